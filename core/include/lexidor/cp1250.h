@@ -1,0 +1,37 @@
+// Windows-1250 <-> Unicode, for the edges only (window, tool arguments and output, import).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lexidor {
+
+// The Unicode character of a Windows-1250 byte: 0x8A -> U+0160 (Š), 0xA4 -> U+00A4 (¤). The five bytes the code
+// page leaves undefined (0x81, 0x83, 0x88, 0x90, 0x98) map to the C1 control of the same value, so every byte
+// survives a round trip.
+char32_t Cp1250ToUnicode(unsigned char byte) noexcept;
+// The Windows-1250 byte of a character, or -1 when the code page has no form for it: U+0160 -> 0x8A, U+20AC ->
+// 0x80, U+00E4 -> 0xE4, U+0101 (ā) -> -1.
+int UnicodeToCp1250(char32_t character) noexcept;
+
+std::string Cp1250ToUtf8(std::string_view bytes);
+std::u16string Cp1250ToUtf16(std::string_view bytes);
+
+// Where a conversion to Windows-1250 stopped: the offset (in code units of the input) of the first character
+// that has no Windows-1250 form or is not valid UTF-8/UTF-16, and that character (U+FFFD when invalid).
+struct Cp1250Failure {
+    std::size_t offset = 0;
+    char32_t character = 0;
+};
+// "čaj" (UTF-8) -> "\xE8" "aj"; nullopt with failure filled for "ā" or broken UTF-8. Never replaces silently.
+std::optional<std::string> Utf8ToCp1250(std::string_view utf8, Cp1250Failure* failure = nullptr);
+std::optional<std::string> Utf16ToCp1250(std::u16string_view utf16, Cp1250Failure* failure = nullptr);
+
+// Decodes one UTF-8 character at text[pos]; advances pos. Returns U+FFFD and advances one byte when invalid
+// (and sets *valid to false). Shared by the converters and the import tool.
+char32_t DecodeUtf8(std::string_view text, std::size_t& pos, bool* valid = nullptr) noexcept;
+void AppendUtf8(std::string& out, char32_t character);
+
+} // namespace lexidor

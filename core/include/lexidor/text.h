@@ -1,0 +1,26 @@
+// Text rules shared by the whole program. All text inside core is Windows-1250 bytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lexidor {
+
+// Only a..z change: "čaj Ab" -> "čAJ AB" (accented letters stay as they are).
+constexpr unsigned char UpperAsciiByte(unsigned char c) noexcept {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+}
+std::string UpperAscii(std::string_view text);
+
+// 1-based byte position of the first occurrence of needle in text; 0 when absent or when either is empty.
+// Pos("b", "abc") -> 2, Pos("", "abc") -> 0, Pos("x", "") -> 0.
+std::size_t Pos(std::string_view needle, std::string_view text) noexcept;
+
+// 57 -> "57": no sign, no leading zeros, no grouping.
+std::string DecimalText(std::size_t value);
+
+// "57" -> 57. Digits only (no sign, no blanks, no empty text), fitting in size_t; false otherwise.
+bool ParseDecimal(std::string_view text, std::size_t& value) noexcept;
+
+} // namespace lexidor
