@@ -13,6 +13,10 @@
 
 namespace lexidor {
 
+namespace detail {
+class ByteBuffer;
+}
+
 // The description of a failed load, e.g. `Cannot open file "/x/lexidor.dat". Permission denied`.
 class LoadError : public std::runtime_error {
 public:
@@ -38,12 +42,32 @@ public:
         const_iterator(const char* base, const Span* span) : base_(base), span_(span) {}
         std::string_view operator*() const { return {base_ + span_->offset, span_->length}; }
         std::string_view operator[](difference_type n) const { return *(*this + n); }
-        const_iterator& operator++() { ++span_; return *this; }
-        const_iterator operator++(int) { auto old = *this; ++span_; return old; }
-        const_iterator& operator--() { --span_; return *this; }
-        const_iterator operator--(int) { auto old = *this; --span_; return old; }
-        const_iterator& operator+=(difference_type n) { span_ += n; return *this; }
-        const_iterator& operator-=(difference_type n) { span_ -= n; return *this; }
+        const_iterator& operator++() {
+            ++span_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            auto old = *this;
+            ++span_;
+            return old;
+        }
+        const_iterator& operator--() {
+            --span_;
+            return *this;
+        }
+        const_iterator operator--(int) {
+            auto old = *this;
+            --span_;
+            return old;
+        }
+        const_iterator& operator+=(difference_type n) {
+            span_ += n;
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) {
+            span_ -= n;
+            return *this;
+        }
         friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
         friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
         friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
@@ -81,10 +105,10 @@ public:
     const std::vector<Span>& Spans() const noexcept { return lines_; }
 
 private:
-    struct Buffer;
-    static Dictionary Cut(std::unique_ptr<Buffer> buffer);
+    friend Dictionary LoadDictionary(const std::filesystem::path& path);
+    static Dictionary Cut(std::unique_ptr<detail::ByteBuffer> buffer);
 
-    std::unique_ptr<Buffer> buffer_;
+    std::unique_ptr<detail::ByteBuffer> buffer_;
     const char* data_ = "";
     std::size_t textSize_ = 0;
     std::vector<Span> lines_;

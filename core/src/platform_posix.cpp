@@ -1,0 +1,21 @@
+#include <sys/stat.h>
+
+#include "lexidor/platform.h"
+
+namespace lexidor {
+
+std::filesystem::path ExecutableDir() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return std::filesystem::current_path();
+    }
+    return self.parent_path();
+}
+
+bool FileExists(const std::filesystem::path& path) noexcept {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+} // namespace lexidor
