@@ -142,7 +142,10 @@ void SearchWordStarts(const Dictionary& dictionary, const FoldedNeedle& needle, 
     const std::size_t count = dictionary.Count();
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view line = dictionary[i];
-        if (line.size() >= needle.size() && needle.MatchesAt(line.data())) {
+        // The query holds no separator, so a line that begins with it begins with the word as well, provided the
+        // line has a separator at all (without one the word is empty).
+        if (line.size() > needle.size() && needle.MatchesAt(line.data()) &&
+            line.find(kSeparator, needle.size()) != std::string_view::npos) {
             found.push_back(i);
         }
     }

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lexidor/search.h"
+#include "naive_search.h"
+
+namespace lexidor {
+namespace {
+
+TEST(BaseLetter, FoldsEveryCzechAccentedLetter) {
+    // Each row of the fold table, written here by its Unicode name rather than copied from the code.
+    struct Row {
+        const char* name;
+        unsigned char byte;
+        char letter;
+    } rows[] = {
+        {"A acute", 0xC1, 'A'}, {"a acute", 0xE1, 'A'}, {"C caron", 0xC8, 'C'}, {"c caron", 0xE8, 'C'},
+        {"D caron", 0xCF, 'D'}, {"d caron", 0xEF, 'D'}, {"E acute", 0xC9, 'E'}, {"e acute", 0xE9, 'E'},
+        {"E caron", 0xCC, 'E'}, {"e caron", 0xEC, 'E'}, {"I acute", 0xCD, 'I'}, {"i acute", 0xED, 'I'},
+        {"N caron", 0xD2, 'N'}, {"n caron", 0xF2, 'N'}, {"O acute", 0xD3, 'O'}, {"o acute", 0xF3, 'O'},
+        {"R caron", 0xD8, 'R'}, {"r caron", 0xF8, 'R'}, {"S caron", 0x8A, 'S'}, {"s caron", 0x9A, 'S'},
+        {"T caron", 0x8D, 'T'}, {"t caron", 0x9D, 'T'}, {"U acute", 0xDA, 'U'}, {"u acute", 0xFA, 'U'},
+        {"U ring", 0xD9, 'U'},  {"u ring", 0xF9, 'U'},  {"Y acute", 0xDD, 'Y'}, {"y acute", 0xFD, 'Y'},
+        {"Z caron", 0x8E, 'Z'}, {"z caron", 0x9E, 'Z'},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(BaseLetter(std::string(1, static_cast<char>(row.byte)) + "rest"), row.letter);
+    }
+}
+
+TEST(BaseLetter, UpperCasesAsciiAndLeavesEveryOtherByte) {
+    for (int c = 'a'; c <= 'z'; ++c) {
+        EXPECT_EQ(BaseLetter(std::string(1, static_cast<char>(c))), c - 'a' + 'A');
+        EXPECT_EQ(BaseLetter(std::string(1, static_cast<char>(c - 'a' + 'A'))), c - 'a' + 'A');
+    }
+    // Slovak and German letters, other diacritics, digits, blanks and the separator come back unchanged.
+    for (int c : {0xC4, 0xE4, 0xD4, 0xF4, 0xBC, 0xBE, 0xC5, 0xE5, 0xC0, 0xE0, 0xD6, 0xF6, 0xDC,
+                  0xFC, 0xDF, 0xB9, 0xB3, 0xF5, 0xBA, 0x30, 0x39, 0x20, 0x09, 0xA4, 0x2D}) {
+        EXPECT_EQ(static_cast<unsigned char>(BaseLetter(std::string(1, static_cast<char>(c)) + "x")), c) << c;
+    }
+    EXPECT_EQ(BaseLetter("chata"), 'C');
+    EXPECT_THROW(BaseLetter(""), std::invalid_argument);
+}
+
+// One small dictionary for the mode table; the comment after each line gives its number.
+const Dictionary& Fixture() {
+    static const Dictionary dictionary = Dictionary::FromBytes("Abeceda\xA4"
+                                                               "sled p\xEDsmen; azbuka\r\n" // 0
+                                                               "abakus\xA4po\xE8"
+                                                               "itadlo\r\n" // 1
+                                                               "\xE8"
+                                                               "aj\xA4n\xE1poj z \xE8"
+                                                               "ajov\xE9ho ke\xF8"
+                                                               "e\r\n" // 2 čaj
+                                                               "\xC8"
+                                                               "ajovna\xA4"
+                                                               "podnik\r\n" // 3 Čajovna
+                                                               "chaos\xA4zmatek; neuspo\xF8\xE1"
+                                                               "danost\r\n"          // 4
+                                                               "cena\xA4hodnota\r\n" // 5
+                                                               "bez odd\xECl"
+                                                               "ova\xE8"
+                                                               "e abc\r\n" // 6 no separator
+                                                               "\xA4"
+                                                               "abc jen v\xFDznam\r\n" // 7 begins with the separator
+                                                               "\r\n"                  // 8 empty line inside the file
+                                                               "m\xEC\xE8\xA4"
+                                                               "dva\xA4oddíly abc\r\n" // 9 two separators
+                                                               "\xE4rger\xA4zlost\r\n" // 10 ä
+                                                               "abakus\xA4po\xE8"
+                                                               "itadlo\r\n"     // 11 same as 1
+                                                               "x abc\xA4y\r\n" // 12 blank inside the word
+                                                               "\xED"
+                                                               "d\xE9"
+                                                               "a\xA4myšlenka\r\n"); // 13 ídea
+    return dictionary;
+}
+
+TEST(SearchWords, ModesMatchAsTheyShould) {
+    struct Case {
+        const char* name;
+        std::string query;
+        int mode;
+        FoundList found;
+    } cases[] = {
+        {"starts, case of ASCII ignored", "ab", smWordStarts, {0, 1, 11}},
+        {"starts, capitals", "AB", smWordStarts, {0, 1, 11}},
+        {"starts, c does not find č", "c", smWordStarts, {4, 5}},
+        {"starts, č finds only small č", "\xE8", smWordStarts, {2}},
+        {"starts, Č finds only capital Č", "\xC8", smWordStarts, {3}},
+        {"starts, trailing blank is kept", "x ", smWordStarts, {12}},
+        {"starts, a line without separator has no word", "bez", smWordStarts, {}},
+        {"starts, separator never matches", "abakus\xA4", smWordStarts, {}},
+        {"contains, inside the word", "ak", smWordContains, {1, 11}},
+        {"contains, not in the meaning", "abc", smWordContains, {12}},
+        {"contains, both čaj and Čajovna hold aj", "aj", smWordContains, {2, 3}},
+        {"contains, č finds only small č", "\xE8", smWordContains, {2, 9}},
+        {"meaning, whole line without separator", "abc", smMeaningContains, {6, 7, 9}},
+        {"meaning, searched as stored with its ; ", "n; a", smMeaningContains, {0}},
+        {"meaning, separator finds a second one", "\xA4", smMeaningContains, {9}},
+        {"meaning, accents exact",
+         "\xE8"
+         "aj",
+         smMeaningContains,
+         {2}},
+        {"letter C folds č, Č and ch", "C", smInitialLetter, {2, 3, 4, 5}},
+        {"letter small c as well", "c", smInitialLetter, {2, 3, 4, 5}},
+        {"letter I folds í", "I", smInitialLetter, {13}},
+        {"letter A does not fold ä", "A", smInitialLetter, {0, 1, 11}},
+        {"letter ä is its own", "\xE4", smInitialLetter, {10}},
+        {"letter, two characters find nothing", "AB", smInitialLetter, {}},
+        {"letter, the separator", "\xA4", smInitialLetter, {7}},
+        {"empty query, starts", "", smWordStarts, {}},
+        {"empty query, meaning", "", smMeaningContains, {}},
+        {"empty query, letter", "", smInitialLetter, {}},
+        {"mode -1", "a", -1, {}},
+        {"mode 4", "a", 4, {}},
+        {"line break in the query", "a\r\nb", smMeaningContains, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FoundList found{999}; // a previous result is always replaced
+        SearchWords(Fixture(), c.query, c.mode, found);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(found, naive::SearchWords(Fixture(), c.query, c.mode));
+    }
+}
+
+TEST(SearchWords, EmptyDictionaryFindsNothing) {
+    const Dictionary empty = Dictionary::FromBytes("\r\n");
+    for (int mode = 0; mode <= 3; ++mode) {
+        EXPECT_TRUE(SearchWords(empty, "A", mode).empty()) << mode;
+    }
+}
+
+// Random dictionaries from a small alphabet, rich in the bytes that matter: separators, line breaks, letters in
+// both cases, Czech letters that fold and one that does not.
+TEST(SearchWords, AgreesWithTheNaiveSearchOnRandomDictionaries) {
+    const std::string alphabet = "aAbBcC \xA4\xA4\r\n;\xE8\xC8\xE4\xE1";
+    std::mt19937 random(20261214);
+    auto text = [&](std::size_t maxLength) {
+        std::string out(random() % (maxLength + 1), ' ');
+        for (char& ch : out) {
+            ch = alphabet[random() % alphabet.size()];
+        }
+        return out;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const Dictionary dictionary = Dictionary::FromBytes(text(300));
+        for (int q = 0; q < 10; ++q) {
+            const std::string query = text(q < 5 ? 2 : 5);
+            for (int mode = -1; mode <= 4; ++mode) {
+                ASSERT_EQ(SearchWords(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))
+                    << "mode " << mode << " query \"" << query << "\" round " << round;
+            }
+        }
+    }
+}
+
+TEST(SearchWords, FindsMatchesAcrossTheFastPathsBlockEdges) {
+    // Lines of every length around the 16-byte blocks, with the hit at the very end of the text.
+    std::string bytes;
+    for (int length = 0; length < 40; ++length) {
+        bytes += std::string(static_cast<std::size_t>(length), 'x') + "\xA4" +
+                 std::string(static_cast<std::size_t>(length), 'y') + "Qz\r\n";
+    }
+    const Dictionary dictionary = Dictionary::FromBytes(bytes + "w\xA4qZ");
+    for (const char* query : {"qz", "yqz", "xxxxxxxxxxxxxxxxx", "Z", "y"}) {
+        for (int mode = 0; mode <= 3; ++mode) {
+            EXPECT_EQ(SearchWords(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))
+                << query << " mode " << mode;
+        }
+    }
+    EXPECT_EQ(SearchWords(dictionary, "qz", smMeaningContains).size(), 41u);
+}
+
+} // namespace
+} // namespace lexidor

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "lexidor/text.h"
+
+namespace lexidor {
+namespace {
+
+TEST(TextRules, UpperAsciiChangesOnlyAsciiLetters) {
+    // č (0xE8), Č (0xC8), ä (0xE4), ¤ (0xA4) and everything outside a..z stay as they are.
+    EXPECT_EQ(UpperAscii("abc xyz AZ az 09 @[`{"), "ABC XYZ AZ AZ 09 @[`{");
+    EXPECT_EQ(UpperAscii("\xE8"
+                         "aj\xC8\xE4\xA4"),
+              "\xE8"
+              "AJ\xC8\xE4\xA4");
+    EXPECT_EQ(UpperAscii(""), "");
+}
+
+TEST(TextRules, PosIsOneBasedByteExactAndZeroForEmpty) {
+    struct Case {
+        std::string_view needle, text;
+        std::size_t pos;
+    } cases[] = {
+        {"b", "abc", 2}, {"abc", "abc", 1}, {"c", "abcabc", 3}, {"B", "abc", 0},      {"", "abc", 0},
+        {"x", "", 0},    {"", "", 0},       {"abcd", "abc", 0}, {"\xE8", "a\xE8", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.needle) + " in " + std::string(c.text));
+        EXPECT_EQ(Pos(c.needle, c.text), c.pos);
+    }
+}
+
+TEST(TextRules, DecimalTextRoundTrips) {
+    EXPECT_EQ(DecimalText(0), "0");
+    EXPECT_EQ(DecimalText(57), "57");
+    EXPECT_EQ(DecimalText(1000000), "1000000");
+    for (std::string_view bad : {"", "-1", "+1", " 1", "1 ", "1a", "0x10", "99999999999999999999999"}) {
+        std::size_t value = 7;
+        EXPECT_FALSE(ParseDecimal(bad, value)) << bad;
+        EXPECT_EQ(value, 7u);
+    }
+    std::size_t value = 0;
+    ASSERT_TRUE(ParseDecimal("007", value));
+    EXPECT_EQ(value, 7u);
+    ASSERT_TRUE(ParseDecimal("123456", value));
+    EXPECT_EQ(value, 123456u);
+}
+
+} // namespace
+} // namespace lexidor
