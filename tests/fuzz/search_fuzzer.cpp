@@ -1,0 +1,97 @@
+// Input: byte 0 is the query length n (taken modulo 32), the next n bytes are the query, the rest is the
+// dictionary file. Every mode, and two outside 0..3, must give what the naive search gives; the line cutting,
+// entry parts and base letters are checked against plain re-statements as well.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexidor/dictionary.h"
+#include "lexidor/search.h"
+#include "naive_search.h"
+
+namespace {
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "search_fuzzer: %s\n", what);
+        std::abort();
+    }
+}
+
+// CR LF, lone CR, lone LF each end a line; NUL ends the text; trailing empty lines go.
+std::vector<std::string> NaiveLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false; // a line has begun since the last break
+    for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            line += c;
+            open = true;
+        }
+    }
+    if (open) {
+        lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const std::size_t queryLength = std::min<std::size_t>(data[0] % 32, size - 1);
+    const std::string_view query(reinterpret_cast<const char*>(data + 1), queryLength);
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1 + queryLength), size - 1 - queryLength);
+
+    const lexidor::Dictionary dictionary = lexidor::Dictionary::FromBytes(bytes);
+    const std::vector<std::string> lines = NaiveLines(bytes);
+    Check(dictionary.Count() == lines.size(), "line count differs from the naive cut");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = dictionary.Line(i);
+        Check(line == lines[i], "line differs from the naive cut");
+        Check(lexidor::EntryWord(line) == lexidor::naive::WordOf(line), "EntryWord differs");
+        Check(lexidor::EntryMeaning(line) == lexidor::naive::MeaningOf(line), "EntryMeaning differs");
+        if (!line.empty()) {
+            Check(std::string(1, lexidor::BaseLetter(line)) == lexidor::naive::BaseLetterText(line),
+                  "BaseLetter differs");
+        }
+    }
+    bool outOfRange = false;
+    try {
+        (void)dictionary.Line(lines.size());
+    } catch (const std::out_of_range&) {
+        outOfRange = true;
+    }
+    Check(outOfRange, "Line past the end does not throw std::out_of_range");
+
+    // The one-byte query gives the initial-letter mode a fair chance of matches.
+    const std::string_view queries[] = {query, query.substr(0, 1)};
+    lexidor::FoundList reused = {42, 7};
+    for (const std::string_view q : queries) {
+        for (int mode = -1; mode <= 4; ++mode) {
+            const lexidor::FoundList expected = lexidor::naive::SearchWords(dictionary, q, mode);
+            Check(lexidor::SearchWords(dictionary, q, mode) == expected, "SearchWords differs from the naive search");
+            lexidor::SearchWords(dictionary, q, mode, reused);
+            Check(reused == expected, "SearchWords into a used list differs from the naive search");
+        }
+    }
+    return 0;
+}
