@@ -1,0 +1,300 @@
+#include "flatten.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+
+#include "lexidor/cp1250.h"
+
+namespace lexidor::import {
+
+namespace {
+
+struct FoldEntry {
+    char32_t character;
+    std::u32string_view with;
+};
+struct ComposeEntry {
+    char32_t base;
+    char32_t mark;
+    char32_t composed;
+};
+struct EntityEntry {
+    std::string_view name;
+    char32_t character;
+};
+
+#include "entity_table.inc"
+#include "fold_table.inc"
+
+constexpr char32_t kInvalid = 0xFFFD;
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsCombining(char32_t c) { return c >= 0x0300 && c <= 0x036F; }
+
+// Characters that only space text apart: in a meaning they all become one blank.
+bool IsBlank(char32_t c) { return c <= 0x20 || (c >= 0x7F && c <= 0xA0); }
+
+// "&amp;" at text[pos] -> '&', pos past the ';'. nullopt (pos unchanged) when it is no known entity.
+std::optional<char32_t> Entity(std::string_view text, std::size_t& pos) {
+    const auto semicolon = text.find(';', pos + 1);
+    if (semicolon == std::string_view::npos || semicolon - pos > 12)
+        return std::nullopt;
+    const auto body = text.substr(pos + 1, semicolon - pos - 1);
+    if (body.size() >= 2 && body[0] == '#') {
+        const bool hex = body[1] == 'x' || body[1] == 'X';
+        const auto digits = body.substr(hex ? 2 : 1);
+        if (digits.empty())
+            return std::nullopt;
+        std::uint32_t value = 0;
+        for (char c : digits) {
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f')
+                digit = Lower(c) - 'a' + 10;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+            if (value > 0x10FFFF)
+                value = 0x110000; // stays out of range however many digits follow
+        }
+        pos = semicolon + 1;
+        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return kInvalid;
+        return static_cast<char32_t>(value);
+    }
+    if (body == "apos") { // XML's, not in HTML 4
+        pos = semicolon + 1;
+        return U'\'';
+    }
+    const auto it = std::lower_bound(std::begin(kEntityTable), std::end(kEntityTable), body,
+                                     [](const EntityEntry& e, std::string_view name) { return e.name < name; });
+    if (it == std::end(kEntityTable) || it->name != body)
+        return std::nullopt;
+    pos = semicolon + 1;
+    return it->character;
+}
+
+// HTML elements that stand on lines of their own.
+bool BreaksLine(std::string_view name) {
+    static constexpr std::array<std::string_view, 24> kBlocks = {
+        "address", "article", "blockquote", "br", "dd", "div", "dl", "dt", "footer", "h1", "h2", "h3",
+        "h4", "h5", "h6", "header", "hr", "li", "ol", "p", "pre", "section", "table", "tr"};
+    return std::find(kBlocks.begin(), kBlocks.end(), name) != kBlocks.end() || name == "ul";
+}
+
+// Index just past the '>' that closes the tag opened at text[pos], skipping '>' inside quoted values; npos when
+// the tag never closes.
+std::size_t TagEnd(std::string_view text, std::size_t pos) {
+    char quote = 0;
+    for (std::size_t i = pos + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from) {
+    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < needle.size() && Lower(text[i + k]) == needle[k])
+            ++k;
+        if (k == needle.size())
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::string FlattenMarkup(std::string_view in, bool html) {
+    std::string out;
+    out.reserve(in.size());
+    int pre = 0;
+    std::size_t i = 0;
+    while (i < in.size()) {
+        const char c = in[i];
+        if (c == '<' && in.substr(i, 4) == "<!--") {
+            const auto end = in.find("-->", i + 4);
+            i = end == std::string_view::npos ? in.size() : end + 3;
+            continue;
+        }
+        if (c == '<' && i + 1 < in.size() && (IsAsciiLetter(in[i + 1]) || in[i + 1] == '/' || in[i + 1] == '!' ||
+                                              in[i + 1] == '?')) {
+            const auto end = TagEnd(in, i);
+            if (end != std::string_view::npos) {
+                std::size_t n = i + 1;
+                const bool closing = in[n] == '/';
+                if (closing)
+                    ++n;
+                std::string name;
+                while (n < end && (IsAsciiLetter(in[n]) || (in[n] >= '0' && in[n] <= '9')))
+                    name += Lower(in[n++]);
+                i = end;
+                if (html && !closing && (name == "script" || name == "style")) {
+                    const auto close = FindNoCase(in, "</" + name, i);
+                    const auto after = close == std::string_view::npos ? std::string_view::npos : TagEnd(in, close);
+                    i = after == std::string_view::npos ? in.size() : after;
+                    continue;
+                }
+                if (html && name == "pre")
+                    pre = std::max(0, pre + (closing ? -1 : 1));
+                if (name == "br" || (html && BreaksLine(name)))
+                    out += '\n';
+                continue;
+            }
+        }
+        if (c == '&') {
+            std::size_t pos = i;
+            if (const auto character = Entity(in, pos)) {
+                AppendUtf8(out, *character);
+                i = pos;
+                continue;
+            }
+        }
+        // In HTML outside <pre> a line break in the source is only a blank.
+        out += (html && pre == 0 && (c == '\n' || c == '\r')) ? ' ' : c;
+        ++i;
+    }
+    return out;
+}
+
+std::string Utf8Of(std::u32string_view text) {
+    std::string out;
+    for (char32_t c : text)
+        AppendUtf8(out, c);
+    return out;
+}
+
+} // namespace
+
+bool IsTextField(char type) noexcept {
+    return type == 'm' || type == 't' || type == 'y' || type == 'g' || type == 'h' || type == 'x';
+}
+
+std::string FlattenField(char type, std::string_view utf8) {
+    switch (type) {
+    case 'g':
+    case 'x':
+        return FlattenMarkup(utf8, false);
+    case 'h':
+        return FlattenMarkup(utf8, true);
+    default:
+        return std::string(utf8);
+    }
+}
+
+std::optional<std::u32string_view> FoldCharacter(char32_t character) noexcept {
+    const auto it = std::lower_bound(std::begin(kFoldTable), std::end(kFoldTable), character,
+                                     [](const FoldEntry& e, char32_t c) { return e.character < c; });
+    if (it == std::end(kFoldTable) || it->character != character)
+        return std::nullopt;
+    return it->with;
+}
+
+char32_t ComposeCharacter(char32_t base, char32_t mark) noexcept {
+    const auto it = std::lower_bound(std::begin(kComposeTable), std::end(kComposeTable), std::pair{base, mark},
+                                     [](const ComposeEntry& e, const std::pair<char32_t, char32_t>& key) {
+                                         return std::pair{e.base, e.mark} < key;
+                                     });
+    if (it == std::end(kComposeTable) || it->base != base || it->mark != mark)
+        return 0;
+    return it->composed;
+}
+
+void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::string_view where) {
+    if (meaning && (character == '\n' || character == '\r')) {
+        out += '\n';
+        return;
+    }
+    if (meaning && IsBlank(character)) {
+        out += ' ';
+        return;
+    }
+    if (const int byte = UnicodeToCp1250(character); byte >= 0 && character != kInvalid) {
+        out += static_cast<char>(byte);
+        return;
+    }
+    const auto fold = FoldCharacter(character);
+    const std::u32string_view with = fold ? *fold : U"?";
+    for (char32_t c : with)
+        out += static_cast<char>(UnicodeToCp1250(c));
+    auto& entry = replaced_[character];
+    if (entry.count++ == 0) {
+        entry.with = Utf8Of(with);
+        entry.example = where;
+    }
+    ++total_;
+}
+
+void Cp1250Writer::Append(std::string& out, std::string_view utf8, bool meaning, std::string_view where) {
+    char32_t pending = 0;
+    bool havePending = false;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        bool valid = true;
+        char32_t c = DecodeUtf8(utf8, pos, &valid);
+        if (!valid)
+            c = kInvalid;
+        if (havePending && IsCombining(c)) {
+            if (const char32_t composed = ComposeCharacter(pending, c)) {
+                pending = composed;
+                continue;
+            }
+        }
+        if (havePending)
+            Put(out, pending, meaning, where);
+        pending = c;
+        havePending = true;
+    }
+    if (havePending)
+        Put(out, pending, meaning, where);
+}
+
+void Cp1250Writer::AppendText(std::string& out, std::string_view utf8, std::string_view where) {
+    Append(out, utf8, false, where);
+}
+
+std::string Cp1250Writer::Meaning(const std::vector<std::string>& texts, std::string_view where) {
+    std::string bytes;
+    for (const auto& text : texts) {
+        Append(bytes, text, true, where);
+        bytes += '\n';
+    }
+    std::string meaning;
+    std::string line;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        auto end = bytes.find('\n', start);
+        line.clear();
+        bool blank = false;
+        for (std::size_t i = start; i < end; ++i) {
+            if (bytes[i] == ' ') {
+                blank = !line.empty();
+                continue;
+            }
+            if (blank)
+                line += ' ';
+            blank = false;
+            line += bytes[i];
+        }
+        if (!line.empty()) {
+            if (!meaning.empty())
+                meaning += "; ";
+            meaning += line;
+        }
+        start = end + 1;
+    }
+    return meaning;
+}
+
+} // namespace lexidor::import

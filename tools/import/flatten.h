@@ -1,0 +1,59 @@
+// From StarDict article fields to the one-line Windows-1250 meaning of a lexidor.dat entry.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexidor::import {
+
+// Field types whose content becomes meaning text: plain text m, phonetics t, y, Pango markup g, HTML h, XDXF x.
+// Every other type (sounds, pictures, resource lists, unknown types) is left out.
+bool IsTextField(char type) noexcept;
+
+// The text of a field with its markup taken away, as UTF-8 with '\n' at line breaks. Tags are removed and
+// character entities decoded for g, h and x; plain types are returned as they are.
+// 'g': "<b>a &amp; b</b>\n<i>c</i>" -> "a & b\nc"
+// 'h': "x<br>y\nz<script>q</script>" -> "x\ny z"  (in HTML a newline is a blank; br, p, div, li ... break lines)
+std::string FlattenField(char type, std::string_view utf8);
+
+// What Windows-1250 gets in place of a character it cannot hold: "ā" -> "a", "ǘ" -> "ü", "ﬁ" -> "fi",
+// "‐" -> "-", U+200B -> "" (nothing). nullopt when there is no rule; such a character becomes "?".
+std::optional<std::u32string_view> FoldCharacter(char32_t character) noexcept;
+// Base letter + combining mark -> composed letter: ('e', U+0301) -> 'é'; 0 when they do not compose.
+char32_t ComposeCharacter(char32_t base, char32_t mark) noexcept;
+
+// Converts UTF-8 to Windows-1250 with one replacement policy for every text of an import, and keeps count.
+class Cp1250Writer {
+public:
+    struct Replaced {
+        std::size_t count = 0;
+        std::string with;    // the replacement, UTF-8 ("" when the character is dropped)
+        std::string example; // the headword of the first entry where it occurred, UTF-8
+    };
+
+    // Appends the Windows-1250 form of utf8 to out; where names the entry for the examples.
+    // "Māori" -> "Maori" (one ā replaced). Invalid UTF-8 counts as U+FFFD and becomes "?".
+    void AppendText(std::string& out, std::string_view utf8, std::string_view where);
+
+    // The meaning of an entry: the fields' texts (as from FlattenField) taken as lines, each line's blanks and
+    // control characters collapsed to single blanks and trimmed, empty lines dropped, the rest joined by "; ".
+    // {"  a\tb \n\n c", "d"} -> "a b; c; d"
+    std::string Meaning(const std::vector<std::string>& texts, std::string_view where);
+
+    // Replaced characters by code point (U+FFFD for invalid UTF-8).
+    const std::map<char32_t, Replaced>& Replacements() const noexcept { return replaced_; }
+    std::size_t ReplacedCount() const noexcept { return total_; }
+
+private:
+    void Put(std::string& out, char32_t character, bool meaning, std::string_view where);
+    void Append(std::string& out, std::string_view utf8, bool meaning, std::string_view where);
+
+    std::map<char32_t, Replaced> replaced_;
+    std::size_t total_ = 0;
+};
+
+} // namespace lexidor::import

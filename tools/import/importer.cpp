@@ -1,0 +1,202 @@
+#include "importer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "lexidor/cp1250.h"
+#include "stardict.h"
+
+namespace lexidor::import {
+
+namespace {
+
+constexpr std::size_t kExamples = 3;
+
+// The headword as it may be shown on a terminal: invalid UTF-8 becomes U+FFFD, control characters "\xNN".
+std::string Printable(std::string_view utf8) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t c = DecodeUtf8(utf8, pos);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+            out += hex;
+        } else {
+            AppendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+void Note(ImportSummary::Examples& examples, std::string example) {
+    if (examples.count++ < kExamples)
+        examples.examples.push_back(std::move(example));
+}
+
+std::string Plural(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string CodePoint(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+const char* FieldTypeName(char type) {
+    switch (type) {
+    case 'l': return "text in a local encoding";
+    case 'k': return "KingSoft XML";
+    case 'w': return "MediaWiki markup";
+    case 'n': return "WordNet data";
+    case 'r': return "resource list";
+    case 'W': return "sound";
+    case 'P': return "picture";
+    case 'X': return "experimental data";
+    default: return "unknown type";
+    }
+}
+
+const char* SkipText(SkipReason reason) {
+    switch (reason) {
+    case SkipReason::EmptyHeadword: return "with an empty headword";
+    case SkipReason::SeparatorInHeadword: return "whose headword holds \"¤\"";
+    case SkipReason::LineBreakInHeadword: return "whose headword holds a line break (CR or LF)";
+    }
+    return "";
+}
+
+} // namespace
+
+std::size_t ImportSummary::SkippedCount() const {
+    std::size_t n = 0;
+    for (const auto& [reason, examples] : skipped)
+        n += examples.count;
+    return n;
+}
+
+ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out, const ImportProgress& progress) {
+    const auto files = FindFiles(ifo);
+    const auto info = ParseIfo(ReadFile(files.ifo), files.ifo);
+
+    std::string idx = ReadFile(files.idx);
+    if (IsCompressed(files.idx))
+        idx = Gunzip(idx, files.idx);
+    if (idx.size() != info.idxfilesize)
+        throw InputError(files.idx, "holds " + std::to_string(idx.size()) + " bytes, but the .ifo says idxfilesize=" +
+                                        std::to_string(info.idxfilesize));
+    const auto entries = ParseIdx(idx, info.idxoffsetbits, files.idx);
+    if (entries.size() != info.wordcount)
+        throw InputError(files.idx, "holds " + std::to_string(entries.size()) +
+                                        " entries, but the .ifo says wordcount=" + std::to_string(info.wordcount));
+
+    std::string dict = ReadFile(files.dict);
+    if (IsCompressed(files.dict))
+        dict = Gunzip(dict, files.dict);
+
+    ImportSummary summary;
+    summary.bookname = info.bookname;
+    summary.entries = entries.size();
+    Cp1250Writer writer;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& entry = entries[i];
+        const std::string number = "entry " + std::to_string(i + 1);
+        const std::string word = Printable(entry.word);
+        if (entry.offset > dict.size() || entry.size > dict.size() - entry.offset)
+            throw InputError(files.dict, number + " \"" + word + "\" lies beyond the end of the file (offset " +
+                                             std::to_string(entry.offset) + ", size " + std::to_string(entry.size) +
+                                             ", file size " + std::to_string(dict.size()) + ")");
+        std::vector<Field> fields;
+        try {
+            fields = SplitFields(std::string_view(dict).substr(entry.offset, entry.size), info.sametypesequence);
+        } catch (const InputError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw InputError(files.dict, number + " \"" + word + "\": " + e.what());
+        }
+
+        std::optional<SkipReason> skip;
+        if (entry.word.empty())
+            skip = SkipReason::EmptyHeadword;
+        else if (entry.word.find("\xC2\xA4") != std::string::npos)
+            skip = SkipReason::SeparatorInHeadword;
+        else if (entry.word.find_first_of("\r\n") != std::string::npos)
+            skip = SkipReason::LineBreakInHeadword;
+        if (skip) {
+            Note(summary.skipped[*skip], entry.word.empty() ? number : "\"" + word + "\" (" + number + ")");
+        } else {
+            texts.clear();
+            for (const auto& field : fields) {
+                if (IsTextField(field.type))
+                    texts.push_back(FlattenField(field.type, field.data));
+                else
+                    Note(summary.fieldsLeftOut[field.type], "\"" + word + "\"");
+            }
+            writer.AppendText(out, entry.word, word);
+            out += '\xA4';
+            out += writer.Meaning(texts, word);
+            out += "\r\n";
+            ++summary.written;
+        }
+        if (progress)
+            progress(i + 1, entries.size());
+    }
+    summary.replaced = writer.Replacements();
+    summary.replacedCount = writer.ReplacedCount();
+    return summary;
+}
+
+std::string SummaryText(const ImportSummary& s) {
+    std::string text;
+    text += "Imported \"" + Printable(s.bookname) + "\": " + Plural(s.written, "entry", "entries") + " written, " +
+            std::to_string(s.SkippedCount()) + " skipped, " +
+            Plural(s.replacedCount, "character", "characters") + " replaced.\n";
+    auto examples = [](const ImportSummary::Examples& e) {
+        std::string list;
+        for (const auto& example : e.examples)
+            list += (list.empty() ? ", e.g. " : ", ") + example;
+        return list;
+    };
+    if (s.SkippedCount() > 0) {
+        text += "Skipped " + Plural(s.SkippedCount(), "entry", "entries") + ":\n";
+        for (const auto& [reason, e] : s.skipped)
+            text += "  " + std::to_string(e.count) + " " + SkipText(reason) + examples(e) + "\n";
+    }
+    if (s.replacedCount > 0) {
+        text += "Replaced " + Plural(s.replacedCount, "character", "characters") +
+                " that Windows-1250 cannot hold:\n";
+        std::vector<std::pair<char32_t, const Cp1250Writer::Replaced*>> byCount;
+        for (const auto& [c, r] : s.replaced)
+            byCount.emplace_back(c, &r);
+        std::stable_sort(byCount.begin(), byCount.end(),
+                         [](const auto& a, const auto& b) { return a.second->count > b.second->count; });
+        constexpr std::size_t kShown = 10;
+        for (std::size_t i = 0; i < byCount.size() && i < kShown; ++i) {
+            const auto [c, r] = byCount[i];
+            std::string what = "invalid UTF-8";
+            if (c != 0xFFFD) {
+                what = "\"";
+                AppendUtf8(what, c);
+                what += "\" (" + CodePoint(c) + ")";
+            }
+            text += "  " + std::to_string(r->count) + " x " + what + " -> \"" + r->with + "\", e.g. in \"" +
+                    r->example + "\"\n";
+        }
+        if (byCount.size() > kShown)
+            text += "  and " + std::to_string(byCount.size() - kShown) + " other characters\n";
+    }
+    if (!s.fieldsLeftOut.empty()) {
+        std::size_t n = 0;
+        for (const auto& [type, e] : s.fieldsLeftOut)
+            n += e.count;
+        text += "Left out " + Plural(n, "field", "fields") + " that hold no text:\n";
+        for (const auto& [type, e] : s.fieldsLeftOut)
+            text += "  " + std::to_string(e.count) + " of type '" + std::string(1, type) + "' (" + FieldTypeName(type) +
+                    ")" + examples(e) + "\n";
+    }
+    return text;
+}
+
+} // namespace lexidor::import

@@ -1,0 +1,278 @@
+#include "stardict.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <utility>
+
+#include <zlib.h>
+
+namespace lexidor::import {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string DisplayPath(const fs::path& file) {
+    auto text = file.u8string();
+    return {text.begin(), text.end()};
+}
+
+bool ParseNumber(std::string_view text, std::uint64_t& value) {
+    if (text.empty() || text.size() > 19)
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+std::string_view TrimRight(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::uint64_t BigEndian(std::string_view bytes) {
+    std::uint64_t value = 0;
+    for (char c : bytes)
+        value = (value << 8) | static_cast<unsigned char>(c);
+    return value;
+}
+
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+} // namespace
+
+InputError::InputError(const fs::path& file, const std::string& fault)
+    : std::runtime_error(DisplayPath(file) + ": " + fault) {}
+
+IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    constexpr std::string_view kMagic = "StarDict's dict ifo file";
+    if (text.starts_with(kBom))
+        text.remove_prefix(kBom.size());
+
+    std::vector<std::string_view> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end;
+        if (pos < text.size() && text[pos] == '\r')
+            ++pos;
+        if (pos < text.size() && text[pos] == '\n')
+            ++pos;
+    }
+    if (lines.empty() || TrimRight(lines[0]) != kMagic)
+        throw InputError(file, "not a StarDict .ifo (the first line is not \"" + std::string(kMagic) + "\")");
+
+    IfoInfo info;
+    bool haveWordcount = false;
+    bool haveIdxfilesize = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto eq = lines[i].find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        const auto key = lines[i].substr(0, eq);
+        const auto value = TrimRight(lines[i].substr(eq + 1));
+        if (key == "version") {
+            info.version = value;
+        } else if (key == "bookname") {
+            info.bookname = value;
+        } else if (key == "wordcount" || key == "idxfilesize") {
+            std::uint64_t number = 0;
+            if (!ParseNumber(value, number))
+                throw InputError(file, std::string(key) + " is not a number: " + Quoted(value));
+            (key == "wordcount" ? info.wordcount : info.idxfilesize) = number;
+            (key == "wordcount" ? haveWordcount : haveIdxfilesize) = true;
+        } else if (key == "idxoffsetbits") {
+            if (value != "32" && value != "64")
+                throw InputError(file, "idxoffsetbits must be 32 or 64, not " + Quoted(value));
+            info.idxoffsetbits = value == "64" ? 64 : 32;
+        } else if (key == "sametypesequence") {
+            if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return IsLower(c) || IsUpper(c); }))
+                throw InputError(file, "sametypesequence holds a character that is no field type: " + Quoted(value));
+            info.sametypesequence = value;
+        }
+    }
+    if (info.version.empty())
+        throw InputError(file, "no version line");
+    if (info.version != "2.4.2" && info.version != "3.0.0")
+        throw InputError(file, "unsupported version " + Quoted(info.version) + " (2.4.2 and 3.0.0 are read)");
+    if (!haveWordcount)
+        throw InputError(file, "no wordcount line");
+    if (!haveIdxfilesize)
+        throw InputError(file, "no idxfilesize line");
+    return info;
+}
+
+std::vector<IdxEntry> ParseIdx(std::string_view data, int offsetBits, const fs::path& file) {
+    const std::size_t numbers = offsetBits == 64 ? 12 : 8;
+    std::vector<IdxEntry> entries;
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        const auto nul = data.find('\0', pos);
+        if (nul == std::string_view::npos || data.size() - (nul + 1) < numbers)
+            throw InputError(file, "truncated entry " + std::to_string(entries.size() + 1) + " at byte " +
+                                       std::to_string(pos) + " (the file ends inside it)");
+        IdxEntry entry;
+        entry.word = data.substr(pos, nul - pos);
+        const auto rest = data.substr(nul + 1);
+        entry.offset = BigEndian(rest.substr(0, numbers - 4));
+        entry.size = static_cast<std::uint32_t>(BigEndian(rest.substr(numbers - 4, 4)));
+        entries.push_back(std::move(entry));
+        pos = nul + 1 + numbers;
+    }
+    return entries;
+}
+
+std::string Gunzip(std::string_view data, const fs::path& file) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        throw InputError(file, "cannot start zlib");
+    struct Closer {
+        z_stream* s;
+        ~Closer() { inflateEnd(s); }
+    } closer{&stream};
+
+    std::string out;
+    std::string chunk(1 << 16, '\0');
+    std::size_t consumed = 0;
+    bool finished = false;
+    if (data.empty())
+        throw InputError(file, "broken gzip stream (the file is empty)");
+    while (true) {
+        if (stream.avail_in == 0 && consumed < data.size()) {
+            const auto take = std::min<std::size_t>(data.size() - consumed, 1u << 30);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
+            stream.avail_in = static_cast<uInt>(take);
+            consumed += take;
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        const int rc = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk.data(), chunk.size() - stream.avail_out);
+        if (rc == Z_STREAM_END) {
+            const std::size_t left = stream.avail_in + (data.size() - consumed);
+            if (left == 0) {
+                finished = true;
+                break;
+            }
+            // Another gzip member may follow; anything else after the stream is damage.
+            const std::size_t at = data.size() - left;
+            if (left < 2 || static_cast<unsigned char>(data[at]) != 0x1F ||
+                static_cast<unsigned char>(data[at + 1]) != 0x8B)
+                throw InputError(file, "broken gzip stream (unexpected data after its end at byte " +
+                                           std::to_string(at) + ")");
+            inflateReset(&stream);
+            continue;
+        }
+        if (rc == Z_BUF_ERROR && stream.avail_in == 0 && consumed == data.size())
+            break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            throw InputError(file, std::string("broken gzip stream (") + (stream.msg ? stream.msg : zError(rc)) + ")");
+    }
+    if (!finished)
+        throw InputError(file, "broken gzip stream (the file ends inside it)");
+    return out;
+}
+
+std::vector<Field> SplitFields(std::string_view article, std::string_view sametypesequence) {
+    std::vector<Field> fields;
+    auto sized = [&](char type, bool last) {
+        if (last)
+            return Field{type, std::exchange(article, {})};
+        if (article.size() < 4)
+            throw std::runtime_error(std::string("field '") + type + "' is cut off before its size");
+        const auto size = BigEndian(article.substr(0, 4));
+        if (size > article.size() - 4)
+            throw std::runtime_error(std::string("field '") + type + "' is longer than its article");
+        Field field{type, article.substr(4, size)};
+        article.remove_prefix(4 + size);
+        return field;
+    };
+    auto terminated = [&](char type, bool last) {
+        const auto nul = article.find('\0');
+        if (nul == std::string_view::npos) {
+            if (!last)
+                throw std::runtime_error(std::string("field '") + type + "' has no end");
+            return Field{type, std::exchange(article, {})};
+        }
+        Field field{type, article.substr(0, nul)};
+        article.remove_prefix(nul + 1);
+        return field;
+    };
+
+    if (!sametypesequence.empty()) {
+        for (std::size_t i = 0; i < sametypesequence.size(); ++i) {
+            const char type = sametypesequence[i];
+            const bool last = i + 1 == sametypesequence.size();
+            fields.push_back(IsUpper(type) ? sized(type, last) : terminated(type, last));
+        }
+        return fields;
+    }
+    while (!article.empty()) {
+        const char type = article.front();
+        article.remove_prefix(1);
+        if (IsLower(type))
+            fields.push_back(terminated(type, true));
+        else if (IsUpper(type))
+            fields.push_back(sized(type, false));
+        else
+            throw std::runtime_error("a field starts with byte " + std::to_string(static_cast<unsigned char>(type)) +
+                                     ", which is no field type");
+    }
+    return fields;
+}
+
+StarDictFiles FindFiles(const fs::path& ifo) {
+    const auto name = DisplayPath(ifo);
+    if (!name.ends_with(".ifo"))
+        throw InputError(ifo, "the dictionary is named by its .ifo file");
+    const auto base = name.substr(0, name.size() - 4);
+    auto pick = [&](const char* plain, const char* compressed) {
+        std::error_code ec;
+        for (const char* suffix : {plain, compressed}) {
+            const auto candidate = fs::path(reinterpret_cast<const char8_t*>((base + suffix).c_str()));
+            if (fs::is_regular_file(candidate, ec))
+                return candidate;
+        }
+        throw InputError(ifo, std::string("no ") + plain + " or " + compressed + " file beside it");
+    };
+    StarDictFiles files;
+    files.ifo = ifo;
+    files.idx = pick(".idx", ".idx.gz");
+    files.dict = pick(".dict", ".dict.dz");
+    return files;
+}
+
+std::string ReadFile(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec))
+        throw InputError(file, "cannot read (it is a folder)");
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
+    return bytes;
+}
+
+bool IsCompressed(const fs::path& file) {
+    const auto ext = file.extension();
+    return ext == ".gz" || ext == ".dz";
+}
+
+} // namespace lexidor::import
