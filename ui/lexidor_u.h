@@ -1,0 +1,75 @@
+// The main window TForm1 (Form1). The layout is declared in lexidor_u.ui; this class binds the events to the
+// handlers and keeps the two lists of a run: the Dictionary and the FoundList.
+#pragma once
+
+#include <QWidget>
+
+#include <lexidor/dictionary.h>
+#include <lexidor/search.h>
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace Ui {
+class TForm1;
+}
+
+namespace lexidor::ui {
+class ClickableImage;
+class LetterLabel;
+class RangeListModel;
+} // namespace lexidor::ui
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window and runs FormCreate on dataFile (the program passes DataFilePath()).
+    explicit TForm1(std::filesystem::path dataFile, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // True when FormCreate found no data file: the missing-file warning has been shown and the program must end
+    // without showing the window.
+    bool Refused() const { return refused_; }
+
+    // The ten lines of the information box, joined by "\n"; line 5 ends in the build's contact address.
+    static QString InfoText();
+
+public slots:
+    void FormCreate();
+    void FormClose();
+    void imgFindClick();
+    void edtFindKeyDown(int key, Qt::KeyboardModifiers shift);
+    void Label7Click(lexidor::ui::LetterLabel* sender);
+    void Label7MouseMove(lexidor::ui::LetterLabel* sender);
+    void Label7MouseLeave(lexidor::ui::LetterLabel* sender);
+    void LVVysledekChange();
+    void mmChange();
+    void imgInfoClick();
+    void cmbPocetChange();
+    void cmbOdDoChange();
+    void imgFirstClick(lexidor::ui::ClickableImage* sender);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // The query is turned into Windows-1250, the dictionary's code page. A query holding a character that code
+    // page cannot write (e.g. "ā") can occur in no line, so the search then finds nothing.
+    void SearchWords(const QString& query, int mode);
+    char BaseLetter(std::string_view line) const;
+    void ShowPage(int command);
+
+    void ApplyLooks();
+    void BindEvents();
+    int PixelsForPoints(int points) const;
+
+    std::unique_ptr<Ui::TForm1> ui;
+    lexidor::ui::RangeListModel* ranges_ = nullptr;
+    std::filesystem::path dataFile_;
+    bool refused_ = false;
+    // Created by FormCreate, released by FormClose; absent when the data file is missing.
+    std::unique_ptr<lexidor::FoundList> FoundList;
+    std::unique_ptr<lexidor::Dictionary> Dictionary;
+};

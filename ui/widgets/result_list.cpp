@@ -1,0 +1,84 @@
+#include "result_list.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace lexidor::ui {
+
+namespace {
+
+// Highlights only the picture and the word of the selected row, not the whole width of the column, and only
+// while the list has the focus.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const bool selected = opt.state.testFlag(QStyle::State_Selected);
+        const bool focused = opt.widget != nullptr && opt.widget->hasFocus();
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        opt.backgroundBrush = Qt::NoBrush;
+        if (selected && focused) {
+            const int textWidth = opt.fontMetrics.horizontalAdvance(opt.text) + 6;
+            const int width = std::min(opt.rect.width(), opt.decorationSize.width() + 4 + textWidth);
+            painter->fillRect(QRect(opt.rect.topLeft(), QSize(width, opt.rect.height())),
+                              opt.palette.brush(QPalette::Active, QPalette::Highlight));
+            opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::Active, QPalette::HighlightedText));
+        }
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+};
+
+} // namespace
+
+ResultList::ResultList(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(16, 16));
+    setItemDelegate(new RowDelegate(this));
+    header()->setSectionsClickable(false);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+}
+
+void ResultList::setRowIcon(const QIcon& icon) { rowIcon_ = icon; }
+
+void ResultList::BeginUpdate() {
+    if (updateDepth_++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void ResultList::EndUpdate() {
+    if (updateDepth_ > 0 && --updateDepth_ == 0)
+        setUpdatesEnabled(true);
+}
+
+void ResultList::AddRow(const QString& caption, const QString& secondValue) {
+    auto* item = new QTreeWidgetItem();
+    item->setText(0, caption);
+    item->setIcon(0, rowIcon_);
+    item->setData(0, Qt::UserRole, secondValue);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+    addTopLevelItem(item);
+}
+
+QString ResultList::SelectedSecondValue() const {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty())
+        return {};
+    return selected.front()->data(0, Qt::UserRole).toString();
+}
+
+} // namespace lexidor::ui

@@ -1,0 +1,44 @@
+// The result list: one column with a header text and picture, rows with a picture, a caption and a hidden
+// second value (Qt::UserRole), one selected row at most, never sorted, not editable. Repaint suspension nests:
+// the list repaints again when the outermost EndUpdate runs.
+#pragma once
+
+#include <QIcon>
+#include <QTreeWidget>
+
+namespace lexidor::ui {
+
+class ResultList : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    explicit ResultList(QWidget* parent = nullptr);
+
+    void setRowIcon(const QIcon& icon);
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateDepth() const { return updateDepth_; }
+
+    // Appends a row: caption "abduce", second value "57".
+    void AddRow(const QString& caption, const QString& secondValue);
+    // The selected row's second value, or an empty text when no row is selected.
+    QString SelectedSecondValue() const;
+
+private:
+    QIcon rowIcon_;
+    int updateDepth_ = 0;
+};
+
+// Brackets a suspension of repainting; resumes on every path out of the scope, an exception included.
+class UpdateSuspension {
+public:
+    explicit UpdateSuspension(ResultList& list) : list_(list) { list_.BeginUpdate(); }
+    ~UpdateSuspension() { list_.EndUpdate(); }
+    UpdateSuspension(const UpdateSuspension&) = delete;
+    UpdateSuspension& operator=(const UpdateSuspension&) = delete;
+
+private:
+    ResultList& list_;
+};
+
+} // namespace lexidor::ui
