@@ -6,8 +6,9 @@
 
 #include "lexidor/text.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define LEXIDOR_X86_SIMD 1
+#include <immintrin.h>
 #endif
 
 namespace lexidor {
@@ -70,8 +71,57 @@ public:
         }
         const char* last = end - size_; // the last place where a match can start
         const char* p = from;
-#if defined(__SSE2__)
-        // Candidates are places whose first and last bytes match; 16 places are tested at a time.
+#if defined(LEXIDOR_X86_SIMD)
+        if (HasAvx2()) {
+            if (const char* hit = FindAvx2(p, last)) {
+                return hit;
+            }
+        }
+        if (const char* hit = FindSse2(p, last)) {
+            return hit;
+        }
+#endif
+        for (; p <= last; ++p) {
+            if (MatchesAt(p)) {
+                return p;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+#if defined(LEXIDOR_X86_SIMD)
+    static bool HasAvx2() noexcept {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        return avx2;
+    }
+
+    // Candidates are places whose first and last bytes match; a block of places is tested at a time. Each returns
+    // a match, or nullptr with p moved to the first place it did not test.
+    __attribute__((target("avx2"))) const char* FindAvx2(const char*& p, const char* last) const noexcept {
+        const __m256i firstMask = _mm256_set1_epi8(static_cast<char>(mask_.front()));
+        const __m256i firstValue = _mm256_set1_epi8(static_cast<char>(value_.front()));
+        const __m256i lastMask = _mm256_set1_epi8(static_cast<char>(mask_.back()));
+        const __m256i lastValue = _mm256_set1_epi8(static_cast<char>(value_.back()));
+        while (last - p >= 32) {
+            const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + size_ - 1));
+            const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(head, firstMask), firstValue),
+                                                 _mm256_cmpeq_epi8(_mm256_or_si256(tail, lastMask), lastValue));
+            auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit));
+            while (bits != 0) {
+                const char* candidate = p + __builtin_ctz(bits);
+                if (MatchesAt(candidate)) {
+                    return candidate;
+                }
+                bits &= bits - 1;
+            }
+            p += 32;
+        }
+        return nullptr;
+    }
+
+    const char* FindSse2(const char*& p, const char* last) const noexcept {
         const __m128i firstMask = _mm_set1_epi8(static_cast<char>(mask_.front()));
         const __m128i firstValue = _mm_set1_epi8(static_cast<char>(value_.front()));
         const __m128i lastMask = _mm_set1_epi8(static_cast<char>(mask_.back()));
@@ -91,16 +141,10 @@ public:
             }
             p += 16;
         }
-#endif
-        for (; p <= last; ++p) {
-            if (MatchesAt(p)) {
-                return p;
-            }
-        }
         return nullptr;
     }
+#endif
 
-private:
     std::size_t size_;
     std::vector<unsigned char> mask_;
     std::vector<unsigned char> value_;
@@ -108,7 +152,7 @@ private:
 
 // Finds the line that holds offset at, moving forward from line `from`: galloping first, so that far-apart hits
 // cost a binary search and close ones a few steps.
-std::size_t LineAt(const std::vector<Dictionary::Span>& spans, std::size_t from, std::size_t at) noexcept {
+std::size_t LineAt(std::span<const Dictionary::Span> spans, std::size_t from, std::size_t at) noexcept {
     auto endsAfter = [&](std::size_t i) { return spans[i].offset + spans[i].length > at; };
     if (endsAfter(from)) {
         return from;
@@ -170,19 +214,21 @@ void SearchFields(const Dictionary& dictionary, const FoldedNeedle& needle, bool
         const char* lineStart = base + spans[line].offset;
         const char* lineEnd = lineStart + spans[line].length;
         const char* nextLine = line + 1 < spans.size() ? base + spans[line + 1].offset : end;
-        const void* separator = std::memchr(lineStart, static_cast<unsigned char>(kSeparator),
-                                            static_cast<std::size_t>(lineEnd - lineStart));
-        const char* wordEnd = separator != nullptr ? static_cast<const char*>(separator) : lineStart;
+        const auto separatorIn = [](const char* first, const char* last) {
+            return static_cast<const char*>(
+                std::memchr(first, static_cast<unsigned char>(kSeparator), static_cast<std::size_t>(last - first)));
+        };
         if (inMeaning) {
             // The meaning starts after the first separator, or is the whole line when there is none.
-            const char* meaningStart = separator != nullptr ? wordEnd + 1 : lineStart;
-            if (hit < meaningStart) {
-                from = meaningStart; // the hit lies in the word; look on from the meaning of the same line
-                continue;
+            if (separatorIn(lineStart, hit) == nullptr) {
+                if (const char* separator = separatorIn(hit, lineEnd)) {
+                    from = separator + 1; // the hit lies in the word; look on from the meaning of the same line
+                    continue;
+                }
             }
             found.push_back(line);
-        } else if (hit + needle.size() <= wordEnd) {
-            found.push_back(line);
+        } else if (separatorIn(lineStart, hit + needle.size()) == nullptr && separatorIn(hit, lineEnd) != nullptr) {
+            found.push_back(line); // the hit ends before the first separator, and there is one
         }
         // One match per line is enough, and in the word search a later hit on this line lies further right, so it
         // cannot be inside the word when this one is not.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -92,26 +93,30 @@ public:
     // "a\r\nb\n\r\nc\r\n\r\n" -> {"a", "b", "", "c"}
     static Dictionary FromBytes(std::string_view bytes);
 
-    std::size_t Count() const noexcept { return lines_.size(); }
-    bool Empty() const noexcept { return lines_.empty(); }
+    std::size_t Count() const noexcept { return count_; }
+    bool Empty() const noexcept { return count_ == 0; }
     // Line n, 0-based; throws std::out_of_range outside 0..Count()-1.
     std::string_view Line(std::size_t n) const;
-    std::string_view operator[](std::size_t n) const noexcept { return {data_ + lines_[n].offset, lines_[n].length}; }
-    const_iterator begin() const noexcept { return {data_, lines_.data()}; }
-    const_iterator end() const noexcept { return {data_, lines_.data() + lines_.size()}; }
+    std::string_view operator[](std::size_t n) const noexcept { return {data_ + spans_[n].offset, spans_[n].length}; }
+    const_iterator begin() const noexcept { return {data_, spans_}; }
+    const_iterator end() const noexcept { return {data_, spans_ + count_}; }
 
     // The text the lines were cut from (up to the first NUL), for scans that run over many lines at once.
     std::string_view Text() const noexcept { return {data_, textSize_}; }
-    const std::vector<Span>& Spans() const noexcept { return lines_; }
+    std::span<const Span> Spans() const noexcept { return {spans_, count_}; }
 
 private:
     friend Dictionary LoadDictionary(const std::filesystem::path& path);
     static Dictionary Cut(std::unique_ptr<detail::ByteBuffer> buffer);
 
+    // The spans live in a block of the same kind as the text: a million lines would otherwise cost thousands of
+    // first-touch page faults of their own.
     std::unique_ptr<detail::ByteBuffer> buffer_;
+    std::unique_ptr<detail::ByteBuffer> spanBuffer_;
     const char* data_ = "";
     std::size_t textSize_ = 0;
-    std::vector<Span> lines_;
+    const Span* spans_ = nullptr;
+    std::size_t count_ = 0;
 };
 
 // Reads the whole file in one piece and cuts it into lines (see Dictionary::FromBytes). Throws LoadError
