@@ -96,6 +96,10 @@ void TForm1::ApplyLooks() {
     ranges_->SetRanges(0, 1);
     ui->cmbOdDo->setCurrentIndex(0);
 
+    // The splitter may leave the result panel 28 pixels and shut the meaning panel; neither control's own
+    // minimum may then push the window taller.
+    ui->LVVysledek->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    ui->mm->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     ui->Splitter1->setControls(ui->Panel4, ui->Panel2);
     ui->edtFind->setFocus(Qt::OtherFocusReason);
 }

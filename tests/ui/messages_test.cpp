@@ -1,0 +1,145 @@
+// The program's boxes: information, missing-file warning, standard error report; one real modal box.
+#include "window_fixture.h"
+
+#include "widgets/application.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+const std::string kDat = DatBytes({"abak\xA4po\xE8\xEDtadlo"});
+
+TEST_F(WindowTest, InfoPictureShowsTheInformationText) {
+    Open(kDat);
+    Click(Picture("imgInfo"));
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    const auto& box = recorded.boxes.front();
+    EXPECT_EQ(box.caption, QStringLiteral("Informace"));
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(box.parent, form.get());
+    const QStringList lines = box.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[0], QStringLiteral("Aplikace: Lexidor cizích slov"));
+    EXPECT_EQ(lines[1], QStringLiteral("Verze: 1.0"));
+    EXPECT_EQ(lines[2], QStringLiteral("Datum: 5.2.2006"));
+    EXPECT_EQ(lines[3], QStringLiteral("Autor: Brelk"));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Kontakt: ")));
+    EXPECT_GT(lines[4].size(), 9);
+    EXPECT_EQ(lines[5], QString());
+    EXPECT_EQ(lines[6], QStringLiteral("Info: Veškerá slova s významy jsou uložená v souboru \"lexidor.dat\"."));
+    EXPECT_EQ(lines[7], QStringLiteral("Tento soubor lze libovolně modifikovat v případě zachování správného"));
+    EXPECT_EQ(lines[8], QStringLiteral("zápisu: \"slovo¤vyznam\". V textu významu je středník následovaný"));
+    EXPECT_EQ(lines[9], QStringLiteral("mezerou nahrazován za přechod na další řádek!"));
+}
+
+// The one test that lets the real modal box open; a queued timer reads and closes it.
+TEST_F(WindowTest, RealInformationBoxIsModalAndClosesWithOk) {
+    Open(kDat);
+    lexidor::ui::MessageBoxHandler saved = lexidor::ui::SetMessageBoxHandler({});
+    QString seenTitle, seenText;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    Qt::WindowModality seenModality = Qt::NonModal;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        seenIcon = box->icon();
+        seenModality = box->windowModality();
+        buttons = static_cast<int>(box->buttons().size());
+        box->button(QMessageBox::Ok)->click();
+    });
+    Click(Picture("imgInfo"));
+    lexidor::ui::SetMessageBoxHandler(saved);
+    EXPECT_EQ(seenTitle, QStringLiteral("Informace"));
+    EXPECT_EQ(seenText, TForm1::InfoText());
+    EXPECT_EQ(seenIcon, QMessageBox::Information);
+    EXPECT_EQ(seenModality, Qt::ApplicationModal);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(WindowTest, MissingDataFileRefusesTheStart) {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder/lexidor.dat")));
+    const std::vector<std::pair<const char*, QString>> cases = {
+        {"no file", dir.filePath(QStringLiteral("lexidor.dat"))},
+        {"a directory of that name", dir.filePath(QStringLiteral("folder/lexidor.dat"))},
+    };
+    for (const auto& [name, path] : cases) {
+        SCOPED_TRACE(name);
+        recorded.boxes.clear();
+        form.reset();
+        OpenOn(path.toStdString());
+        EXPECT_TRUE(form->Refused());
+        EXPECT_FALSE(form->isVisible());
+        ASSERT_EQ(recorded.boxes.size(), 1u);
+        EXPECT_EQ(recorded.boxes[0].caption, QStringLiteral("Chyba"));
+        EXPECT_EQ(recorded.boxes[0].text, QStringLiteral("Soubor \"lexidor.dat\" s daty nenalezen!"));
+        EXPECT_EQ(recorded.boxes[0].icon, QMessageBox::Warning);
+    }
+}
+
+TEST_F(WindowTest, UnreadableDataFileGivesTheErrorReportThenAnEmptyWindow) {
+    // A file that opens but cannot be read: /proc/self/mem fails every read at offset 0.
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lexidor.dat"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
+    OpenOn(path.toStdString());
+    ASSERT_FALSE(form->Refused());
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    const auto& box = recorded.boxes.front();
+    EXPECT_EQ(box.caption, QStringLiteral("Lexidor cizích slov"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ")))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(u'.'));
+    EXPECT_TRUE(form->isVisible());
+    Search(QStringLiteral("a"));
+    EXPECT_EQ(RangeTexts(), QStringList{"0 - 0"});
+}
+
+TEST(ErrorReport, FullStopRule) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"Boom", "Boom."},         {"Done.", "Done."},   {"x)", "x)"},      {"Stop!", "Stop!"},
+        {"a/b", "a/b."},           {"1 - 2", "1 - 2."},  {"x-", "x-"},      {"", ""},
+        {"Chyba ř", "Chyba ř."},
+    };
+    for (const auto& [description, shown] : cases)
+        EXPECT_EQ(lexidor::ui::ErrorReportText(description), shown) << description.toStdString();
+}
+
+class Throwing : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("Vnitřní chyba");
+        return QObject::event(e);
+    }
+};
+
+TEST(ErrorReport, FailureEscapingAHandlerReachesTheReportAndTheProgramGoesOn) {
+    RecordedBoxes recorded;
+    Throwing target;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QApplication::sendEvent(&target, &event));
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    EXPECT_EQ(recorded.boxes[0].caption, QStringLiteral("Lexidor cizích slov"));
+    EXPECT_EQ(recorded.boxes[0].text, QStringLiteral("Vnitřní chyba."));
+    EXPECT_EQ(recorded.boxes[0].icon, QMessageBox::Critical);
+    // Posted events on the same object keep being handled.
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&target);
+    EXPECT_EQ(recorded.boxes.size(), 2u);
+}
+
+} // namespace
