@@ -22,15 +22,18 @@ public:
         const bool focused = opt.widget != nullptr && opt.widget->hasFocus();
         opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
         opt.backgroundBrush = Qt::NoBrush;
-        if (selected && focused) {
-            const int textWidth = opt.fontMetrics.horizontalAdvance(opt.text) + 6;
-            const int width = std::min(opt.rect.width(), opt.decorationSize.width() + 4 + textWidth);
-            painter->fillRect(QRect(opt.rect.topLeft(), QSize(width, opt.rect.height())),
-                              opt.palette.brush(QPalette::Active, QPalette::Highlight));
-            opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::Active, QPalette::HighlightedText));
-        }
         const QWidget* widget = opt.widget;
         QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        if (selected && focused) {
+            const QRect picture = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, widget);
+            const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+            const int textWidth = opt.fontMetrics.horizontalAdvance(opt.text) + 6;
+            QRect band = picture.united(QRect(text.left(), opt.rect.top(), textWidth, opt.rect.height()));
+            band.setTop(opt.rect.top());
+            band.setBottom(opt.rect.bottom());
+            painter->fillRect(band.intersected(opt.rect), opt.palette.brush(QPalette::Active, QPalette::Highlight));
+            opt.palette.setColor(QPalette::Text, opt.palette.color(QPalette::Active, QPalette::HighlightedText));
+        }
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     }
 };
