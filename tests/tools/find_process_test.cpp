@@ -321,13 +321,13 @@ TEST_F(FindProcess, DefaultDictionaryIsTheOneBesideTheProgram) {
 TEST_F(FindProcess, LongOutputArrivesWholeAndInOrder) {
     // More than the tool's output block, so it is written in several pieces.
     const fs::path dir = MakeTempDir();
-    const std::size_t count = 200000;
+    const std::size_t count = 80000;
     std::string dictionary;
     std::string expected;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        dictionary += "w" + n + "\xA4\xE8" "\r\n";  // w<i>¤č
-        expected += "w" + n + "\tč\n";
+        dictionary += "w" + n + "\xA4\xE8" "ern\xFD \xE8" "aj a k\xE1va\r\n";  // w<i>¤černý čaj a káva
+        expected += "w" + n + "\tčerný čaj a káva\n";
     }
     WriteFile(dir / "big.dat", dictionary);
     const Result r = RunProgram(LEXIDOR_FIND_PROGRAM, {"-d", (dir / "big.dat").string(), "W"}, dir);
@@ -338,7 +338,8 @@ TEST_F(FindProcess, LongOutputArrivesWholeAndInOrder) {
     EXPECT_EQ(json.status, 0);
     const nlohmann::json entries = nlohmann::json::parse(json.out);
     ASSERT_EQ(entries.size(), count);
-    EXPECT_EQ(entries.back(), nlohmann::json({{"line", count - 1}, {"word", "w199999"}, {"meaning", "č"}}));
+    EXPECT_EQ(entries.back(),
+              nlohmann::json({{"line", count - 1}, {"word", "w79999"}, {"meaning", "černý čaj a káva"}}));
     fs::remove_all(dir);
 }
 

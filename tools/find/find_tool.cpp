@@ -40,19 +40,20 @@ public:
         }
     }
     void Append(std::string& out, std::string_view cp1250) const {
-        for (const char c : cp1250) {
-            const auto b = static_cast<unsigned char>(c);
-            if (b < 0x80) {
-                out.push_back(c);
-            } else {
+        const char* p = cp1250.data();
+        const char* const end = p + cp1250.size();
+        while (p != end) {
+            // ASCII runs, most of a line, are the same in UTF-8 and go in one piece.
+            const char* run = p;
+            while (p != end && static_cast<unsigned char>(*p) < 0x80) {
+                ++p;
+            }
+            out.append(run, p);
+            if (p != end) {
+                const auto b = static_cast<unsigned char>(*p++);
                 out.append(bytes_[b].data(), length_[b]);
             }
         }
-    }
-    std::string Convert(std::string_view cp1250) const {
-        std::string utf8;
-        Append(utf8, cp1250);
-        return utf8;
     }
 
 private:
@@ -106,6 +107,9 @@ std::size_t WriteEntries(const Dictionary& dictionary, const LineNumbers& lines,
     std::string& out = output.Buffer();
     std::size_t written = 0;
     nlohmann::ordered_json entry = {{"line", 0}, {"word", ""}, {"meaning", ""}};
+    // Filled in place for each entry, so the strings keep their storage.
+    std::string& jsonWord = entry["word"].get_ref<std::string&>();
+    std::string& jsonMeaning = entry["meaning"].get_ref<std::string&>();
     if (format == Format::Json) {
         out += '[';
     }
@@ -124,8 +128,10 @@ std::size_t WriteEntries(const Dictionary& dictionary, const LineNumbers& lines,
             break;
         case Format::Json:
             entry["line"] = n;
-            entry["word"] = utf8.Convert(EntryWord(line));
-            entry["meaning"] = utf8.Convert(EntryMeaning(line));
+            jsonWord.clear();
+            utf8.Append(jsonWord, EntryWord(line));
+            jsonMeaning.clear();
+            utf8.Append(jsonMeaning, EntryMeaning(line));
             out += written == 0 ? "\n" : ",\n";
             out += entry.dump();
             break;
