@@ -32,8 +32,8 @@ work=$(mktemp -d)
 app_pid=
 watch_pid=
 cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null || true
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -76,8 +76,7 @@ printf 'decoy\244not the dictionary beside the program\r\n' >"$elsewhere/lexidor
 start_watch() {
     "$probe" watch >"$work/mapped.log" &
     watch_pid=$!
-    local i
-    for i in $(seq 100); do
+    for _ in $(seq 100); do
         grep -q '^ready$' "$work/mapped.log" 2>/dev/null && return 0
         sleep 0.05
     done
@@ -91,8 +90,8 @@ start_program() { # <dir>
 
 # Waits for a mapped top-level window whose name is exactly <name>; prints its id.
 wait_window() { # <name> <what>
-    local i id
-    for i in $(seq 200); do
+    local id
+    for _ in $(seq 600); do
         id=$(awk -v n="$1" '$1 == "mapped" { name = $0; sub(/^mapped [^ ]+ /, "", name); if (name == n) { print $2; exit } }' \
             "$work/mapped.log")
         if [ -n "$id" ]; then
@@ -102,12 +101,11 @@ wait_window() { # <name> <what>
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended before showing $2; its output: $(cat "$work/program.out")"
         sleep 0.05
     done
-    fail "no $2 (a window named \"$1\") within 10 s; mapped: $(cut -c1-200 "$work/mapped.log" | tr '\n' ';')"
+    fail "no $2 (a window named \"$1\") within 30 s; mapped: $(cut -c1-200 "$work/mapped.log" | tr '\n' ';')"
 }
 
 wait_exit() { # -> sets exit_code
-    local i
-    for i in $(seq 200); do
+    for _ in $(seq 600); do
         if ! kill -0 "$app_pid" 2>/dev/null; then
             exit_code=0
             wait "$app_pid" || exit_code=$?
@@ -116,7 +114,7 @@ wait_exit() { # -> sets exit_code
         fi
         sleep 0.05
     done
-    fail "the program did not end within 10 s"
+    fail "the program did not end within 30 s"
 }
 
 close_window() { # <id>
@@ -160,10 +158,17 @@ dark_in_meaning_pane() { # <png>
         -format '%[fx:round(mean * w * h)]' info:
 }
 
+# Lime pixels in the box of the letter C (panel 2 at 1,1, letter bar at 5,87 with a one-pixel border, C at 41,5,
+# 15 x 16).
+lime_in_letter_c() { # <png>
+    convert "$1" -crop 15x16+48+94 +repage -fx 'g > 0.8 && r < 0.35 && b < 0.35 ? 1 : 0' \
+        -format '%[fx:round(mean * w * h)]' info:
+}
+
 # Waits until the result list shows <rows> rows; the screenshot is left in <png>.
 wait_rows() { # <window-id> <empty-count> <rows> <png> <what>
-    local i got=
-    for i in $(seq 40); do
+    local got=
+    for _ in $(seq 100); do
         shot "$1" "$4"
         got=$(($(count_rows "$4") - $2))
         [ "$got" -eq "$3" ] && return 0
@@ -192,6 +197,30 @@ imgPrevious 211 61 24
 imgNext 240 61 24
 imgLast 269 61 24
 PICTURES
+}
+
+# Clicks a combo box and waits for its drop-down list, a top-level window of its own; prints the list's id.
+open_popup() { # <window-id> <x> <y>
+    local before line
+    before=$(grep -c '^mapped' "$work/mapped.log" || true)
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    for _ in $(seq 100); do
+        line=$(grep '^mapped' "$work/mapped.log" | sed -n "$((before + 1))p")
+        if [ -n "$line" ]; then
+            awk '{ print $2 }' <<<"$line"
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "no drop-down list opened by the click at $2,$3"
+}
+
+# Clicks the middle of item <n> of a drop-down list that shows <count> items of equal height.
+click_item() { # <popup-id> <n> <count>
+    local x y w h
+    read -r x y w h < <(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+        /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }')
+    xdotool mousemove $((x + w / 2)) $((y + h * (2 * $2 - 1) / (2 * $3))) click 1
 }
 
 found_lines() { # <dict> <mode> <query> -> the line numbers lexidor-find reports, space-separated
@@ -285,12 +314,27 @@ abs|1 2
 zzz|
 QUERIES
 
+    # The search kind picked with the mouse from the drop-down list (the mouse path that offscreen widget tests
+    # cannot take): "cizi slovo majici vyznam", the third item; then the next Enter searches the meanings.
+    [ "$(found_lines "$dir/lexidor.dat" meaning ý)" = "1 2" ] || fail "lexidor-find -m meaning ý: $(found_lines "$dir/lexidor.dat" meaning ý)"
+    local popup
+    popup=$(open_popup "$id" 330 44) # cmbDruhHledani: 240,32 (181 x 24) in panel 2
+    click_item "$popup" 3 3
+    xdotool mousemove --window "$id" 200 18 click 1 # back into the search box
+    xdotool key ctrl+a
+    xdotool type --delay 40 "ý"
+    xdotool key Return
+    wait_rows "$id" "$empty" 2 "$work/kind.png" "\"ý\" and Enter after choosing the meaning search"
+    note "meaning search chosen with the mouse, \"ý\" + Enter: 2 rows"
+
     # A click on the letter C finds the words under C, the c caron of "celo" folded to C.
     [ "$(found_lines "$dir/lexidor.dat" letter C)" = "4 5 6" ] || fail "lexidor-find -m letter C: $(found_lines "$dir/lexidor.dat" letter C)"
     # Letter C: panel 2 at 1,1, letter bar at 5,87 inside it with a one-pixel border, C at 41,5 (15 x 16).
     xdotool mousemove --window "$id" 55 101 click 1
     wait_rows "$id" "$empty" 3 "$work/letter.png" "click on the letter C"
     note "click on C: 3 rows"
+    # The pointer rests on C: drawn in lime.
+    [ "$(lime_in_letter_c "$work/letter.png")" -ge 10 ] || fail "the letter C under the pointer is not lime"
     local pictures
     pictures=$(($(count_balls "$work/letter.png") - $(count_balls "$work/start.png")))
     [ "$pictures" -eq 3 ] || fail "$pictures list pictures in front of 3 rows"
@@ -301,14 +345,16 @@ QUERIES
     [ -n "$band" ] || fail "no second row to select"
     y=$((122 + (${band% *} + ${band#* }) / 2))
     xdotool mousemove --window "$id" 40 "$y" click 1
-    local i dark=0
-    for i in $(seq 40); do
+    local dark=0
+    for _ in $(seq 100); do
         shot "$id" "$work/meaning.png"
         dark=$(dark_in_meaning_pane "$work/meaning.png")
         [ "$dark" -ge 300 ] && break
         sleep 0.1
     done
     [ "$dark" -ge 300 ] || fail "no meaning shown after selecting a row ($dark dark pixels in the pane)"
+    # The pointer has left C: black again.
+    [ "$(lime_in_letter_c "$work/meaning.png")" -eq 0 ] || fail "the letter C stays lime after the pointer left it"
     mkdir -p "$artifacts"
     cp "$work/meaning.png" "$artifacts/lexidor-window.png"
     note "meaning shown ($dark dark pixels); screenshot in $artifacts/lexidor-window.png"

@@ -39,7 +39,7 @@ LINES
 
 if [ "$fail" -ne 0 ]; then
     echo "--- decompiled resources (without icon data) ---" >&2
-    grep -v '^ *0x\|^ *"\\' "$work/decompiled.rc" >&2 || true
+    grep -v -e '^ *0x' -e '^ *"[\]' "$work/decompiled.rc" >&2 || true
     exit 1
 fi
 echo "lexidor.rc: icon group of 5 32-bit images and the Czech version record compile as intended"
