@@ -539,6 +539,14 @@ TEST(ImportTool, WritesOnlyWhereItMay) {
     EXPECT_NE(r.out.find("1 x \"ā\" (U+0101) -> \"a\", e.g. in \"Māori\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("1 whose headword holds \"¤\", e.g. \"a¤b\" (entry 2)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("3 of type 'W' (sound)"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("synonyms"), std::string::npos) << r.out;
+
+    // Synonyms are not imported, and the summary says so.
+    WriteBytes(*dir / "d.syn", "alias\0"s + Be32(0));
+    const auto withSyn = RunImport({"--force", ifo, target}, *dir);
+    EXPECT_EQ(withSyn.status, 0);
+    EXPECT_NE(withSyn.out.find("Not read: the synonyms in " + (*dir / "d.syn").string()), std::string::npos)
+        << withSyn.out;
 }
 
 constexpr const char* kDebianDictionary = "/usr/share/stardict/dic/czech-cizi.ifo";

@@ -145,6 +145,10 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     }
     summary.replaced = writer.Replacements();
     summary.replacedCount = writer.ReplacedCount();
+    if (!files.syn.empty()) {
+        const auto syn = files.syn.u8string();
+        summary.synonymsNotRead.assign(syn.begin(), syn.end());
+    }
     return summary;
 }
 
@@ -196,6 +200,8 @@ std::string SummaryText(const ImportSummary& s) {
             text += "  " + std::to_string(e.count) + " of type '" + std::string(1, type) + "' (" + FieldTypeName(type) +
                     ")" + examples(e) + "\n";
     }
+    if (!s.synonymsNotRead.empty())
+        text += "Not read: the synonyms in " + s.synonymsNotRead + "; only the headwords of the .idx are imported.\n";
     return text;
 }
 

@@ -31,6 +31,8 @@ struct ImportSummary {
 
     std::map<char32_t, Cp1250Writer::Replaced> replaced; // by character, U+FFFD for invalid UTF-8
     std::size_t replacedCount = 0;
+
+    std::string synonymsNotRead; // the .syn file beside the dictionary, which is not imported; UTF-8
 };
 
 // Called after each entry with the number done and the total.

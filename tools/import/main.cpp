@@ -104,8 +104,10 @@ int CreateTemp(const fs::path& target, fs::path& path) {
     const auto pid = getpid();
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = dir / (u8"." + target.filename().u8string() + u8".tmp-" +
-                      fs::path(std::to_string(pid) + "-" + std::to_string(attempt)).u8string());
+        fs::path name = ".";
+        name += target.filename();
+        name += ".tmp-" + std::to_string(pid) + "-" + std::to_string(attempt);
+        path = dir / name;
 #ifdef _WIN32
         const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else

@@ -254,6 +254,10 @@ StarDictFiles FindFiles(const fs::path& ifo) {
     files.ifo = ifo;
     files.idx = pick(".idx", ".idx.gz");
     files.dict = pick(".dict", ".dict.dz");
+    std::error_code ec;
+    const auto syn = fs::path(reinterpret_cast<const char8_t*>((base + ".syn").c_str()));
+    if (fs::is_regular_file(syn, ec))
+        files.syn = syn;
     return files;
 }
 

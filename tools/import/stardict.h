@@ -62,6 +62,7 @@ struct StarDictFiles {
     std::filesystem::path ifo;
     std::filesystem::path idx;
     std::filesystem::path dict;
+    std::filesystem::path syn; // DICT.syn, the synonyms, when there is one (empty otherwise)
 };
 // Throws InputError when the .ifo name does not end in ".ifo" or a companion file is missing.
 StarDictFiles FindFiles(const std::filesystem::path& ifo);
