@@ -1,0 +1,148 @@
+# Install rules and packages.
+#
+# Layout (prefix P; the same for `cmake --install --prefix P`, the .tar.gz and the .deb with P = /usr):
+#   P/lib/lexidor/   lexidor, lexidor-find, lexidor-import and lexidor.dat, side by side: each program reads the
+#                    lexidor.dat beside its own executable, so the folder works wherever it is copied.
+#   P/bin/           relative symbolic links to those programs, for the PATH (the programs resolve the link and
+#                    still find lexidor.dat beside the real file).
+#   P/share/         the desktop entry, the AppStream metainfo, hicolor icons 16-256 and the documentation.
+# On Windows everything goes flat into P/bin: a folder of programs with lexidor.dat, no links.
+#
+# The dictionary installed is the bundled sample; a packager who wants the imported stardict-czech dictionary
+# (GPL-2+) sets LEXIDOR_INSTALL_STARDICT_DICTIONARY, which also installs its copyright notice.
+include(GNUInstallDirs)
+
+option(LEXIDOR_INSTALL_STARDICT_DICTIONARY
+       "Install the dictionary imported from stardict-czech (GPL-2+) instead of the bundled sample" OFF)
+set(LEXIDOR_RELEASE_DATE "2026-12-14" CACHE STRING "Date of this version in the AppStream metainfo (YYYY-MM-DD)")
+set(LEXIDOR_APP_ID "org.example.lexidor")
+
+if(WIN32)
+    set(LEXIDOR_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_BINDIR})
+else()
+    set(LEXIDOR_INSTALL_PROGRAM_DIR lib/lexidor)
+endif()
+set(LEXIDOR_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lexidor)
+
+set(_lexidor_programs lexidor-find lexidor-import)
+if(TARGET lexidor)
+    list(PREPEND _lexidor_programs lexidor)
+endif()
+install(TARGETS ${_lexidor_programs} RUNTIME DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
+
+if(LEXIDOR_INSTALL_STARDICT_DICTIONARY)
+    if(NOT LEXIDOR_DICTIONARY_FROM_STARDICT)
+        message(FATAL_ERROR "LEXIDOR_INSTALL_STARDICT_DICTIONARY needs the build to import ${LEXIDOR_STARDICT_IFO} "
+                            "(install stardict-czech; do not set LEXIDOR_USE_SAMPLE_DICTIONARY; no cross build)")
+    endif()
+    install(FILES ${LEXIDOR_BUILT_DICTIONARY} DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
+    install(FILES /usr/share/doc/stardict-czech/copyright DESTINATION ${LEXIDOR_INSTALL_DOC_DIR}
+            RENAME lexidor.dat.copyright)
+else()
+    install(FILES ${LEXIDOR_SAMPLE_DICTIONARY} DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
+
+if(NOT WIN32)
+    foreach(_program IN LISTS _lexidor_programs)
+        file(RELATIVE_PATH _target /p/${CMAKE_INSTALL_BINDIR} /p/${LEXIDOR_INSTALL_PROGRAM_DIR}/${_program})
+        install(CODE "
+            set(_link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${_program}\")
+            message(STATUS \"Installing: \${_link} -> ${_target}\")
+            file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+            file(REMOVE \"\${_link}\")
+            file(CREATE_LINK \"${_target}\" \"\${_link}\" SYMBOLIC)
+            list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_link}\")")
+    endforeach()
+endif()
+
+# Desktop integration on Linux and other freedesktop systems, for the window only.
+if(TARGET lexidor AND UNIX AND NOT APPLE)
+    set(_lexidor_dist ${PROJECT_SOURCE_DIR}/dist/linux)
+    set(_lexidor_desktop ${_lexidor_dist}/${LEXIDOR_APP_ID}.desktop)
+    set(_lexidor_metainfo ${CMAKE_BINARY_DIR}/dist/${LEXIDOR_APP_ID}.metainfo.xml)
+    configure_file(${_lexidor_dist}/${LEXIDOR_APP_ID}.metainfo.xml.in ${_lexidor_metainfo} @ONLY)
+    install(FILES ${_lexidor_desktop} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+    install(FILES ${_lexidor_metainfo} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+
+    # hicolor icons, drawn from the application icon at build time.
+    find_program(LEXIDOR_CONVERT convert)
+    find_program(LEXIDOR_IDENTIFY identify)
+    if(NOT LEXIDOR_CONVERT OR NOT LEXIDOR_IDENTIFY)
+        message(FATAL_ERROR "The desktop icons need ImageMagick's convert and identify (Debian: imagemagick)")
+    endif()
+    set(_lexidor_icon_dir ${CMAKE_BINARY_DIR}/dist/icons)
+    set(_lexidor_icons)
+    foreach(_size 16 22 24 32 48 64 128 256)
+        list(APPEND _lexidor_icons ${_lexidor_icon_dir}/hicolor/${_size}x${_size}/apps/lexidor.png)
+    endforeach()
+    add_custom_command(
+        OUTPUT ${_lexidor_icons}
+        COMMAND ${_lexidor_dist}/make-icons.sh ${PROJECT_SOURCE_DIR}/assets/icons/lexidor.ico ${_lexidor_icon_dir}
+        DEPENDS ${_lexidor_dist}/make-icons.sh ${PROJECT_SOURCE_DIR}/assets/icons/lexidor.ico
+        COMMENT "Drawing the hicolor icons from lexidor.ico"
+        VERBATIM)
+    add_custom_target(lexidor_desktop_icons ALL DEPENDS ${_lexidor_icons})
+    install(DIRECTORY ${_lexidor_icon_dir}/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
+
+    if(BUILD_TESTING)
+        find_program(LEXIDOR_DESKTOP_FILE_VALIDATE desktop-file-validate)
+        find_program(LEXIDOR_APPSTREAMCLI appstreamcli)
+        if(LEXIDOR_DESKTOP_FILE_VALIDATE)
+            add_test(NAME desktop_file_validate COMMAND ${LEXIDOR_DESKTOP_FILE_VALIDATE} ${_lexidor_desktop})
+            # It prints hints and warnings but exits 0 on them; any output means something to fix.
+            set_tests_properties(desktop_file_validate PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+        endif()
+        if(LEXIDOR_APPSTREAMCLI)
+            add_test(NAME appstream_validate
+                     COMMAND ${LEXIDOR_APPSTREAMCLI} validate --no-net --pedantic ${_lexidor_metainfo})
+        endif()
+    endif()
+endif()
+
+# Packages: a .tar.gz of the relocatable folder and a .deb (Linux); a .zip on Windows.
+set(CPACK_PACKAGE_NAME lexidor)
+set(CPACK_PACKAGE_VENDOR "Lexidor developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dictionary of foreign words for Czech readers")
+# One text with line breaks: the .deb takes its lines as the long description.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Lexidor cizích slov looks up foreign words and shows their Czech meanings:\n"
+       "words that begin with or contain a text, meanings that contain a text, and\n"
+       "all words under one initial letter. It reads its dictionary, lexidor.dat,\n"
+       "from the folder of the program. lexidor-find looks words up from the\n"
+       "command line, and lexidor-import turns a StarDict dictionary into a\n"
+       "lexidor.dat.")
+if(LEXIDOR_CONTACT)
+    set(CPACK_PACKAGE_CONTACT "${LEXIDOR_CONTACT}")
+else()
+    set(CPACK_PACKAGE_CONTACT "lexidor@example.invalid")
+endif()
+set(CPACK_PACKAGE_INSTALL_DIRECTORY lexidor)
+set(CPACK_PACKAGE_FILE_NAME "lexidor-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+else()
+    set(CPACK_GENERATOR TGZ DEB)
+endif()
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Lexidor developers <${CPACK_PACKAGE_CONTACT}>")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(NOT LEXIDOR_INSTALL_STARDICT_DICTIONARY)
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS stardict-czech)
+endif()
+
+# The .deb installs under /usr; the archives keep the relocatable folder (programs in lib/lexidor, links in bin).
+set(_lexidor_cpack_config ${CMAKE_BINARY_DIR}/LexidorCPackOptions.cmake)
+file(WRITE ${_lexidor_cpack_config} [=[
+if(CPACK_GENERATOR STREQUAL "DEB")
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+else()
+    set(CPACK_PACKAGING_INSTALL_PREFIX /)
+endif()
+]=])
+set(CPACK_PROJECT_CONFIG_FILE ${_lexidor_cpack_config})
+include(CPack)

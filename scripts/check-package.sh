@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds the .tar.gz and the .deb from a release build, installs the .deb into a scratch root (dpkg -x), unpacks
+# the .tar.gz and runs `cmake --install` into scratch folders, and checks what each holds: exactly the expected
+# files, the programs beside the bundled sample lexidor.dat, the links in bin, the desktop entry, metainfo and
+# icons (validated), the package's fields, and that the programs run from there, also after the folder moved.
+#
+#   scripts/check-package.sh [BUILD_DIR]        (default build/package; needs the set-up's Debian packages)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$(pwd)
+build=${1:-build/package}
+app_id=org.example.lexidor
+version=$(sed -n 's/^project(Lexidor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+check() { # <description> <command...>
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else fail "$what"; fi
+}
+step() { printf '\n==== %s ====\n' "$*"; }
+
+step "Release build in $build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DLEXIDOR_BUILD_BENCH=OFF \
+    -DLEXIDOR_INSTALL_STARDICT_DICTIONARY=OFF >/dev/null
+cmake --build "$build"
+
+step "Packages"
+rm -f "$build"/lexidor_*.deb "$build"/lexidor-*.tar.gz
+(cd "$build" && cpack -G "TGZ;DEB" >/dev/null)
+deb=$(ls "$build"/lexidor_*.deb)
+tgz=$(ls "$build"/lexidor-*.tar.gz)
+echo "$deb"
+echo "$tgz"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The files of an install below <prefix dir>, relative, links marked "-> target".
+listing() {
+    (cd "$1" && find . \( -type f -printf '%P\n' \) -o \( -type l -printf '%P -> %l\n' \) | sort)
+}
+expected() { # <prefix relative to the root, "" or "usr/">
+    local p=$1 n
+    {
+        for prog in lexidor lexidor-find lexidor-import; do
+            echo "${p}bin/$prog -> ../lib/lexidor/$prog"
+            echo "${p}lib/lexidor/$prog"
+        done
+        echo "${p}lib/lexidor/lexidor.dat"
+        echo "${p}share/applications/$app_id.desktop"
+        echo "${p}share/metainfo/$app_id.metainfo.xml"
+        echo "${p}share/doc/lexidor/README.md"
+        for n in 16 22 24 32 48 64 128 256; do echo "${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png"; done
+    } | sort
+}
+
+# Checks one installed tree: <root> <prefix inside it, "" or "usr/">
+check_tree() {
+    local root=$1 p=$2 n
+    check "files are exactly the expected ones" diff <(expected "$p") <(listing "$root")
+    for prog in lexidor lexidor-find lexidor-import; do
+        check "$prog is an executable ELF program" sh -c "file -L '$root/${p}lib/lexidor/$prog' | grep -q 'ELF.*executable'"
+        check "$prog finds all its libraries" sh -c "! ldd '$root/${p}lib/lexidor/$prog' | grep -q 'not found'"
+    done
+    check "lexidor.dat is the bundled sample" cmp -s "$root/${p}lib/lexidor/lexidor.dat" "$src/assets/lexidor.dat"
+    check "desktop entry passes desktop-file-validate" \
+        sh -c "[ -z \"\$(desktop-file-validate '$root/${p}share/applications/$app_id.desktop' 2>&1)\" ]"
+    check "desktop entry starts lexidor and is filed under Office and Dictionary" \
+        grep -qx -e 'Exec=lexidor' "$root/${p}share/applications/$app_id.desktop"
+    check "desktop entry categories" grep -qx 'Categories=Office;Dictionary;' "$root/${p}share/applications/$app_id.desktop"
+    check "metainfo passes appstreamcli validate" \
+        appstreamcli validate --no-net --pedantic "$root/${p}share/metainfo/$app_id.metainfo.xml"
+    check "metainfo carries version $version" grep -q "<release version=\"$version\"" \
+        "$root/${p}share/metainfo/$app_id.metainfo.xml"
+    for n in 16 22 24 32 48 64 128 256; do
+        check "icon ${n}x${n} is a ${n}x${n} PNG" sh -c \
+            "[ \"\$(identify -format '%m %wx%h' '$root/${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png')\" = 'PNG ${n}x${n}' ]"
+    done
+    # Through the link in bin, from another folder: the program still reads the lexidor.dat beside it.
+    local entries
+    entries=$(wc -l <"$src/assets/lexidor.dat")
+    check "lexidor-find reads the lexidor.dat beside it ($entries entries)" \
+        sh -c "cd '$scratch' && [ \"\$('$root/${p}bin/lexidor-find' --all | wc -l)\" -eq $entries ]"
+    local ifo=/usr/share/stardict/dic/czech-cizi.ifo
+    if [ -f "$ifo" ]; then
+        rm -f "$scratch/imported.dat"
+        check "lexidor-import imports $ifo" sh -c \
+            "'$root/${p}bin/lexidor-import' '$ifo' '$scratch/imported.dat' >/dev/null && [ \"\$(wc -l <'$scratch/imported.dat')\" -eq 18259 ]"
+    fi
+}
+
+step ".deb: package fields"
+check "Package is lexidor" [ "$(dpkg-deb -f "$deb" Package)" = lexidor ]
+check "Version is $version" [ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
+check "Section is text" [ "$(dpkg-deb -f "$deb" Section)" = text ]
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libc6 libqt6widgets6 zlib1g; do
+    check "Depends names $lib" grep -q "\b$lib\b" <<<"$depends"
+done
+
+step ".deb installed into a scratch root"
+dpkg -x "$deb" "$scratch/root"
+check_tree "$scratch/root" usr/
+
+step ".tar.gz unpacked, then moved"
+mkdir -p "$scratch/tgz"
+tar -xzf "$tgz" -C "$scratch/tgz"
+top=$(basename "$tgz" .tar.gz)
+check "archive holds one folder $top" [ "$(ls "$scratch/tgz")" = "$top" ]
+mkdir -p "$scratch/elsewhere"
+mv "$scratch/tgz/$top" "$scratch/elsewhere/moved"
+check_tree "$scratch/elsewhere/moved" ""
+
+step "cmake --install into a scratch prefix"
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+check_tree "$scratch/prefix" ""
+
+echo
+if [ "$failures" -ne 0 ]; then
+    echo "check-package.sh: $failures checks failed" >&2
+    exit 1
+fi
+echo "check-package.sh: all checks passed"
