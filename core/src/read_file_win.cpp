@@ -2,7 +2,9 @@
 #include <string>
 
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX // libstdc++ for mingw defines it already
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include "byte_buffer.h"

@@ -11,6 +11,7 @@
 namespace lexidor {
 namespace {
 
+#if !defined(_WIN32)
 constexpr unsigned char kUndefined[] = {0x81, 0x83, 0x88, 0x90, 0x98};
 
 bool IsUndefined(unsigned byte) {
@@ -22,7 +23,6 @@ bool IsUndefined(unsigned byte) {
     return false;
 }
 
-#if !defined(_WIN32)
 // The system's own converter decides what each byte means.
 TEST(Cp1250, TableAgreesWithTheSystemsIconvForAll256Bytes) {
     iconv_t converter = iconv_open("UTF-8", "WINDOWS-1250");
