@@ -192,6 +192,8 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     CLI::App app("Looks words up in a Lexidor dictionary.", kProgram);
     app.footer(kExamples);
     app.set_version_flag("--version", kVersion);
+    // The same interface everywhere: on Windows CLI11 would otherwise read a query such as "/x" as an option.
+    app.allow_windows_style_options(false);
 
     std::string dictPath;
     std::string modeName = "starts";
