@@ -43,10 +43,12 @@ fs::path MakeTempDir() {
     return pattern;
 }
 
-// Runs program with args (no shell) in cwd; stdout and stderr are caught in files beside nothing we test.
-Result RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd) {
+// Runs program with args (no shell) in cwd; stdout and stderr are caught in files (stdout in stdoutPath when
+// given, and then not read back).
+Result RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& cwd,
+                  const fs::path& stdoutPath = {}) {
     static const fs::path captureDir = MakeTempDir();
-    const fs::path outPath = captureDir / "out";
+    const fs::path outPath = stdoutPath.empty() ? captureDir / "out" : stdoutPath;
     const fs::path errPath = captureDir / "err";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -72,7 +74,7 @@ Result RunProgram(const fs::path& program, const std::vector<std::string>& args,
         return result;
     }
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    result.out = ReadFile(outPath);
+    result.out = stdoutPath.empty() ? ReadFile(outPath) : "";
     result.err = ReadFile(errPath);
     return result;
 }
@@ -273,6 +275,20 @@ TEST_F(FindProcess, UnreadableDictionaryIsStatus2) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
     fs::remove_all(dir);
+}
+
+TEST_F(FindProcess, FailedWriteIsStatus2) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-n", "ab"}, {"--all", "-j"}}) {
+        SCOPED_TRACE(Join(args));
+        std::vector<std::string> withDict = {"-d", Dict().string()};
+        withDict.insert(withDict.end(), args.begin(), args.end());
+        const Result r = RunProgram(LEXIDOR_FIND_PROGRAM, withDict, Dict().parent_path(), "/dev/full");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("write"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(FindProcess, EmptyDictionaryPrintsNothing) {
