@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QListView>
+#include <QScreen>
 
 #include <stdexcept>
 #include <utility>
@@ -166,6 +167,25 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+QPoint TForm1::PlaceOnScreen(const QRect& frame, const QRect& available) {
+    int x = std::min(frame.x(), available.x() + available.width() - frame.width());
+    int y = std::min(frame.y(), available.y() + available.height() - frame.height());
+    return {std::max(x, available.x()), std::max(y, available.y())};
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    if (const QScreen* where = screen()) {
+        const QRect frame = frameGeometry();
+        const QPoint shift = PlaceOnScreen(frame, where->availableGeometry()) - frame.topLeft();
+        if (!shift.isNull())
+            move(pos() + shift);
+    }
+}
+
 void TForm1::SearchWords(const QString& query, int mode) {
     if (!FoundList)
         return;
@@ -206,6 +226,8 @@ void TForm1::cmbPocetChange() {
 void TForm1::ShowPage(int command) {
     lexidor::ui::ResultList& list = *ui->LVVysledek;
     lexidor::ui::UpdateSuspension suspended(list);
+    // The page's rows go into the list in one step; a failure part-way still leaves the rows made before it.
+    std::vector<std::pair<QString, QString>> rows;
     try {
         list.clear();
         const long selected = lexidor::MovePage(command, ui->cmbOdDo->currentIndex(), ui->cmbOdDo->count());
@@ -216,13 +238,18 @@ void TForm1::ShowPage(int command) {
             return;
         if (!FoundList || FoundList->empty() || range->b < range->a || !Dictionary)
             return;
+        rows.reserve(range->b - range->a + 1 <= 50 ? range->b - range->a + 1 : 0);
         for (std::size_t k = range->a - 1; k <= range->b - 1; ++k) {
             const std::size_t line = FoundList->at(k);
-            list.AddRow(FromCp1250(lexidor::EntryWord(Dictionary->Line(line))),
-                        QString::fromStdString(lexidor::DecimalText(line)));
+            rows.emplace_back(FromCp1250(lexidor::EntryWord(Dictionary->Line(line))),
+                              QString::fromStdString(lexidor::DecimalText(line)));
         }
     } catch (...) {
-        // A failed fill keeps the rows added so far; repainting resumes as the suspension ends.
+        // A failed fill keeps the rows made so far; repainting resumes as the suspension ends.
+    }
+    try {
+        list.AddRows(rows);
+    } catch (...) {
     }
 }
 

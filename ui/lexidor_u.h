@@ -33,6 +33,11 @@ public:
     // without showing the window.
     bool Refused() const { return refused_; }
 
+    // The window opens at its designed place, 485, 484, when its frame fits there on the screen; on a smaller
+    // screen it moves left and up just enough to lie inside the screen's available area, never past its top
+    // left corner: frame 0,0 495x340 designed at 485,484 on 0,0 1366x728 -> 485,388.
+    static QPoint PlaceOnScreen(const QRect& frame, const QRect& available);
+
     // The ten lines of the information box, joined by "\n"; line 5 ends in the build's contact address.
     static QString InfoText();
 
@@ -53,6 +58,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The query is turned into Windows-1250, the dictionary's code page. A query holding a character that code
@@ -69,6 +75,7 @@ private:
     lexidor::ui::RangeListModel* ranges_ = nullptr;
     std::filesystem::path dataFile_;
     bool refused_ = false;
+    bool placed_ = false;
     // Created by FormCreate, released by FormClose; absent when the data file is missing.
     std::unique_ptr<lexidor::FoundList> FoundList;
     std::unique_ptr<lexidor::Dictionary> Dictionary;

@@ -122,6 +122,26 @@ TEST_F(StartTest, LayoutGeometry) {
     }
 }
 
+TEST(WindowPlace, DesignedPlaceUnlessTheScreenIsTooSmall) {
+    struct Case {
+        const char* name;
+        QRect available;
+        QPoint place;
+    };
+    const QRect frame(485, 484, 495, 340);
+    const Case cases[] = {
+        {"fits", {0, 0, 1280, 1024}, {485, 484}},
+        {"fits exactly", {0, 0, 980, 824}, {485, 484}},
+        {"short screen with a task bar", {0, 0, 1366, 728}, {485, 388}},
+        {"small screen", {0, 0, 800, 600}, {305, 260}},
+        {"smaller than the window", {0, 0, 400, 300}, {0, 0}},
+        {"second screen on the left", {-1920, 0, 1920, 1080}, {-495, 484}},
+        {"screen starting lower right", {1280, 100, 1024, 768}, {1280, 484}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TForm1::PlaceOnScreen(frame, c.available), c.place) << c.name;
+}
+
 TEST_F(StartTest, TallerWindowGivesTheHeightToTheResultList) {
     form->resize(487, 413);
     QApplication::processEvents();

@@ -68,13 +68,25 @@ void ResultList::EndUpdate() {
         setUpdatesEnabled(true);
 }
 
-void ResultList::AddRow(const QString& caption, const QString& secondValue) {
+QTreeWidgetItem* ResultList::MakeRow(const QString& caption, const QString& secondValue) const {
     auto* item = new QTreeWidgetItem();
     item->setText(0, caption);
     item->setIcon(0, rowIcon_);
     item->setData(0, Qt::UserRole, secondValue);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
-    addTopLevelItem(item);
+    return item;
+}
+
+void ResultList::AddRow(const QString& caption, const QString& secondValue) {
+    addTopLevelItem(MakeRow(caption, secondValue));
+}
+
+void ResultList::AddRows(const std::vector<std::pair<QString, QString>>& rows) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& [caption, secondValue] : rows)
+        items.append(MakeRow(caption, secondValue));
+    addTopLevelItems(items);
 }
 
 QString ResultList::SelectedSecondValue() const {

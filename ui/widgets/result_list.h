@@ -6,6 +6,9 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <utility>
+#include <vector>
+
 namespace lexidor::ui {
 
 class ResultList : public QTreeWidget {
@@ -21,10 +24,14 @@ public:
 
     // Appends a row: caption "abduce", second value "57".
     void AddRow(const QString& caption, const QString& secondValue);
+    // Appends rows in one step: {{"abduce", "57"}, {"abeceda", "58"}}.
+    void AddRows(const std::vector<std::pair<QString, QString>>& rows);
     // The selected row's second value, or an empty text when no row is selected.
     QString SelectedSecondValue() const;
 
 private:
+    QTreeWidgetItem* MakeRow(const QString& caption, const QString& secondValue) const;
+
     QIcon rowIcon_;
     int updateDepth_ = 0;
 };
