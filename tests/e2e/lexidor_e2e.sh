@@ -38,8 +38,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# On failure the case's screenshots are kept as artefacts, to see what the window showed.
 fail() {
     echo "FAIL [$case_name]: $*" >&2
+    if compgen -G "$work/*.png" >/dev/null; then
+        mkdir -p "$artifacts/failed-$case_name"
+        cp "$work"/*.png "$artifacts/failed-$case_name/"
+        echo "screenshots: $artifacts/failed-$case_name" >&2
+    fi
     exit 1
 }
 note() { echo "[$case_name] $*"; }
@@ -133,8 +139,8 @@ shot() { # <window-id> <png>
 }
 
 # Bands of text in the result list (window area 2,122 483x108), one "first last" line each, top to bottom: the
-# column header and every visible row. The fixture's words have no descenders, so rows 16 pixels apart never
-# touch. A row count is "bands now minus the bands of the empty list".
+# column header and every visible row. The fixture's words have no descenders, so the text of neighbouring rows
+# never touches. A row count is "bands now minus the bands of the empty list".
 text_bands() { # <png>
     convert "$1" -crop 483x108+2+122 +repage -colorspace Gray -threshold 35% -negate -scale '1x108!' -depth 16 txt:- |
         awk -F'[,:() ]+' 'NR > 1 { dark = $4 + 0 > 0; y = $2
@@ -158,11 +164,21 @@ dark_in_meaning_pane() { # <png>
         -format '%[fx:round(mean * w * h)]' info:
 }
 
-# Lime pixels in the box of the letter C (panel 2 at 1,1, letter bar at 5,87 with a one-pixel border, C at 41,5,
-# 15 x 16).
-lime_in_letter_c() { # <png>
-    convert "$1" -crop 15x16+48+94 +repage -fx 'g > 0.8 && r < 0.35 && b < 0.35 ? 1 : 0' \
+# Lime pixels in the box of a letter (panel 2 at 1,1, letter bar at 5,87 with a one-pixel border, the letter at
+# <left>,5, 15 x 16).
+lime_in_letter() { # <png> <left>
+    convert "$1" -crop "15x16+$((7 + $2))+94" +repage -fx 'g > 0.8 && r < 0.35 && b < 0.35 ? 1 : 0' \
         -format '%[fx:round(mean * w * h)]' info:
+}
+
+# Waits until the letter at <left> is drawn in lime: the pointer's move over it has been handled.
+wait_lime() { # <window-id> <left> <png>
+    for _ in $(seq 100); do
+        shot "$1" "$3"
+        [ "$(lime_in_letter "$3" "$2")" -ge 10 ] && return 0
+        sleep 0.1
+    done
+    fail "the letter at $2 under the pointer is not drawn in lime"
 }
 
 # Waits until the result list shows <rows> rows; the screenshot is left in <png>.
@@ -281,6 +297,10 @@ HINTS
 
 case_search() {
     local dir id before after empty
+    # A Czech keyboard, as the program's users have: the accented letters of the queries sit on keys of their own.
+    # With the default layout xdotool maps them onto a spare key for each stroke, and the program may read that
+    # key before it learns the new mapping, which drops the letter.
+    setxkbmap -layout cz || fail "cannot switch the X keyboard to the Czech layout"
     dir=$(install_program app)
     write_fixture "$dir/lexidor.dat"
     before=$(fingerprint "$dir")
@@ -334,7 +354,7 @@ QUERIES
     wait_rows "$id" "$empty" 3 "$work/letter.png" "click on the letter C"
     note "click on C: 3 rows"
     # The pointer rests on C: drawn in lime.
-    [ "$(lime_in_letter_c "$work/letter.png")" -ge 10 ] || fail "the letter C under the pointer is not lime"
+    [ "$(lime_in_letter "$work/letter.png" 41)" -ge 10 ] || fail "the letter C under the pointer is not lime"
     local pictures
     pictures=$(($(count_balls "$work/letter.png") - $(count_balls "$work/start.png")))
     [ "$pictures" -eq 3 ] || fail "$pictures list pictures in front of 3 rows"
@@ -354,7 +374,7 @@ QUERIES
     done
     [ "$dark" -ge 300 ] || fail "no meaning shown after selecting a row ($dark dark pixels in the pane)"
     # The pointer has left C: black again.
-    [ "$(lime_in_letter_c "$work/meaning.png")" -eq 0 ] || fail "the letter C stays lime after the pointer left it"
+    [ "$(lime_in_letter "$work/meaning.png" 41)" -eq 0 ] || fail "the letter C stays lime after the pointer left it"
     mkdir -p "$artifacts"
     cp "$work/meaning.png" "$artifacts/lexidor-window.png"
     note "meaning shown ($dark dark pixels); screenshot in $artifacts/lexidor-window.png"
@@ -396,8 +416,8 @@ case_empty() {
     id=$(wait_window "$caption" "the main window")
     shot "$id" "$work/start.png"
     empty=$(count_rows "$work/start.png")
-    xdotool mousemove --window "$id" 23 101 click 1 # the letter A
-    sleep 0.5
+    xdotool mousemove --window "$id" 19 101 click 1 # the letter A at 5,5 in the letter bar
+    wait_lime "$id" 5 "$work/hover.png"
     wait_rows "$id" "$empty" 0 "$work/letter.png" "click on A with an empty dictionary"
     local others
     others=$(grep '^mapped' "$work/mapped.log" | grep -vF " $caption" || true)
