@@ -1,9 +1,10 @@
 // lexidor-import: StarDict fixtures written by the tests, read back through the core.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -82,7 +83,7 @@ class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        path_ = fs::temp_directory_path() / ("lexidor-import-test-" + std::to_string(getpid()) + "-" +
+        path_ = fs::temp_directory_path() / ("lexidor-import-test-" + std::to_string(rd()) + "-" +
                                              std::to_string(rd()));
         fs::create_directories(path_);
     }
@@ -182,6 +183,13 @@ std::string Quote(const std::string& arg) {
     return q + "'";
 }
 
+// The process tests drive the tool through a POSIX shell; on Windows they are skipped.
+#ifdef _WIN32
+#define SKIP_WITHOUT_POSIX_SHELL() GTEST_SKIP() << "runs the tool through a POSIX shell"
+#else
+#define SKIP_WITHOUT_POSIX_SHELL() static_cast<void>(0)
+#endif
+
 RunResult RunImport(const std::vector<std::string>& args, const fs::path& scratch) {
     std::string command = Quote(LEXIDOR_IMPORT_EXE);
     for (const auto& a : args)
@@ -191,7 +199,11 @@ RunResult RunImport(const std::vector<std::string>& args, const fs::path& scratc
     command += " >" + Quote(outFile.string()) + " 2>" + Quote(errFile.string());
     RunResult r;
     const int raw = std::system(command.c_str());
+#ifdef _WIN32
+    r.status = raw;
+#else
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
     r.out = ReadBytes(outFile);
     r.err = ReadBytes(errFile);
     fs::remove(outFile);
@@ -431,6 +443,7 @@ TEST(ImportFormat, InflatesGzipAndDictzip) {
 
 // Corrupt inputs: one line naming the file and the fault, status 2, and no output, not even over an old file.
 TEST(ImportTool, RefusesCorruptInputWithoutWritingAnything) {
+    SKIP_WITHOUT_POSIX_SHELL();
     struct Case {
         const char* name;
         std::function<void(StarDict&)> before; // on the dictionary, before Build
@@ -501,6 +514,7 @@ TEST(ImportTool, RefusesCorruptInputWithoutWritingAnything) {
 }
 
 TEST(ImportTool, WritesOnlyWhereItMay) {
+    SKIP_WITHOUT_POSIX_SHELL();
     TempDir dir;
     StarDict sd;
     sd.entries = SampleEntries();
