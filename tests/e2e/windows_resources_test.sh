@@ -8,9 +8,10 @@ script=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cd "$(dirname "$script")"
-"$windres" "$(basename "$script")" -O coff -o "$work/lexidor.o"
-"$windres" "$(basename "$script")" -O res -o "$work/lexidor.res"
+# Run from another folder, as a build does from its build tree: the icon is found beside the script.
+cd "$work"
+"$windres" "$script" -O coff -o "$work/lexidor.o"
+"$windres" "$script" -O res -o "$work/lexidor.res"
 "$windres" -J res -O rc -i "$work/lexidor.res" >"$work/decompiled.rc"
 
 # Lines of the decompiled script. windres prints non-ASCII characters of wide strings as octal escapes:

@@ -18,7 +18,9 @@
 
 namespace {
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; } // a window may be gone before we read its name
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+} // a window may be gone before we read its name
 
 std::string WindowName(Display* dpy, Window w) {
     const Atom utf8 = XInternAtom(dpy, "UTF8_STRING", False);
@@ -28,8 +30,7 @@ std::string WindowName(Display* dpy, Window w) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string name;
-    if (XGetWindowProperty(dpy, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(dpy, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
         data != nullptr && type == utf8) {
         name.assign(reinterpret_cast<const char*>(data), count);
     } else {
@@ -39,7 +40,8 @@ std::string WindowName(Display* dpy, Window w) {
             XFree(plain);
         }
     }
-    if (data != nullptr) XFree(data);
+    if (data != nullptr)
+        XFree(data);
     return name;
 }
 
