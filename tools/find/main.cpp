@@ -1,5 +1,6 @@
 // The only platform-specific part of lexidor-find: arguments arrive as UTF-8 and output leaves as bytes.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,21 @@ std::vector<std::string> Utf8Arguments() {
     return args;
 }
 
+// A console shows the UTF-8 bytes as text only in its UTF-8 code page; its own comes back when the program ends.
+void UseUtf8Console() {
+    static const UINT previous = GetConsoleOutputCP();
+    if (previous != 0 && previous != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+        std::atexit([] { SetConsoleOutputCP(previous); });
+    }
+}
+
 } // namespace
 
 int main() {
     // UTF-8 bytes out, with no LF -> CR LF translation.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    UseUtf8Console();
     return lexidor::find::RunFind(Utf8Arguments(), stdout, stderr);
 }
 
