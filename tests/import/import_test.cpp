@@ -594,12 +594,16 @@ TEST(ImportDebianDictionary, ImportsEveryEntry) {
     EXPECT_EQ(MeaningForDisplay(EntryMeaning(d[3])), Cp("[á kontrárió]\r\nv protikladu\r\nprotiva"));
 }
 
-// The lexidor.dat the build put beside the programs.
+// The lexidor.dat the build put beside the programs is the import of the configured StarDict dictionary.
 TEST(ImportDebianDictionary, BuildPlacedTheImportedDictionary) {
     if (!LEXIDOR_DICTIONARY_FROM_STARDICT)
         GTEST_SKIP() << "this build uses the bundled sample";
-    const auto d = LoadDictionary(LEXIDOR_BUILT_DICTIONARY);
-    EXPECT_EQ(d.Count(), 18259u);
+    std::string expected;
+    ImportStarDict(LEXIDOR_STARDICT_IFO, expected);
+    EXPECT_TRUE(ReadBytes(LEXIDOR_BUILT_DICTIONARY) == expected);
+    if (std::string_view(LEXIDOR_STARDICT_IFO) == kDebianDictionary) {
+        EXPECT_EQ(LoadDictionary(LEXIDOR_BUILT_DICTIONARY).Count(), 18259u);
+    }
 }
 
 } // namespace
