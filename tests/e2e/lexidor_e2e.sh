@@ -126,7 +126,8 @@ wait_exit() { # -> sets exit_code
 close_window() { # <id>
     "$probe" close "$1" || fail "could not send the close request"
     wait_exit
-    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing the window, expected 0"
+    [ "$exit_code" -eq 0 ] ||
+        fail "exit code $exit_code after closing the window, expected 0; the program wrote: $(tail -c 3000 "$work/program.out")"
 }
 
 # File content and modification time (nanoseconds), and the folder's listing: nothing may be written.
@@ -397,7 +398,8 @@ case_refused() {
         xdotool windowfocus --sync "$id"
         xdotool key Return
         wait_exit
-        [ "$exit_code" -eq 0 ] || fail "$variant: exit code $exit_code, expected 0"
+        [ "$exit_code" -eq 0 ] ||
+            fail "$variant: exit code $exit_code, expected 0; the program wrote: $(tail -c 3000 "$work/program.out")"
         grep -F " $caption" "$work/mapped.log" && fail "$variant: the main window was mapped"
         kill "$watch_pid" 2>/dev/null || true
         wait "$watch_pid" 2>/dev/null || true
