@@ -5,6 +5,8 @@
 # icons (validated), the package's fields, and that the programs run from there, also after the folder moved.
 #
 #   scripts/check-package.sh [BUILD_DIR]        (default build/package; needs the set-up's Debian packages)
+#
+# An existing BUILD_DIR must be a release build (e.g. build/release); a new one is configured without tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$(pwd)
@@ -25,8 +27,18 @@ check() { # <description> <command...>
 step() { printf '\n==== %s ====\n' "$*"; }
 
 step "Release build in $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DLEXIDOR_BUILD_BENCH=OFF \
-    -DLEXIDOR_INSTALL_STARDICT_DICTIONARY=OFF >/dev/null
+if [ -f "$build/CMakeCache.txt" ]; then
+    # An existing build (e.g. build/release) keeps its settings; it must be a release build of the sample.
+    grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" || {
+        echo "check-package.sh: $build is not a release build" >&2
+        exit 1
+    }
+    cmake -S . -B "$build" -DLEXIDOR_INSTALL_STARDICT_DICTIONARY=OFF >/dev/null
+else
+    # A build of its own needs no tests or benchmarks.
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DLEXIDOR_BUILD_BENCH=OFF \
+        -DLEXIDOR_INSTALL_STARDICT_DICTIONARY=OFF >/dev/null
+fi
 cmake --build "$build"
 
 step "Packages"
