@@ -398,6 +398,45 @@ TEST(ImportFormat, SplitsArticlesIntoFields) {
     }
 }
 
+TEST(ImportFormat, ReadsIfoKeys) {
+    const std::string head = "StarDict's dict ifo file\n";
+    const auto info = ParseIfo("\xEF\xBB\xBFStarDict's dict ifo file\r\nversion=3.0.0\r\nbookname=Slovn\xC3\xADk \r\n"
+                               "wordcount=18259\ridxfilesize=363102\nidxoffsetbits=64\nsametypesequence=tm\nx=y=z\n",
+                               "f.ifo");
+    EXPECT_EQ(info.version, "3.0.0");
+    EXPECT_EQ(info.bookname, "Slovn\xC3\xADk");
+    EXPECT_EQ(info.wordcount, 18259u);
+    EXPECT_EQ(info.idxfilesize, 363102u);
+    EXPECT_EQ(info.idxoffsetbits, 64);
+    EXPECT_EQ(info.sametypesequence, "tm");
+    EXPECT_EQ(ParseIfo(head + "version=2.4.2\nwordcount=0\nidxfilesize=0\nsametypesequence=\n", "f.ifo").sametypesequence,
+              "");
+
+    struct Broken {
+        std::string text;
+        std::string fault;
+    };
+    const Broken broken[] = {
+        {"StarDict's dict ifo\nversion=2.4.2\nwordcount=1\nidxfilesize=1\n", "not a StarDict .ifo"},
+        {head + "wordcount=1\nidxfilesize=1\n", "no version line"},
+        {head + "version=2.4.2\nidxfilesize=1\n", "no wordcount line"},
+        {head + "version=2.4.2\nwordcount=1\n", "no idxfilesize line"},
+        {head + "version=2.4.2\nwordcount=-1\nidxfilesize=1\n", "wordcount is not a number"},
+        {head + "version=2.4.2\nwordcount=1\nidxfilesize=1\nidxoffsetbits=48\n", "idxoffsetbits must be 32 or 64"},
+        {head + "version=2.4.2\nwordcount=1\nidxfilesize=1\nsametypesequence=t1\n", "no field type"},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.text);
+        try {
+            ParseIfo(b.text, "f.ifo");
+            ADD_FAILURE() << "no error";
+        } catch (const InputError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("f.ifo: ")) << e.what();
+            EXPECT_NE(std::string(e.what()).find(b.fault), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ImportFormat, ReadsIdxOffsetsOfBothWidths) {
     const auto e32 = ParseIdx("a\0"s + Be32(7) + Be32(3) + "bc\0"s + Be32(0xFFFFFFF0u) + Be32(1), 32, "x.idx");
     ASSERT_EQ(e32.size(), 2u);

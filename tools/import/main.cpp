@@ -229,6 +229,9 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         bar.Clear();
         return Fail(kUsageOrOutput, Shown(ifo) + ": not enough memory to import it");
+    } catch (const std::exception& e) {
+        bar.Clear();
+        return Fail(kUsageOrOutput, Shown(ifo) + ": " + e.what());
     }
 
     fs::path temp;

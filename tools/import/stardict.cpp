@@ -101,7 +101,8 @@ IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
                 throw InputError(file, "idxoffsetbits must be 32 or 64, not " + Quoted(value));
             info.idxoffsetbits = value == "64" ? 64 : 32;
         } else if (key == "sametypesequence") {
-            if (value.empty() || !std::all_of(value.begin(), value.end(), [](char c) { return IsLower(c) || IsUpper(c); }))
+            // An empty value says no more than a missing line: every field carries its own type.
+            if (!std::all_of(value.begin(), value.end(), [](char c) { return IsLower(c) || IsUpper(c); }))
                 throw InputError(file, "sametypesequence holds a character that is no field type: " + Quoted(value));
             info.sametypesequence = value;
         }
