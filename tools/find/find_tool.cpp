@@ -173,7 +173,7 @@ constexpr const char* kExamples = R"(Examples:
   lexidor-find abs                   words that begin with "abs"
   lexidor-find -m contains logie     words that contain "logie"
   lexidor-find -m meaning "věda o"   entries whose meaning contains "věda o"
-  lexidor-find -m letter Č           all words listed under the letter C
+  lexidor-find -m letter c           words listed under C: those that begin with c, C, č or Č
   lexidor-find -j -d slovnik.dat ab  matches as JSON, from another dictionary
   lexidor-find -n -- -ismus          line numbers of words that begin with "-ismus"
   lexidor-find --all -n              every line number of the dictionary
