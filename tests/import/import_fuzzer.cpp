@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto fields = SplitFields(article, sequence);
             std::vector<std::string> texts;
             for (const auto& f : fields) {
-                Check(f.data.data() >= article.data() && f.data.data() + f.data.size() <= article.data() + article.size());
+                Check(f.data.data() >= article.data() &&
+                      f.data.data() + f.data.size() <= article.data() + article.size());
                 if (IsTextField(f.type))
                     texts.push_back(FlattenField(f.type, f.data));
             }

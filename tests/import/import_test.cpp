@@ -40,7 +40,9 @@ std::string Cp(std::string_view utf8) {
 std::string Be32(std::uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
-std::string Be64(std::uint64_t v) { return Be32(static_cast<std::uint32_t>(v >> 32)) + Be32(static_cast<std::uint32_t>(v)); }
+std::string Be64(std::uint64_t v) {
+    return Be32(static_cast<std::uint32_t>(v >> 32)) + Be32(static_cast<std::uint32_t>(v));
+}
 
 std::string Deflate(std::string_view data, int windowBits) {
     z_stream z{};
@@ -56,7 +58,9 @@ std::string Deflate(std::string_view data, int windowBits) {
     return out;
 }
 
-std::string Gzip(std::string_view data) { return Deflate(data, 16 + MAX_WBITS); }
+std::string Gzip(std::string_view data) {
+    return Deflate(data, 16 + MAX_WBITS);
+}
 
 // A dictzip file as dictzip writes it: one gzip member whose header carries the "RA" random-access field.
 std::string Dictzip(std::string_view data) {
@@ -83,8 +87,8 @@ class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        path_ = fs::temp_directory_path() / ("lexidor-import-test-" + std::to_string(rd()) + "-" +
-                                             std::to_string(rd()));
+        path_ =
+            fs::temp_directory_path() / ("lexidor-import-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         fs::create_directories(path_);
     }
     ~TempDir() { fs::remove_all(path_); }
@@ -233,7 +237,9 @@ struct Layout {
     std::function<void(StarDict&)> set;
 };
 
-void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
+void PrintTo(const Layout& layout, std::ostream* os) {
+    *os << layout.name;
+}
 
 class ImportLayout : public testing::TestWithParam<Layout> {};
 
@@ -266,24 +272,23 @@ TEST_P(ImportLayout, GivesTheSameEntriesFromEveryLayout) {
     EXPECT_EQ(EntryMeaning(d[2]), Cp("ipa; řádek 1; řádek 2; mezery mezi"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ImportLayout,
-    testing::Values(Layout{"TypesPerField", [](StarDict&) {}},
-                    Layout{"SameTypeSequence", [](StarDict& s) { s.sametypesequence = "tWg"; }},
-                    Layout{"Offsets64CompressedCrLf",
-                           [](StarDict& s) {
-                               s.version = "3.0.0";
-                               s.offsetBits = 64;
-                               s.idxGz = s.dictDz = true;
-                               s.eol = "\r\n";
-                           }},
-                    Layout{"SameTypeSequenceDictzipCr",
-                           [](StarDict& s) {
-                               s.sametypesequence = "tWg";
-                               s.dictDz = true;
-                               s.eol = "\r";
-                           }}),
-    [](const testing::TestParamInfo<Layout>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Layouts, ImportLayout,
+                         testing::Values(Layout{"TypesPerField", [](StarDict&) {}},
+                                         Layout{"SameTypeSequence", [](StarDict& s) { s.sametypesequence = "tWg"; }},
+                                         Layout{"Offsets64CompressedCrLf",
+                                                [](StarDict& s) {
+                                                    s.version = "3.0.0";
+                                                    s.offsetBits = 64;
+                                                    s.idxGz = s.dictDz = true;
+                                                    s.eol = "\r\n";
+                                                }},
+                                         Layout{"SameTypeSequenceDictzipCr",
+                                                [](StarDict& s) {
+                                                    s.sametypesequence = "tWg";
+                                                    s.dictDz = true;
+                                                    s.eol = "\r";
+                                                }}),
+                         [](const testing::TestParamInfo<Layout>& info) { return info.param.name; });
 
 TEST(ImportMeaning, FlattensMarkupAndTextAsLines) {
     struct Case {
@@ -301,15 +306,16 @@ TEST(ImportMeaning, FlattensMarkupAndTextAsLines) {
                 "<!-- <p> -->&nbsp;four&eacute;"}},
          "one; two; three still three; four\u00e9"},
         {"html pre keeps newlines", {{'h', "<pre>a\nb</pre>c\nd"}}, "a; b; c d"},
-        {"xdxf", {{'x', "<k>word</k>\n<def>first <c c=\"red\">red</c></def><br/><def>second</def>"}},
+        {"xdxf",
+         {{'x', "<k>word</k>\n<def>first <c c=\"red\">red</c></def><br/><def>second</def>"}},
          "word; first red; second"},
         {"plain text keeps markup characters", {{'m', "<b>x</b> &amp;"}}, "<b>x</b> &amp;"},
         {"blanks collapse, CR LF and empty lines go", {{'m', "\t a \t b  \r\n\r\n c \x01 d"}}, "a b; c d"},
-        {"unknown entity and lone ampersand stay", {{'g', "AT&T &bogus; a < b &#; &#xZZ;"}},
+        {"unknown entity and lone ampersand stay",
+         {{'g', "AT&T &bogus; a < b &#; &#xZZ;"}},
          "AT&T &bogus; a < b &#; &#xZZ;"},
         {"unterminated tag stays text", {{'g', "a <b"}}, "a <b"},
-        {"fields are lines of one meaning", {{'t', "ipa"}, {'m', ""}, {'y', "kana"}, {'m', "x; y"}},
-         "ipa; kana; x; y"},
+        {"fields are lines of one meaning", {{'t', "ipa"}, {'m', ""}, {'y', "kana"}, {'m', "x; y"}}, "ipa; kana; x; y"},
         {"folding", {{'m', "ǘ ﬁ ā ‐ x\u200By ½ Ω"}}, "ü fi a - xy 1/2 ?"},
         {"decomposed letters compose", {{'m', "e\u0301 a\u0304 z\u030C x\u0301"}}, "é a ž x"},
     };
@@ -326,7 +332,10 @@ TEST(ImportMeaning, FlattensMarkupAndTextAsLines) {
 TEST(ImportMeaning, CountsEveryReplacedCharacter) {
     Cp1250Writer writer;
     std::string out;
-    writer.AppendText(out, "Ωā\xFF" "ā", "first");
+    writer.AppendText(out,
+                      "Ωā\xFF"
+                      "ā",
+                      "first");
     writer.AppendText(out, "Ω", "second");
     EXPECT_EQ(out, "?a?a?");
     EXPECT_EQ(writer.ReplacedCount(), 5u);
@@ -381,7 +390,12 @@ TEST(ImportFormat, SplitsArticlesIntoFields) {
         {"sequence: field without end", "tm", "ab", {}, true},
         {"sequence: size cut off", "Wm", "\0\0"s, {}, true},
         {"own types: size beyond the article", "", "W" + Be32(10) + "abc", {}, true},
-        {"own types: no type character", "", "\x01" "abc", {}, true},
+        {"own types: no type character",
+         "",
+         "\x01"
+         "abc",
+         {},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,8 +423,9 @@ TEST(ImportFormat, ReadsIfoKeys) {
     EXPECT_EQ(info.idxfilesize, 363102u);
     EXPECT_EQ(info.idxoffsetbits, 64);
     EXPECT_EQ(info.sametypesequence, "tm");
-    EXPECT_EQ(ParseIfo(head + "version=2.4.2\nwordcount=0\nidxfilesize=0\nsametypesequence=\n", "f.ifo").sametypesequence,
-              "");
+    EXPECT_EQ(
+        ParseIfo(head + "version=2.4.2\nwordcount=0\nidxfilesize=0\nsametypesequence=\n", "f.ifo").sametypesequence,
+        "");
 
     struct Broken {
         std::string text;
@@ -463,10 +478,8 @@ TEST(ImportFormat, InflatesGzipAndDictzip) {
     auto flipped = good;
     flipped[good.size() - 6] ^= 0x55; // inside the CRC
     const Broken broken[] = {
-        {"empty", ""},
-        {"truncated", good.substr(0, good.size() - 5)},
-        {"bad CRC", flipped},
-        {"trailing garbage", good + "xx"},
+        {"empty", ""},        {"truncated", good.substr(0, good.size() - 5)},
+        {"bad CRC", flipped}, {"trailing garbage", good + "xx"},
         {"not gzip", text},
     };
     for (const auto& b : broken) {
@@ -494,29 +507,46 @@ TEST(ImportTool, RefusesCorruptInputWithoutWritingAnything) {
     const Case cases[] = {
         {"bad first line", {}, [](StarDict& s) { s.ifo.replace(0, 8, "StarDick"); }, "d.ifo", "not a StarDict .ifo"},
         {"unsupported version", [](StarDict& s) { s.version = "2.0.0"; }, {}, "d.ifo", "unsupported version"},
-        {"truncated idx", {},
+        {"truncated idx",
+         {},
          [](StarDict& s) {
              s.idx.resize(s.idx.size() - 3);
              s.MakeIfo(6, s.idx.size()); // idxfilesize agrees, so that the truncation itself is found
          },
-         "d.idx", "truncated entry 6"},
+         "d.idx",
+         "truncated entry 6"},
         {"wrong idxfilesize", {}, [](StarDict& s) { s.idx += "x"; }, "d.idx", "idxfilesize="},
         {"wrong wordcount", {}, [](StarDict& s) { s.MakeIfo(7, s.idx.size()); }, "d.idx", "wordcount=7"},
-        {"entry beyond the dict", {}, [](StarDict& s) { s.dict.resize(s.dict.size() - 2); }, "d.dict",
+        {"entry beyond the dict",
+         {},
+         [](StarDict& s) { s.dict.resize(s.dict.size() - 2); },
+         "d.dict",
          "entry 6 \"line\\x0Abreak\" lies beyond the end"},
-        {"broken dictzip", [](StarDict& s) { s.dictDz = true; }, {}, "d.dict.dz", "broken gzip stream",
+        {"broken dictzip",
+         [](StarDict& s) { s.dictDz = true; },
+         {},
+         "d.dict.dz",
+         "broken gzip stream",
          [](const fs::path& dir) {
              auto bytes = ReadBytes(dir / "d.dict.dz");
              bytes[bytes.size() / 2] ^= 0x5A;
              bytes[bytes.size() - 7] ^= 0x5A;
              WriteBytes(dir / "d.dict.dz", bytes);
          }},
-        {"truncated idx.gz", [](StarDict& s) { s.idxGz = true; }, {}, "d.idx.gz", "broken gzip stream",
+        {"truncated idx.gz",
+         [](StarDict& s) { s.idxGz = true; },
+         {},
+         "d.idx.gz",
+         "broken gzip stream",
          [](const fs::path& dir) {
              auto bytes = ReadBytes(dir / "d.idx.gz");
              WriteBytes(dir / "d.idx.gz", bytes.substr(0, bytes.size() - 4));
          }},
-        {"missing dict", {}, {}, "d.ifo", "no .dict or .dict.dz file beside it",
+        {"missing dict",
+         {},
+         {},
+         "d.ifo",
+         "no .dict or .dict.dz file beside it",
          [](const fs::path& dir) { fs::remove(dir / "d.dict"); }},
         {"broken article", [](StarDict& s) { s.sametypesequence = "tWg"; },
          [](StarDict& s) { s.dict.replace(9, 4, Be32(0xFFFF)); }, "d.dict",
@@ -574,7 +604,10 @@ TEST(ImportTool, WritesOnlyWhereItMay) {
         {"existing file replaced with --force", {"--force", ifo, target}, 0, "", SampleOutput()},
         {"folder as target", {"--force", ifo, (*dir / "folder.dat").string()}, 1, "is a folder", SampleOutput()},
         {"missing folder", {ifo, (*dir / "nowhere" / "x.dat").string()}, 1, "cannot create", SampleOutput()},
-        {"no .ifo name", {(*dir / "d.idx").string(), (*dir / "y.dat").string()}, 2, "named by its .ifo",
+        {"no .ifo name",
+         {(*dir / "d.idx").string(), (*dir / "y.dat").string()},
+         2,
+         "named by its .ifo",
          SampleOutput()},
         {"missing argument", {ifo}, 1, "OUT.dat is required", SampleOutput()},
     };
@@ -627,7 +660,8 @@ TEST(ImportDebianDictionary, ImportsEveryEntry) {
     ASSERT_EQ(d.Count(), 18259u);
     EXPECT_EQ(EntryWord(d[2]), "a capella");
     EXPECT_EQ(EntryMeaning(d[2]), Cp("[a kapela]; vokální skladba bez instrumentálního doprovodu"));
-    EXPECT_EQ(MeaningOf(d, "fax"), Cp("snímání, přenos a reprodukce dokumentu prostřednictvím telefonní sítě, telefax"));
+    EXPECT_EQ(MeaningOf(d, "fax"),
+              Cp("snímání, přenos a reprodukce dokumentu prostřednictvím telefonní sítě, telefax"));
     EXPECT_EQ(MeaningOf(d, "avantgardní"),
               Cp("avantgarda >> vedoucí skupina, předvoj, průkopníci; avantgardní >> průkopnické, neotřelé"));
     EXPECT_EQ(MeaningForDisplay(EntryMeaning(d[3])), Cp("[á kontrárió]\r\nv protikladu\r\nprotiva"));

@@ -30,13 +30,21 @@ struct EntityEntry {
 
 constexpr char32_t kInvalid = 0xFFFD;
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool IsCombining(char32_t c) { return c >= 0x0300 && c <= 0x036F; }
+bool IsCombining(char32_t c) {
+    return c >= 0x0300 && c <= 0x036F;
+}
 
 // Characters that only space text apart: in a meaning they all become one blank.
-bool IsBlank(char32_t c) { return c <= 0x20 || (c >= 0x7F && c <= 0xA0); }
+bool IsBlank(char32_t c) {
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
+}
 
 // "&amp;" at text[pos] -> '&', pos past the ';'. nullopt (pos unchanged) when it is no known entity.
 std::optional<char32_t> Entity(std::string_view text, std::size_t& pos) {
@@ -82,8 +90,8 @@ std::optional<char32_t> Entity(std::string_view text, std::size_t& pos) {
 // HTML elements that stand on lines of their own.
 bool BreaksLine(std::string_view name) {
     static constexpr std::array<std::string_view, 24> kBlocks = {
-        "address", "article", "blockquote", "br", "dd", "div", "dl", "dt", "footer", "h1", "h2", "h3",
-        "h4", "h5", "h6", "header", "hr", "li", "ol", "p", "pre", "section", "table", "tr"};
+        "address", "article", "blockquote", "br",     "dd", "div", "dl", "dt", "footer", "h1",      "h2",    "h3",
+        "h4",      "h5",      "h6",         "header", "hr", "li",  "ol", "p",  "pre",    "section", "table", "tr"};
     return std::find(kBlocks.begin(), kBlocks.end(), name) != kBlocks.end() || name == "ul";
 }
 
@@ -128,8 +136,8 @@ std::string FlattenMarkup(std::string_view in, bool html) {
             i = end == std::string_view::npos ? in.size() : end + 3;
             continue;
         }
-        if (c == '<' && i + 1 < in.size() && (IsAsciiLetter(in[i + 1]) || in[i + 1] == '/' || in[i + 1] == '!' ||
-                                              in[i + 1] == '?')) {
+        if (c == '<' && i + 1 < in.size() &&
+            (IsAsciiLetter(in[i + 1]) || in[i + 1] == '/' || in[i + 1] == '!' || in[i + 1] == '?')) {
             const auto end = TagEnd(in, i);
             if (end != std::string_view::npos) {
                 std::size_t n = i + 1;

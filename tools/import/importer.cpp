@@ -46,23 +46,35 @@ std::string CodePoint(char32_t c) {
 
 const char* FieldTypeName(char type) {
     switch (type) {
-    case 'l': return "text in a local encoding";
-    case 'k': return "KingSoft XML";
-    case 'w': return "MediaWiki markup";
-    case 'n': return "WordNet data";
-    case 'r': return "resource list";
-    case 'W': return "sound";
-    case 'P': return "picture";
-    case 'X': return "experimental data";
-    default: return "unknown type";
+    case 'l':
+        return "text in a local encoding";
+    case 'k':
+        return "vendor XML data";
+    case 'w':
+        return "wiki markup";
+    case 'n':
+        return "lexical database data";
+    case 'r':
+        return "resource list";
+    case 'W':
+        return "sound";
+    case 'P':
+        return "picture";
+    case 'X':
+        return "experimental data";
+    default:
+        return "unknown type";
     }
 }
 
 const char* SkipText(SkipReason reason) {
     switch (reason) {
-    case SkipReason::EmptyHeadword: return "with an empty headword";
-    case SkipReason::SeparatorInHeadword: return "whose headword holds \"¤\"";
-    case SkipReason::LineBreakInHeadword: return "whose headword holds a line break (CR or LF)";
+    case SkipReason::EmptyHeadword:
+        return "with an empty headword";
+    case SkipReason::SeparatorInHeadword:
+        return "whose headword holds \"¤\"";
+    case SkipReason::LineBreakInHeadword:
+        return "whose headword holds a line break (CR or LF)";
     }
     return "";
 }
@@ -84,8 +96,8 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     if (IsCompressed(files.idx))
         idx = Gunzip(idx, files.idx);
     if (idx.size() != info.idxfilesize)
-        throw InputError(files.idx, "holds " + std::to_string(idx.size()) + " bytes, but the .ifo says idxfilesize=" +
-                                        std::to_string(info.idxfilesize));
+        throw InputError(files.idx, "holds " + std::to_string(idx.size()) +
+                                        " bytes, but the .ifo says idxfilesize=" + std::to_string(info.idxfilesize));
     const auto entries = ParseIdx(idx, info.idxoffsetbits, files.idx);
     if (entries.size() != info.wordcount)
         throw InputError(files.idx, "holds " + std::to_string(entries.size()) +
@@ -155,8 +167,8 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 std::string SummaryText(const ImportSummary& s) {
     std::string text;
     text += "Imported \"" + Printable(s.bookname) + "\": " + Plural(s.written, "entry", "entries") + " written, " +
-            std::to_string(s.SkippedCount()) + " skipped, " +
-            Plural(s.replacedCount, "character", "characters") + " replaced.\n";
+            std::to_string(s.SkippedCount()) + " skipped, " + Plural(s.replacedCount, "character", "characters") +
+            " replaced.\n";
     auto examples = [](const ImportSummary::Examples& e) {
         std::string list;
         for (const auto& example : e.examples)
@@ -169,8 +181,7 @@ std::string SummaryText(const ImportSummary& s) {
             text += "  " + std::to_string(e.count) + " " + SkipText(reason) + examples(e) + "\n";
     }
     if (s.replacedCount > 0) {
-        text += "Replaced " + Plural(s.replacedCount, "character", "characters") +
-                " that Windows-1250 cannot hold:\n";
+        text += "Replaced " + Plural(s.replacedCount, "character", "characters") + " that Windows-1250 cannot hold:\n";
         std::vector<std::pair<char32_t, const Cp1250Writer::Replaced*>> byCount;
         for (const auto& [c, r] : s.replaced)
             byCount.emplace_back(c, &r);

@@ -21,8 +21,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -156,9 +156,9 @@ std::vector<std::string> Utf8ArgumentsReversed() {
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int i = count - 1; i >= 1; --i) {
         const int length = static_cast<int>(wcslen(wide[i]));
-        std::string arg(static_cast<std::size_t>(
-                            WideCharToMultiByte(CP_UTF8, 0, wide[i], length, nullptr, 0, nullptr, nullptr)),
-                        '\0');
+        std::string arg(
+            static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide[i], length, nullptr, 0, nullptr, nullptr)),
+            '\0');
         WideCharToMultiByte(CP_UTF8, 0, wide[i], length, arg.data(), static_cast<int>(arg.size()), nullptr, nullptr);
         args.push_back(std::move(arg));
     }
@@ -257,7 +257,8 @@ int main(int argc, char** argv) {
 #endif
     if (!written || !closed) {
         fs::remove(temp, ec);
-        return Fail(kUsageOrOutput, Shown(target) + ": cannot write (" + std::strerror(written ? errno : writeErrno) + ")");
+        return Fail(kUsageOrOutput,
+                    Shown(target) + ": cannot write (" + std::strerror(written ? errno : writeErrno) + ")");
     }
     fs::rename(temp, target, ec);
     if (ec) {

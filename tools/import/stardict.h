@@ -19,12 +19,12 @@ public:
 
 // The .ifo keys the import relies on.
 struct IfoInfo {
-    std::string version;          // "2.4.2" or "3.0.0"
-    std::string bookname;         // may be empty
-    std::uint64_t wordcount = 0;  // entries in the .idx
+    std::string version;           // "2.4.2" or "3.0.0"
+    std::string bookname;          // may be empty
+    std::uint64_t wordcount = 0;   // entries in the .idx
     std::uint64_t idxfilesize = 0; // bytes of the (uncompressed) .idx
-    int idxoffsetbits = 32;       // 32, or 64 when the .ifo says idxoffsetbits=64
-    std::string sametypesequence; // empty when every field carries its own type
+    int idxoffsetbits = 32;        // 32, or 64 when the .ifo says idxoffsetbits=64
+    std::string sametypesequence;  // empty when every field carries its own type
 };
 
 // "StarDict's dict ifo file\r\nversion=2.4.2\r\nwordcount=2\r\nidxfilesize=30\r\n" -> {version "2.4.2",
