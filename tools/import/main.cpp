@@ -21,8 +21,9 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h> // needs windows.h first
 #else
 #include <unistd.h>
 #endif
@@ -238,8 +239,15 @@ int main(int argc, char** argv) {
     const int fd = CreateTemp(target, temp);
     if (fd < 0)
         return Fail(kUsageOrOutput, Shown(target) + ": cannot create a file beside it (" + std::strerror(errno) + ")");
-    const auto tempText = temp.string();
-    if (tempText.size() < sizeof g_tempPath) {
+    // The native narrow name for unlink; on Windows a name outside the ANSI code page has none, and then an
+    // interrupt leaves the temporary file behind (the target is still untouched).
+    std::string tempText;
+    try {
+        tempText = temp.string();
+    } catch (const std::exception&) {
+        tempText.clear();
+    }
+    if (!tempText.empty() && tempText.size() < sizeof g_tempPath) {
         std::memcpy(g_tempPath, tempText.c_str(), tempText.size() + 1);
         g_haveTemp = true;
         for (int sig : {SIGINT, SIGTERM})
