@@ -154,10 +154,14 @@ TEST_F(StartTest, TallerWindowGivesTheHeightToTheResultList) {
 TEST_F(StartTest, TabOrderCyclesThroughTheSixFocusableControls) {
     const QStringList expected{"cmbPocet", "cmbOdDo", "cmbDruhHledani", "LVVysledek", "mm", "edtFind", "cmbPocet"};
     ASSERT_EQ(QApplication::focusWidget(), edtFind());
+    TypeText(edtFind(), QStringLiteral("ab"));
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
+        // Entered by the keyboard, the search box selects its whole text.
+        if (QApplication::focusWidget() == edtFind())
+            EXPECT_EQ(edtFind()->selectedText(), QStringLiteral("ab"));
     }
     EXPECT_EQ(visited, expected);
 }
