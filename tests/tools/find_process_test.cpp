@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,11 +40,19 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 fs::path MakeTempDir() {
+#ifdef _WIN32
+    static int made = 0;
+    const fs::path dir = fs::temp_directory_path() /
+                         ("lexidor-find-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(made++));
+    fs::create_directories(dir);
+    return dir;
+#else
     std::string pattern = (fs::temp_directory_path() / "lexidor-find-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
     return pattern;
+#endif
 }
 
 // Runs program with args (no shell) in cwd; stdout and stderr are caught in files (stdout in stdoutPath when
@@ -50,6 +62,57 @@ Result RunProgram(const fs::path& program, const std::vector<std::string>& args,
     static const fs::path captureDir = MakeTempDir();
     const fs::path outPath = stdoutPath.empty() ? captureDir / "out" : stdoutPath;
     const fs::path errPath = captureDir / "err";
+#ifdef _WIN32
+    // The same with CreateProcessW: arguments quoted as CommandLineToArgvW reads them back, UTF-8 made wide.
+    const auto quoted = [](const std::string& utf8) {
+        std::wstring arg(static_cast<std::size_t>(
+                             MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0)),
+                         L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), arg.data(),
+                            static_cast<int>(arg.size()));
+        std::wstring out = L"\"";
+        std::size_t backslashes = 0;
+        for (const wchar_t c : arg) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+            backslashes = 0;
+            out += c;
+        }
+        return out.append(backslashes * 2, L'\\') + L"\"";
+    };
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    std::wstring commandLine = quoted(program.string());
+    for (const std::string& arg : args) {
+        commandLine += L" " + quoted(arg);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                         CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        cwd.c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    Result result;
+    DWORD code = 0;
+    if (!started) {
+        return result;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    result.status = static_cast<int>(code);
+#else
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -74,6 +137,7 @@ Result RunProgram(const fs::path& program, const std::vector<std::string>& args,
         return result;
     }
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+#endif
     result.out = stdoutPath.empty() ? ReadFile(outPath) : "";
     result.err = ReadFile(errPath);
     return result;
@@ -262,7 +326,12 @@ TEST_F(FindProcess, UnreadableDictionaryIsStatus2) {
         bool skip;
     };
     // root reads a file whatever its permissions, so the locked file only tells something for other users.
-    const Case cases[] = {{dir / "missing.dat", false}, {dir, false}, {locked, geteuid() == 0}};
+#ifdef _WIN32
+    const bool readable = true; // no permission bits: "none" only makes the file read-only
+#else
+    const bool readable = geteuid() == 0;
+#endif
+    const Case cases[] = {{dir / "missing.dat", false}, {dir, false}, {locked, readable}};
     for (const Case& c : cases) {
         if (c.skip) {
             continue;
@@ -274,6 +343,7 @@ TEST_F(FindProcess, UnreadableDictionaryIsStatus2) {
         EXPECT_NE(r.err.find(c.path.string()), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
+    fs::permissions(locked, fs::perms::owner_all); // Windows deletes no read-only file
     fs::remove_all(dir);
 }
 
@@ -313,17 +383,18 @@ TEST_F(FindProcess, DefaultDictionaryIsTheOneBesideTheProgram) {
     const fs::path work = root / "work";
     fs::create_directories(bin);
     fs::create_directories(work);
-    fs::copy_file(LEXIDOR_FIND_PROGRAM, bin / "lexidor-find");
+    const fs::path program = bin / fs::path(LEXIDOR_FIND_PROGRAM).filename();
+    fs::copy_file(LEXIDOR_FIND_PROGRAM, program);
     const std::string beside = "beside\xA4the program\r\n";
     WriteFile(bin / "lexidor.dat", beside);
     WriteFile(work / "lexidor.dat", "current\xA4" "folder\r\n");
 
-    const Result found = RunProgram(bin / "lexidor-find", {"--all"}, work);
+    const Result found = RunProgram(program, {"--all"}, work);
     EXPECT_EQ(found.status, 0);
     EXPECT_EQ(found.out, "beside\tthe program\n");
 
     fs::remove(bin / "lexidor.dat");
-    const Result missing = RunProgram(bin / "lexidor-find", {"--all"}, work);
+    const Result missing = RunProgram(program, {"--all"}, work);
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_NE(missing.err.find((bin / "lexidor.dat").string()), std::string::npos) << missing.err;

@@ -17,7 +17,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <shellapi.h>
+
+#include <shellapi.h> // needs windows.h first
 
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
@@ -30,8 +31,8 @@ namespace {
 using namespace lexidor;
 
 std::wstring Wide(std::string_view utf8) {
-    std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
-                                                                  static_cast<int>(utf8.size()), nullptr, 0)),
+    std::wstring out(static_cast<std::size_t>(
+                         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0)),
                      L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(),
                         static_cast<int>(out.size()));
@@ -70,13 +71,13 @@ fs::path OwnExecutable() {
 // The text FormatMessageW gives for an error code, without its closing full stop and line break.
 std::string SystemText(DWORD error) {
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring wide(text, length);
     LocalFree(text);
-    while (!wide.empty() && (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' ||
-                             wide.back() == L'.')) {
+    while (!wide.empty() &&
+           (wide.back() == L'\n' || wide.back() == L'\r' || wide.back() == L' ' || wide.back() == L'.')) {
         wide.pop_back();
     }
     return Utf8(fs::path(wide));
@@ -128,8 +129,8 @@ public:
         startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
         startup.hStdOutput = outWrite_;
         startup.hStdError = errWrite_;
-        started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                  cwd.c_str(), &startup, &info_) != 0;
+        started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
+                                  &startup, &info_) != 0;
         CloseHandle(outWrite_);
         CloseHandle(errWrite_);
     }
@@ -247,8 +248,8 @@ TEST_F(WindowsTest, LoadDictionaryFailsWhileAnotherProcessCanWriteTheFile) {
                 static_cast<void>(LoadDictionary(file));
                 ADD_FAILURE() << "loaded a file another process holds open for writing";
             } catch (const LoadError& e) {
-                EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + Utf8(file) + "\". " +
-                                                     SystemText(ERROR_SHARING_VIOLATION));
+                EXPECT_EQ(std::string(e.what()),
+                          "Cannot open file \"" + Utf8(file) + "\". " + SystemText(ERROR_SHARING_VIOLATION));
             }
         }
         SetEvent(release);
@@ -354,7 +355,8 @@ TEST_F(WindowsTest, ProgramInAFolderWithCzechLettersFindsTheDictionaryBesideIt) 
         {"file beside the program",
          [](const fs::path& folder) { WriteBytes(folder / "lexidor.dat", Cp("čaj¤nápoj\r\nšťovík¤rostlina\r\n")); },
          {{"exists", "1"}, {"lines", "2"}, {"first_word", "čaj"}}},
-        {"folder named lexidor.dat", [](const fs::path& folder) { fs::create_directory(folder / "lexidor.dat"); },
+        {"folder named lexidor.dat",
+         [](const fs::path& folder) { fs::create_directory(folder / "lexidor.dat"); },
          {{"exists", "0"}}},
         {"nothing beside the program", [](const fs::path&) {}, {{"exists", "0"}}},
     };
@@ -434,8 +436,8 @@ TEST_F(WindowsTest, ImportReadsAndWritesPathsWithCzechLetters) {
     const std::string idx = std::string("čaj") + '\0' + Be32(0) + Be32(length(first)) + "šťovík" + '\0' +
                             Be32(length(first)) + Be32(length(second));
     WriteBytes(czech_ / U8Path("slovník.ifo"), "StarDict's dict ifo file\nversion=2.4.2\nbookname=Test\nwordcount=2\n"
-                                              "idxfilesize=" + std::to_string(idx.size()) +
-                                                  "\nsametypesequence=m\n");
+                                               "idxfilesize=" +
+                                                   std::to_string(idx.size()) + "\nsametypesequence=m\n");
     WriteBytes(czech_ / U8Path("slovník.idx"), idx);
     WriteBytes(czech_ / U8Path("slovník.dict"), dict);
     const fs::path out = czech_ / U8Path("výstup ř.dat");
@@ -500,14 +502,14 @@ TEST(WindowsResources, LinkedScriptGivesTheVersionRecordAndTheIcon) {
     EXPECT_EQ(fixed->dwProductVersionLS, 0u);
 
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
-                               &size));
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size));
     ASSERT_EQ(size, 4u);
     EXPECT_EQ(translation[0], 0x0405);
     EXPECT_EQ(translation[1], 0x04E2);
 
-    for (const auto& [name, value] : std::map<std::wstring, std::string>{
-             {L"FileDescription", "Lexidor cizích slov"}, {L"FileVersion", "1.0.0.0"}}) {
+    for (const auto& [name, value] : std::map<std::wstring, std::string>{{L"FileDescription", "Lexidor cizích slov"},
+                                                                         {L"FileVersion", "1.0.0.0"}}) {
         wchar_t* text = nullptr;
         ASSERT_TRUE(VerQueryValueW(block.data(), (L"\\StringFileInfo\\040504E2\\" + name).c_str(),
                                    reinterpret_cast<void**>(&text), &size));
