@@ -160,8 +160,9 @@ TEST_F(StartTest, TabOrderCyclesThroughTheSixFocusableControls) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
         // Entered by the keyboard, the search box selects its whole text.
-        if (QApplication::focusWidget() == edtFind())
+        if (QApplication::focusWidget() == edtFind()) {
             EXPECT_EQ(edtFind()->selectedText(), QStringLiteral("ab"));
+        }
     }
     EXPECT_EQ(visited, expected);
 }
