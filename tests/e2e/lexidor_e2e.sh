@@ -298,14 +298,15 @@ HINTS
 
 case_search() {
     local dir id before after empty
-    # A Czech keyboard, as the program's users have: the accented letters of the queries sit on keys of their own.
-    # With the default layout xdotool maps them onto a spare key for each stroke, and the program may read that
-    # key before it learns the new mapping, which drops the letter.
-    setxkbmap -layout cz || fail "cannot switch the X keyboard to the Czech layout"
     dir=$(install_program app)
     write_fixture "$dir/lexidor.dat"
     before=$(fingerprint "$dir")
     start_watch
+    # The accented letters typed below get keys of their own, as on a Czech keyboard. Left to itself, xdotool
+    # remaps a spare key for every such letter and maps it back at once, and the program, reading the new map
+    # late, now and then drops the letter. The watcher stays connected, so the X server keeps the map (it resets
+    # when its last client leaves).
+    "$probe" keys "čý" || fail "could not give the accented letters keys of their own"
     start_program "$dir"
     id=$(wait_window "$caption" "the main window")
     shot "$id" "$work/start.png"

@@ -6,6 +6,10 @@
 //   x11_probe watch               prints "ready", then one line "mapped 0x<id> <name>" for every top-level window
 //                                 that is mapped, until killed. The name is read at the moment of mapping, so a
 //                                 window that is shown only briefly is still seen.
+//   x11_probe keys <utf-8 text>   gives every non-ASCII character of the text a key of its own, for good.
+//                                 `xdotool type` otherwise remaps a spare key for each such character and maps it
+//                                 back at once; a program that reads the keyboard map after that drops the
+//                                 character.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,69 @@ int Close(Display* dpy, const char* idText) {
     return 0;
 }
 
+// UTF-8 -> code points; malformed bytes are skipped.
+std::vector<unsigned long> CodePoints(const std::string& text) {
+    std::vector<unsigned long> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            ++i;
+            continue;
+        }
+        unsigned long cp = length == 1 ? b : b & (0xFF >> (length + 1));
+        for (int k = 1; k < length; ++k)
+            cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += length;
+    }
+    return out;
+}
+
+int Keys(Display* dpy, const std::string& text) {
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(dpy, &minCode, &maxCode);
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    auto hasKeysym = [&](KeySym sym) {
+        for (int i = 0; i < (maxCode - minCode + 1) * perCode; ++i) {
+            if (map[i] == sym)
+                return true;
+        }
+        return false;
+    };
+    auto isFree = [&](int code) {
+        for (int k = 0; k < perCode; ++k) {
+            if (map[(code - minCode) * perCode + k] != NoSymbol)
+                return false;
+        }
+        return true;
+    };
+    int next = maxCode;
+    int rc = 0;
+    for (unsigned long cp : CodePoints(text)) {
+        if (cp < 0x80)
+            continue;
+        // The keysym X names the character by: Latin-1 keysyms equal their code points, the rest are 0x1000000 + cp.
+        KeySym sym = cp < 0x100 ? cp : 0x1000000 + cp;
+        if (hasKeysym(sym))
+            continue;
+        while (next >= minCode && !isFree(next))
+            --next;
+        if (next < minCode) {
+            std::fprintf(stderr, "x11_probe: no free key left for U+%04lX\n", cp);
+            rc = 1;
+            break;
+        }
+        XChangeKeyboardMapping(dpy, next, 1, &sym, 1);
+        map[(next - minCode) * perCode] = sym;
+        --next;
+    }
+    XFree(map);
+    XSync(dpy, False);
+    return rc;
+}
+
 int Watch(Display* dpy) {
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     XSync(dpy, False);
@@ -83,8 +151,8 @@ int Watch(Display* dpy) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (!(command == "watch" && argc == 2) && !(command == "close" && argc == 3)) {
-        std::fprintf(stderr, "usage: x11_probe close <window-id> | x11_probe watch\n");
+    if (!(command == "watch" && argc == 2) && !((command == "close" || command == "keys") && argc == 3)) {
+        std::fprintf(stderr, "usage: x11_probe close <window-id> | x11_probe watch | x11_probe keys <text>\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(nullptr);
@@ -93,7 +161,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     XSetErrorHandler(IgnoreErrors);
-    const int rc = command == "close" ? Close(dpy, argv[2]) : Watch(dpy);
+    const int rc = command == "close" ? Close(dpy, argv[2]) : command == "keys" ? Keys(dpy, argv[2]) : Watch(dpy);
     XCloseDisplay(dpy);
     return rc;
 }
