@@ -30,7 +30,9 @@ using lexidor::ui::LetterLabel;
 
 namespace {
 
-QString FromCp1250(std::string_view bytes) { return QString::fromStdU16String(lexidor::Cp1250ToUtf16(bytes)); }
+QString FromCp1250(std::string_view bytes) {
+    return QString::fromStdU16String(lexidor::Cp1250ToUtf16(bytes));
+}
 
 // Font A ("Arial", 13 pixels, bold) and font B (16 pixels). Where Arial is missing, Liberation Sans has the same
 // metrics and stands in.
@@ -201,7 +203,9 @@ void TForm1::SearchWords(const QString& query, int mode) {
     }
 }
 
-char TForm1::BaseLetter(std::string_view line) const { return lexidor::BaseLetter(line); }
+char TForm1::BaseLetter(std::string_view line) const {
+    return lexidor::BaseLetter(line);
+}
 
 void TForm1::cmbPocetChange() {
     try {
@@ -253,7 +257,9 @@ void TForm1::ShowPage(int command) {
     }
 }
 
-void TForm1::cmbOdDoChange() { ShowPage(lexidor::pcSelected); }
+void TForm1::cmbOdDoChange() {
+    ShowPage(lexidor::pcSelected);
+}
 
 void TForm1::imgFirstClick(ClickableImage* sender) {
     if (sender != nullptr)
@@ -280,7 +286,9 @@ void TForm1::Label7Click(LetterLabel* sender) {
     ShowPage(lexidor::pcFirst);
 }
 
-int TForm1::PixelsForPoints(int points) const { return qRound(points * logicalDpiY() / 72.0); }
+int TForm1::PixelsForPoints(int points) const {
+    return qRound(points * logicalDpiY() / 72.0);
+}
 
 void TForm1::Label7MouseMove(LetterLabel* sender) {
     if (sender == nullptr)
@@ -322,7 +330,9 @@ void TForm1::LVVysledekChange() {
     }
 }
 
-void TForm1::mmChange() { ui->mm->SetVerticalScrollBar(ui->mm->VisualLineCount() > 3); }
+void TForm1::mmChange() {
+    ui->mm->SetVerticalScrollBar(ui->mm->VisualLineCount() > 3);
+}
 
 void TForm1::imgInfoClick() {
     lexidor::ui::ShowMessageBox(this, QStringLiteral("Informace"), InfoText(), QMessageBox::Information);

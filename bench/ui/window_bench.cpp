@@ -32,7 +32,10 @@ const std::filesystem::path& BigDictionary() {
         std::ofstream out(file, std::ios::binary);
         char line[96];
         for (int i = 0; i < kLines; ++i) {
-            const int n = std::snprintf(line, sizeof line, "a%07d\xA4v\xFDznam %d; druh\xFD \xF8\xE1" "dek\r\n", i, i);
+            const int n = std::snprintf(line, sizeof line,
+                                        "a%07d\xA4v\xFDznam %d; druh\xFD \xF8\xE1"
+                                        "dek\r\n",
+                                        i, i);
             out.write(line, n);
         }
         return file;
@@ -55,7 +58,9 @@ TForm1& Window() {
     return *form;
 }
 
-template <typename T> T* Control(const char* name) { return Window().findChild<T*>(QString::fromLatin1(name)); }
+template <typename T> T* Control(const char* name) {
+    return Window().findChild<T*>(QString::fromLatin1(name));
+}
 
 // Queries: 0 "a" (every line), 1 "a00012" (10 lines), 2 "b" (none).
 const char* const kQueries[] = {"a", "a00012", "b"};

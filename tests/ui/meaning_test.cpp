@@ -9,18 +9,21 @@
 
 namespace {
 
-const std::string kLong =
-    "slovo, kter\xE9 m\xE1 v\xFDznam tak dlouh\xFD, \x9E" "e se v podokn\xEC nevejde na t\xF8i \xF8\xE1" "dky "
-    "a mus\xED se zalomit do v\xED" "ce \xF8\xE1" "dk\xF9 podle \x9A\xED\xF8ky podokna";
+const std::string kLong = "slovo, kter\xE9 m\xE1 v\xFDznam tak dlouh\xFD, \x9E"
+                          "e se v podokn\xEC nevejde na t\xF8i \xF8\xE1"
+                          "dky "
+                          "a mus\xED se zalomit do v\xED"
+                          "ce \xF8\xE1"
+                          "dk\xF9 podle \x9A\xED\xF8ky podokna";
 
 const std::vector<std::string> kLines = {
-    "a1\xA4po\xE8\xEDtadlo; deska; tabulka", // 0: three lines
+    "a1\xA4po\xE8\xEDtadlo; deska; tabulka",         // 0: three lines
     "a2\xA4jedna; dva; t\xF8i; \xE8ty\xF8i; p\xECt", // 1: five lines
-    "a3\xA4" + kLong + " " + kLong,       // 2: one long line that wraps
-    "a4\xA4jedna; dva; t\xF8i; ",         // 3: ends in a line break
-    "a5\xA4",                             // 4: empty meaning
-    "a6\xA4kr\xE1tk\xFD",                 // 5: one short line
-    "a7\xA4x;y; z;  w",                   // 6: only "; " breaks
+    "a3\xA4" + kLong + " " + kLong,                  // 2: one long line that wraps
+    "a4\xA4jedna; dva; t\xF8i; ",                    // 3: ends in a line break
+    "a5\xA4",                                        // 4: empty meaning
+    "a6\xA4kr\xE1tk\xFD",                            // 5: one short line
+    "a7\xA4x;y; z;  w",                              // 6: only "; " breaks
 };
 
 class MeaningTest : public WindowTest {

@@ -110,9 +110,8 @@ TEST_F(WindowTest, UnreadableDataFileGivesTheErrorReportThenAnEmptyWindow) {
 
 TEST(ErrorReport, FullStopRule) {
     const std::vector<std::pair<QString, QString>> cases = {
-        {"Boom", "Boom."},         {"Done.", "Done."},   {"x)", "x)"},      {"Stop!", "Stop!"},
-        {"a/b", "a/b."},           {"1 - 2", "1 - 2."},  {"x-", "x-"},      {"", ""},
-        {"Chyba ř", "Chyba ř."},
+        {"Boom", "Boom."},   {"Done.", "Done."}, {"x)", "x)"}, {"Stop!", "Stop!"},      {"a/b", "a/b."},
+        {"1 - 2", "1 - 2."}, {"x-", "x-"},       {"", ""},     {"Chyba ř", "Chyba ř."},
     };
     for (const auto& [description, shown] : cases)
         EXPECT_EQ(lexidor::ui::ErrorReportText(description), shown) << description.toStdString();

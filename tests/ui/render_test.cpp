@@ -21,7 +21,9 @@ int PixelsUnlike(const QImage& image, QRgb background) {
 }
 
 TEST_F(WindowTest, PicturesAreDrawnAtTheirSizes) {
-    Open(DatBytes({"abak\xA4po\xE8\xEDtadlo; deska; tabulka; p\xF8" "edm\xECt; v\xFDpo\xE8" "et",
+    Open(DatBytes({"abak\xA4po\xE8\xEDtadlo; deska; tabulka; p\xF8"
+                   "edm\xECt; v\xFDpo\xE8"
+                   "et",
                    "abdikace\xA4vzd\xE1n\xED se tr\xF9nu", "abeceda\xA4p\xEDsmena"}));
     Search(QStringLiteral("ab"));
     ClickRow(0);

@@ -8,15 +8,19 @@ namespace {
 
 // Line 0 matches none of the queries below, so line numbers and list positions differ.
 const std::vector<std::string> kLines = {
-    "zzz\xA4nic",                              // 0
-    "abak\xA4po\xE8\xEDtadlo; deska",          // 1
-    "abdikace\xA4vzd\xE1n\xED se tr\xF9nu",    // 2
-    "Abakus\xA4po\xE8\xEDtadlo",               // 3
-    "bez odd\xEClova\xE8" "e",                    // 4: no separator
-    "\xE8" "aj\xA4n\xE1poj",                   // 5: "čaj"
-    "cibule\xA4zelenina",                      // 6
-    "\xC8" "ech\xA4obyvatel",                  // 7: "Čech"
-    "\xFE" "art\xA4 p\xEDsmeno \xFE",           // 8: "ţart", under no letter A to Z
+    "zzz\xA4nic",                           // 0
+    "abak\xA4po\xE8\xEDtadlo; deska",       // 1
+    "abdikace\xA4vzd\xE1n\xED se tr\xF9nu", // 2
+    "Abakus\xA4po\xE8\xEDtadlo",            // 3
+    "bez odd\xEClova\xE8"
+    "e", // 4: no separator
+    "\xE8"
+    "aj\xA4n\xE1poj",     // 5: "čaj"
+    "cibule\xA4zelenina", // 6
+    "\xC8"
+    "ech\xA4obyvatel", // 7: "Čech"
+    "\xFE"
+    "art\xA4 p\xEDsmeno \xFE", // 8: "ţart", under no letter A to Z
 };
 
 class SearchTest : public WindowTest {
@@ -60,7 +64,7 @@ TEST_F(SearchTest, EveryEnterKeySearchesAndOtherKeysOnlyEdit) {
         edtFind()->clear();
         TypeText(edtFind(), QStringLiteral("abd"));
         QTest::keyClick(edtFind(), c.key, c.modifiers);
-        EXPECT_EQ(RowCaptions(), c.searches ? QStringList{"abdikace"} : QStringList{}) ;
+        EXPECT_EQ(RowCaptions(), c.searches ? QStringList{"abdikace"} : QStringList{});
         EXPECT_EQ(RangeTexts(), c.searches ? QStringList{"1 - 1"} : QStringList{"0 - 0"});
         // Reset to the state before any search.
         edtFind()->clear();

@@ -91,12 +91,15 @@ TEST_F(StartTest, WindowFrameAndSizeLimits) {
 // Panel4's border and bevel.
 TEST_F(StartTest, LayoutGeometry) {
     const std::vector<std::pair<const char*, QRect>> table = {
-        {"Panel1", {0, 0, 487, 313}},        {"Panel2", {1, 1, 485, 120}},       {"Panel3", {1, 121, 485, 110}},
-        {"Splitter1", {1, 231, 485, 3}},     {"Panel4", {1, 234, 485, 78}},      {"Panel5", {5, 87, 475, 28}},
-        {"LVVysledek", {1, 1, 483, 108}},    {"mm", {2, 2, 481, 74}},            {"edtFind", {6, 7, 388, 22}},
-        {"imgInfo", {399, 5, 24, 24}},       {"imgFind", {429, 7, 48, 48}},      {"Label1", {6, 38, 68, 16}},
-        {"cmbPocet", {81, 32, 49, 24}},      {"cmbOdDo", {137, 32, 97, 24}},     {"cmbDruhHledani", {240, 32, 181, 24}},
-        {"imgFirst", {181, 60, 24, 24}},     {"imgPrevious", {210, 60, 24, 24}}, {"imgNext", {239, 60, 24, 24}},
+        {"Panel1", {0, 0, 487, 313}},           {"Panel2", {1, 1, 485, 120}},
+        {"Panel3", {1, 121, 485, 110}},         {"Splitter1", {1, 231, 485, 3}},
+        {"Panel4", {1, 234, 485, 78}},          {"Panel5", {5, 87, 475, 28}},
+        {"LVVysledek", {1, 1, 483, 108}},       {"mm", {2, 2, 481, 74}},
+        {"edtFind", {6, 7, 388, 22}},           {"imgInfo", {399, 5, 24, 24}},
+        {"imgFind", {429, 7, 48, 48}},          {"Label1", {6, 38, 68, 16}},
+        {"cmbPocet", {81, 32, 49, 24}},         {"cmbOdDo", {137, 32, 97, 24}},
+        {"cmbDruhHledani", {240, 32, 181, 24}}, {"imgFirst", {181, 60, 24, 24}},
+        {"imgPrevious", {210, 60, 24, 24}},     {"imgNext", {239, 60, 24, 24}},
         {"imgLast", {268, 60, 24, 24}},
     };
     for (const auto& [name, rect] : table) {

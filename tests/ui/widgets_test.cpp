@@ -37,15 +37,17 @@ TEST(ResultListUpdates, SuspensionNestsAndEndsOnEveryPath) {
 
 class SplitterTest : public WindowTest {
 protected:
-    void SetUp() override { Open(DatBytes({"a\xA4" "b"})); }
+    void SetUp() override {
+        Open(DatBytes({"a\xA4"
+                       "b"}));
+    }
     lexidor::ui::Splitter* bar() const { return Find<lexidor::ui::Splitter>("Splitter1"); }
     QWidget* meaningPanel() const { return Find<QWidget>("Panel4"); }
 
     void Send(QEvent::Type type, int dy, Qt::MouseButtons buttons) {
         const QPoint local(100, 1);
         const QPoint global = bar()->mapToGlobal(local) + QPoint(0, dy);
-        QMouseEvent event(type, bar()->mapFromGlobal(global), QPointF(global), Qt::LeftButton, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, bar()->mapFromGlobal(global), QPointF(global), Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(bar(), &event);
     }
     // Drags the bar by dy pixels (negative: up) and drops it; returns the meaning panel's height while dragging.
@@ -68,8 +70,8 @@ TEST_F(SplitterTest, DropMovesTheBarWithinItsLimits) {
         int height;
     };
     const Case cases[] = {
-        {"up 20", -20, 98},       {"down 40", 40, 58},     {"up past the largest", -200, 160},
-        {"down to 31", 129, 31},  {"down to 30: shut", 1, 0}, {"up again from shut", -50, 50},
+        {"up 20", -20, 98},          {"down 40", 40, 58},        {"up past the largest", -200, 160},
+        {"down to 31", 129, 31},     {"down to 30: shut", 1, 0}, {"up again from shut", -50, 50},
         {"down to 20: shut", 30, 0},
     };
     for (const Case& c : cases) {

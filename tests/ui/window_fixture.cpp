@@ -18,7 +18,9 @@ RecordedBoxes::RecordedBoxes() {
         [this](const lexidor::ui::MessageBoxRequest& request) { boxes.push_back(request); });
 }
 
-RecordedBoxes::~RecordedBoxes() { lexidor::ui::SetMessageBoxHandler(previous_); }
+RecordedBoxes::~RecordedBoxes() {
+    lexidor::ui::SetMessageBoxHandler(previous_);
+}
 
 void WindowTest::Open(const std::string& bytes) {
     ASSERT_TRUE(dir.isValid());
@@ -39,7 +41,9 @@ void WindowTest::OpenOn(const std::filesystem::path& dataFile) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 }
 
-lexidor::ui::MeaningPane* WindowTest::mm() const { return Find<lexidor::ui::MeaningPane>("mm"); }
+lexidor::ui::MeaningPane* WindowTest::mm() const {
+    return Find<lexidor::ui::MeaningPane>("mm");
+}
 
 QLabel* WindowTest::Letter(char letter) const {
     const std::string name = "Label" + std::to_string(7 + (letter - 'A'));
@@ -49,15 +53,20 @@ QLabel* WindowTest::Letter(char letter) const {
 void WindowTest::TypeText(QWidget* target, const QString& text) {
     // QTest::keyClicks refuses non-ASCII text, so each character goes as its own key event with its text.
     for (const QChar ch : text) {
-        const Qt::Key key = ch.isLetterOrNumber() && ch.unicode() < 128 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        const Qt::Key key =
+            ch.isLetterOrNumber() && ch.unicode() < 128 ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Press, target, key, QString(ch), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, target, key, QString(ch), Qt::NoModifier);
     }
 }
 
-void WindowTest::PressEnter(Qt::KeyboardModifiers modifiers, Qt::Key key) { QTest::keyClick(edtFind(), key, modifiers); }
+void WindowTest::PressEnter(Qt::KeyboardModifiers modifiers, Qt::Key key) {
+    QTest::keyClick(edtFind(), key, modifiers);
+}
 
-void WindowTest::Click(QWidget* target) { QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(3, 3)); }
+void WindowTest::Click(QWidget* target) {
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(3, 3));
+}
 
 void WindowTest::ChooseWithKeys(QComboBox* box, int index) {
     QTest::keyClick(box, Qt::Key_Home);

@@ -24,7 +24,9 @@ class MeaningPane;
 class ResultList;
 } // namespace lexidor::ui
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Windows-1250 bytes of the lines, joined by CR LF.
 std::string DatBytes(const std::vector<std::string>& lines);

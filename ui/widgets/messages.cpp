@@ -13,9 +13,13 @@ MessageBoxHandler& Handler() {
 
 } // namespace
 
-QString ApplicationTitle() { return QStringLiteral("Lexidor cizích slov"); }
+QString ApplicationTitle() {
+    return QStringLiteral("Lexidor cizích slov");
+}
 
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) { return std::exchange(Handler(), std::move(handler)); }
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    return std::exchange(Handler(), std::move(handler));
+}
 
 void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon) {
     if (const MessageBoxHandler& handler = Handler()) {

@@ -24,7 +24,9 @@ void Panel::setBorderSingle(bool on) {
     update();
 }
 
-QPoint Panel::clientOrigin() const { return borderSingle_ ? QPoint(1, 1) : QPoint(0, 0); }
+QPoint Panel::clientOrigin() const {
+    return borderSingle_ ? QPoint(1, 1) : QPoint(0, 0);
+}
 
 void Panel::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -31,7 +31,9 @@ void RangeListModel::SetRanges(std::size_t count, std::size_t size) {
     endResetModel();
 }
 
-int RangeListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int RangeListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
 
 QVariant RangeListModel::data(const QModelIndex& index, int role) const {
     if (empty_ || !index.isValid() || index.row() < 0 || index.row() >= rows_)

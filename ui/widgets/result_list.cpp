@@ -56,7 +56,9 @@ ResultList::ResultList(QWidget* parent) : QTreeWidget(parent) {
     header()->setStretchLastSection(false);
 }
 
-void ResultList::setRowIcon(const QIcon& icon) { rowIcon_ = icon; }
+void ResultList::setRowIcon(const QIcon& icon) {
+    rowIcon_ = icon;
+}
 
 void ResultList::BeginUpdate() {
     if (updateDepth_++ == 0)
