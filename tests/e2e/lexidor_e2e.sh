@@ -430,6 +430,9 @@ case_empty() {
 }
 
 case "$case_name" in
-window | search | refused | empty) "case_$case_name" ;;
+window | search | refused | empty)
+    rm -rf "${artifacts:?}/failed-$case_name" # screenshots of an earlier failure would mislead
+    "case_$case_name"
+    ;;
 *) fail "unknown case" ;;
 esac
