@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -40,20 +41,17 @@ public:
         }
     }
     void Append(std::string& out, std::string_view cp1250) const {
-        const char* p = cp1250.data();
-        const char* const end = p + cp1250.size();
-        while (p != end) {
-            // ASCII runs, most of a line, are the same in UTF-8 and go in one piece.
-            const char* run = p;
-            while (p != end && static_cast<unsigned char>(*p) < 0x80) {
-                ++p;
-            }
-            out.append(run, p);
-            if (p != end) {
-                const auto b = static_cast<unsigned char>(*p++);
-                out.append(bytes_[b].data(), length_[b]);
-            }
+        // Every byte copies its four table bytes and moves on by its UTF-8 length (at most 3): no branch per
+        // byte, and room for the last unused byte is made beforehand.
+        const std::size_t start = out.size();
+        out.resize(start + 4 * cp1250.size());
+        char* dst = out.data() + start;
+        for (const char c : cp1250) {
+            const auto b = static_cast<unsigned char>(c);
+            std::memcpy(dst, bytes_[b].data(), 4);
+            dst += length_[b];
         }
+        out.resize(static_cast<std::size_t>(dst - out.data()));
     }
 
 private:
