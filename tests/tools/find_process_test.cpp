@@ -163,7 +163,8 @@ const std::string kDictionary = "abeceda\xA4seznam p\xEDsmen; \xFApln\xFD\r\n"  
                                 "\xC8" "ech\xA4obyvatel \xC8" "ech\r\n"                // 8 Čech¤obyvatel Čech
                                 "\xE4rger\xA4zlost\r\n"                                // 9 ärger¤zlost
                                 "m\xE9" "dium\xA4prost\xF8" "edn\xEDk; \xA4 znak\r\n"  // 10 médium¤prostředník; ¤ znak
-                                "quote\"\\\xA4tab\there\r\n";                          // 11 quote"\¤tab<TAB>here
+                                "quote\"\\\xA4tab\there\r\n"                           // 11 quote"\¤tab<TAB>here
+                                "\x80" "uro\xA4m\xECna \x84" "\x81\r\n";                  // 12 €uro¤měna „ U+0081
 
 class FindProcess : public ::testing::Test {
 protected:
@@ -199,6 +200,7 @@ TEST_F(FindProcess, PrintsMatchesInEachFormatAndMode) {
         {{"--mode", "meaning", "úplný"}, "abeceda\tseznam písmen; úplný\nAbsolutní\tnaprostý, úplný\n", 0},
         {{"-m", "meaning", "bez"}, "\tbez oddělovače\n", 0},
         {{"-m", "letter", "ä"}, "ärger\tzlost\n", 0},
+        {{"€u"}, "€uro\tměna „\u0081\n", 0},
         // the query is converted to Windows-1250; accented letters match only as written
         {{"-n", "čaj"}, "3\n", 0},
         {{"-n", "ČAJ"}, "", 1},
@@ -221,11 +223,11 @@ TEST_F(FindProcess, PrintsMatchesInEachFormatAndMode) {
         {{"-n", "zzz"}, "", 1},
         {{"-j", "zzz"}, "[]\n", 1},
         // every line, empty ones included
-        {{"--all", "-n"}, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n", 0},
+        {{"--all", "-n"}, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", 0},
         {{"--all"},
          "abeceda\tseznam písmen; úplný\nAbsolutní\tnaprostý, úplný\n\t\nčaj\tnápoj\nchata\tmalý dům\n"
          "\tbez oddělovače\n\tjen význam\n-ismus\tpřípona\nČech\tobyvatel Čech\närger\tzlost\n"
-         "médium\tprostředník; ¤ znak\nquote\"\\\ttab\there\n",
+         "médium\tprostředník; ¤ znak\nquote\"\\\ttab\there\n€uro\tměna „\u0081\n",
          0},
     };
     for (const Case& c : cases) {
@@ -264,10 +266,11 @@ TEST_F(FindProcess, JsonIsOneArrayOfLineWordMeaning) {
     const Result all = Find({"--all", "-j"});
     EXPECT_EQ(all.status, 0);
     const json entries = json::parse(all.out);
-    ASSERT_EQ(entries.size(), 12u);
+    ASSERT_EQ(entries.size(), 13u);
     EXPECT_EQ(entries[2], json({{"line", 2}, {"word", ""}, {"meaning", ""}}));
     EXPECT_EQ(entries[5], json({{"line", 5}, {"word", ""}, {"meaning", "bez oddělovače"}}));
     EXPECT_EQ(entries[6], json({{"line", 6}, {"word", ""}, {"meaning", "jen význam"}}));
+    EXPECT_EQ(entries[12], json({{"line", 12}, {"word", "€uro"}, {"meaning", "měna „\u0081"}}));
 }
 
 TEST_F(FindProcess, QueryOutsideWindows1250MatchesNothingAndSaysSo) {
