@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <system_error>
@@ -41,13 +42,15 @@ constexpr int kUsageOrOutput = 1;
 constexpr int kBadInput = 2;
 
 // The temporary file while it is being filled, so that an interrupt can remove it (unlink is async-signal-safe).
-char g_tempPath[4096];
+// It is kept in the system's native form: wide on Windows, where a narrow name would be read in the ANSI code page
+// and miss a file whose name holds Czech letters.
+fs::path::value_type g_tempPath[4096];
 std::atomic<bool> g_haveTemp{false};
 
 extern "C" void RemoveTempAndDie(int sig) {
     if (g_haveTemp.load())
 #ifdef _WIN32
-        _unlink(g_tempPath);
+        _wunlink(g_tempPath);
 #else
         unlink(g_tempPath);
 #endif
@@ -239,16 +242,10 @@ int main(int argc, char** argv) {
     const int fd = CreateTemp(target, temp);
     if (fd < 0)
         return Fail(kUsageOrOutput, Shown(target) + ": cannot create a file beside it (" + std::strerror(errno) + ")");
-    // The native narrow name for unlink; on Windows a name outside the ANSI code page has none, and then an
-    // interrupt leaves the temporary file behind (the target is still untouched).
-    std::string tempText;
-    try {
-        tempText = temp.string();
-    } catch (const std::exception&) {
-        tempText.clear();
-    }
-    if (!tempText.empty() && tempText.size() < sizeof g_tempPath) {
-        std::memcpy(g_tempPath, tempText.c_str(), tempText.size() + 1);
+    const fs::path::string_type& tempText = temp.native();
+    if (!tempText.empty() && tempText.size() < std::size(g_tempPath)) {
+        std::copy(tempText.begin(), tempText.end(), g_tempPath);
+        g_tempPath[tempText.size()] = 0;
         g_haveTemp = true;
         for (int sig : {SIGINT, SIGTERM})
             std::signal(sig, RemoveTempAndDie);
