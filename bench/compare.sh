@@ -3,7 +3,7 @@
 #   1. in one process (Google Benchmark): SearchWords per mode vs one memchr pass and vs the naive search;
 #   2. whole process (hyperfine): lexidor-find -n -m meaning QUERY vs grep -c -F -i and rg -c -F -i;
 #   3. peak memory of lexidor-find (/usr/bin/time) vs the file size.
-# usage: bench/compare.sh [QUERY]      (QUERY for part 2, ASCII; default "ost")
+# usage: bench/compare.sh [QUERY]      (QUERY for the whole-process timing, ASCII; default "ost")
 # Builds a release tree in build/bench and writes the ~66 MB dictionary there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
