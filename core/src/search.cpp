@@ -214,9 +214,18 @@ void SearchFields(const Dictionary& dictionary, const FoldedNeedle& needle, bool
         const char* lineStart = base + spans[line].offset;
         const char* lineEnd = lineStart + spans[line].length;
         const char* nextLine = line + 1 < spans.size() ? base + spans[line + 1].offset : end;
-        const auto separatorIn = [](const char* first, const char* last) {
-            return static_cast<const char*>(
-                std::memchr(first, static_cast<unsigned char>(kSeparator), static_cast<std::size_t>(last - first)));
+        // Words are short, so a plain loop beats a call to memchr for the stretch before the hit.
+        const auto separatorIn = [](const char* first, const char* last) -> const char* {
+            if (last - first > 32) {
+                return static_cast<const char*>(std::memchr(first, static_cast<unsigned char>(kSeparator),
+                                                            static_cast<std::size_t>(last - first)));
+            }
+            for (; first < last; ++first) {
+                if (*first == kSeparator) {
+                    return first;
+                }
+            }
+            return nullptr;
         };
         if (inMeaning) {
             // The meaning starts after the first separator, or is the whole line when there is none.
