@@ -18,4 +18,10 @@ bool FileExists(const std::filesystem::path& path) noexcept {
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    return {argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)};
+}
+
+void UseUtf8Console() {}
+
 } // namespace lexidor

@@ -6,6 +6,10 @@
 #endif
 #include <windows.h>
 
+#include <cstdlib>
+#include <shellapi.h> // needs windows.h first
+#include <vector>
+
 #include "lexidor/platform.h"
 
 namespace lexidor {
@@ -29,6 +33,34 @@ std::filesystem::path ExecutableDir() {
 bool FileExists(const std::filesystem::path& path) noexcept {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::vector<std::string> Utf8Arguments(int, char**) {
+    std::vector<std::string> args;
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        return args;
+    }
+    for (int i = 1; i < count; ++i) {
+        const int wideLength = static_cast<int>(wcslen(wide[i]));
+        std::string arg;
+        if (wideLength > 0) {
+            const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], wideLength, nullptr, 0, nullptr, nullptr);
+            arg.resize(static_cast<std::size_t>(size));
+            ::WideCharToMultiByte(CP_UTF8, 0, wide[i], wideLength, arg.data(), size, nullptr, nullptr);
+        }
+        args.push_back(std::move(arg));
+    }
+    ::LocalFree(wide);
+    return args;
+}
+
+void UseUtf8Console() {
+    static const UINT previous = ::GetConsoleOutputCP();
+    if (previous != 0 && previous != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8)) {
+        std::atexit([] { ::SetConsoleOutputCP(previous); });
+    }
 }
 
 } // namespace lexidor

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -23,13 +23,12 @@
 #include <io.h>
 #include <process.h>
 #include <windows.h>
-
-#include <shellapi.h> // needs windows.h first
 #else
 #include <unistd.h>
 #endif
 
 #include "importer.h"
+#include "lexidor/platform.h"
 #include "stardict.h"
 
 namespace fs = std::filesystem;
@@ -151,40 +150,10 @@ bool WriteAll(int fd, const std::string& bytes) {
 #endif
 }
 
-#ifdef _WIN32
-// argv is in the ANSI code page, which loses the Czech letters of file names; the wide command line keeps them.
-// Returned last first, as CLI11 takes them.
-std::vector<std::string> Utf8ArgumentsReversed() {
-    std::vector<std::string> args;
-    int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = count - 1; i >= 1; --i) {
-        const int length = static_cast<int>(wcslen(wide[i]));
-        std::string arg(
-            static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide[i], length, nullptr, 0, nullptr, nullptr)),
-            '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide[i], length, arg.data(), static_cast<int>(arg.size()), nullptr, nullptr);
-        args.push_back(std::move(arg));
-    }
-    LocalFree(wide);
-    return args;
-}
-
-// Messages name files in UTF-8; the console's own code page comes back when the program ends.
-void UseUtf8Console() {
-    static const UINT previous = GetConsoleOutputCP();
-    if (previous != 0 && previous != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
-        std::atexit([] { SetConsoleOutputCP(previous); });
-    }
-}
-#endif
-
 } // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    UseUtf8Console();
-#endif
+    lexidor::UseUtf8Console();
     CLI::App app{"Turns a StarDict dictionary into a lexidor.dat: Windows-1250 text, one \"word¤meaning\" a line."};
     app.footer("Exit status: 0 done; 1 wrong usage, OUT.dat exists (without --force) or cannot be written;\n"
                "2 the dictionary is missing or corrupt. On failure OUT.dat is neither created nor changed.");
@@ -196,16 +165,12 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
     try {
-#ifdef _WIN32
-        (void)argc;
-        (void)argv;
         app.name("lexidor-import");
         // "/x" is a path here, not an option.
         app.allow_windows_style_options(false);
-        app.parse(Utf8ArgumentsReversed());
-#else
-        app.parse(argc, argv);
-#endif
+        std::vector<std::string> args = lexidor::Utf8Arguments(argc, argv);
+        std::reverse(args.begin(), args.end()); // CLI11 takes them last first
+        app.parse(args);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kUsageOrOutput;
     }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace lexidor {
 
@@ -11,5 +13,12 @@ std::filesystem::path ExecutableDir();
 bool FileExists(const std::filesystem::path& path) noexcept;
 // lexidor.dat beside the running executable.
 std::filesystem::path DataFilePath();
+
+// The program's arguments after its name, as UTF-8. On Windows they are taken again from the wide command line,
+// since argv there is in the ANSI code page and loses every character outside it (Czech letters included).
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+// On Windows: a console shows UTF-8 bytes as text only in its UTF-8 code page, so that is switched on and the
+// console's own code page comes back when the program ends. Elsewhere nothing.
+void UseUtf8Console();
 
 } // namespace lexidor
