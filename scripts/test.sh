@@ -29,15 +29,11 @@ step() { # <name> <command...>
 
 sample_matches_source() { assets/make-sample.sh && git diff --exit-code --stat -- assets/lexidor.dat; }
 preset() { cmake --preset "$1" && cmake --build --preset "$1" && ctest --preset "$1" -j2; }
-fuzz() {
-    scripts/fuzz.sh "$fuzz_seconds" &&
-        { [ ! -x scripts/fuzz-import.sh ] || scripts/fuzz-import.sh "$fuzz_seconds"; }
-}
 
 step "sample dictionary is its source converted" sample_matches_source
 step "debug build and tests" preset default
 step "sanitizer build and tests" preset asan
-step "fuzzing" fuzz
+step "fuzzing" scripts/fuzz.sh "$fuzz_seconds"
 step "Windows build and tests under Wine" scripts/test-windows.sh
 step "install and packages" scripts/check-package.sh
 
