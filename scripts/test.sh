@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the sample dictionary against its source, the debug build, the
+# Sets up, builds and runs every test: the sample dictionary against its source, the debug and release builds, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, a short fuzz run of the search and the import, the
 # Windows build under Wine, and the install packages. Every step runs even when an earlier one failed; the
 # summary at the end names the failed ones and the exit status is non-zero when there are any.
@@ -32,6 +32,7 @@ preset() { cmake --preset "$1" && cmake --build --preset "$1" && ctest --preset 
 
 step "sample dictionary is its source converted" sample_matches_source
 step "debug build and tests" preset default
+step "release build and tests" preset release
 step "sanitizer build and tests" preset asan
 step "fuzzing" scripts/fuzz.sh "$fuzz_seconds"
 step "Windows build and tests under Wine" scripts/test-windows.sh

@@ -196,11 +196,12 @@ std::string Quote(const std::string& arg) {
 
 RunResult RunImport(const std::vector<std::string>& args, const fs::path& scratch) {
     std::string command = Quote(LEXIDOR_IMPORT_EXE);
+    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in `" " + std::string&&` (-Wrestrict).
     for (const auto& a : args)
-        command += " " + Quote(a);
+        command.append(" ").append(Quote(a));
     const auto outFile = scratch / "stdout.txt";
     const auto errFile = scratch / "stderr.txt";
-    command += " >" + Quote(outFile.string()) + " 2>" + Quote(errFile.string());
+    command.append(" >").append(Quote(outFile.string())).append(" 2>").append(Quote(errFile.string()));
     RunResult r;
     const int raw = std::system(command.c_str());
 #ifdef _WIN32
