@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "lexidor/dictionary.h"
+#include "test_text.h"
 
 namespace lexidor {
 namespace {
+
+using test::Cp;
 
 std::vector<std::string> Lines(const Dictionary& dictionary) {
     return {dictionary.begin(), dictionary.end()};
@@ -36,7 +39,7 @@ TEST(LineCutting, FollowsEveryLineBreakRule) {
         {"NUL ends the text", std::string("ab\0cd\r\nef", 9), {"ab"}},
         {"NUL at the start", std::string("\0ab", 3), {}},
         {"a line of blanks at the end stays", "a\r\n  \r\n", {"a", "  "}},
-        {"nothing is trimmed", " a\t\xA4 b \r\n", {" a\t\xA4 b "}},
+        {"nothing is trimmed", Cp(" a\t¤ b \r\n"), {Cp(" a\t¤ b ")}},
         {"leading empty lines stay", "\r\n\r\na", {"", "", "a"}},
         {"a byte-order mark is text",
          "\xEF\xBB\xBF"
@@ -61,19 +64,14 @@ TEST(LineCutting, LineByNumberOutsideTheRangeIsAnErrorTheCallerCanCatch) {
 
 TEST(EntryParts, SplitAtTheFirstSeparator) {
     struct Case {
-        std::string_view line, word, meaning;
+        std::string line, word, meaning;
     } cases[] = {
-        {"abc\xA4x; y", "abc", "x; y"},
-        {"\xA4meaning", "", "meaning"},
+        {Cp("abc¤x; y"), "abc", "x; y"},
+        {Cp("¤meaning"), "", "meaning"},
         {"no separator", "", "no separator"},
-        {"word\xA4", "word", ""},
-        {"a\xA4"
-         "b\xA4"
-         "c",
-         "a",
-         "b\xA4"
-         "c"},
-        {" a \xA4 b ", " a ", " b "},
+        {Cp("word¤"), "word", ""},
+        {Cp("a¤b¤c"), "a", Cp("b¤c")},
+        {Cp(" a ¤ b "), " a ", " b "},
         {"", "", ""},
     };
     for (const Case& c : cases) {
@@ -120,15 +118,14 @@ protected:
 };
 
 TEST_F(LoadDictionaryTest, ReadsTheWholeFileAndKeepsItsOwnCopy) {
-    const auto path = Write("lexidor.dat", "abakus\xA4po\xE8"
-                                           "itadlo\r\n\r\nabsolutn\xED\xA4\xFApln\xFD\r\n\r\n");
+    const auto path = Write("lexidor.dat", Cp("abakus¤počitadlo\r\n\r\nabsolutní¤úplný\r\n\r\n"));
     const Dictionary dictionary = LoadDictionary(path);
     ASSERT_EQ(dictionary.Count(), 3u);
-    EXPECT_EQ(dictionary.Line(0), "abakus\xA4po\xE8itadlo");
+    EXPECT_EQ(dictionary.Line(0), Cp("abakus¤počitadlo"));
     EXPECT_EQ(dictionary.Line(1), "");
     // Changing or truncating the file afterwards changes nothing that was loaded.
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "x";
-    EXPECT_EQ(dictionary.Line(2), "absolutn\xED\xA4\xFApln\xFD");
+    EXPECT_EQ(dictionary.Line(2), Cp("absolutní¤úplný"));
 }
 
 TEST_F(LoadDictionaryTest, EmptyFileGivesAnEmptyDictionary) {

@@ -6,9 +6,12 @@
 
 #include "lexidor/search.h"
 #include "naive_search.h"
+#include "test_text.h"
 
 namespace lexidor {
 namespace {
+
+using test::Cp;
 
 TEST(BaseLetter, FoldsEveryCzechAccentedLetter) {
     // Each row of the fold table, written here by its Unicode name rather than copied from the code.
@@ -48,35 +51,20 @@ TEST(BaseLetter, UpperCasesAsciiAndLeavesEveryOtherByte) {
 
 // One small dictionary for the mode table; the comment after each line gives its number.
 const Dictionary& Fixture() {
-    static const Dictionary dictionary = Dictionary::FromBytes("Abeceda\xA4"
-                                                               "sled p\xEDsmen; azbuka\r\n" // 0
-                                                               "abakus\xA4po\xE8"
-                                                               "itadlo\r\n" // 1
-                                                               "\xE8"
-                                                               "aj\xA4n\xE1poj z \xE8"
-                                                               "ajov\xE9ho ke\xF8"
-                                                               "e\r\n" // 2 čaj
-                                                               "\xC8"
-                                                               "ajovna\xA4"
-                                                               "podnik\r\n" // 3 Čajovna
-                                                               "chaos\xA4zmatek; neuspo\xF8\xE1"
-                                                               "danost\r\n"          // 4
-                                                               "cena\xA4hodnota\r\n" // 5
-                                                               "bez odd\xECl"
-                                                               "ova\xE8"
-                                                               "e abc\r\n" // 6 no separator
-                                                               "\xA4"
-                                                               "abc jen v\xFDznam\r\n" // 7 begins with the separator
-                                                               "\r\n"                  // 8 empty line inside the file
-                                                               "m\xEC\xE8\xA4"
-                                                               "dva\xA4oddíly abc\r\n" // 9 two separators
-                                                               "\xE4rger\xA4zlost\r\n" // 10 ä
-                                                               "abakus\xA4po\xE8"
-                                                               "itadlo\r\n"     // 11 same as 1
-                                                               "x abc\xA4y\r\n" // 12 blank inside the word
-                                                               "\xED"
-                                                               "d\xE9"
-                                                               "a\xA4myšlenka\r\n"); // 13 ídea
+    static const Dictionary dictionary = Dictionary::FromBytes(Cp("Abeceda¤sled písmen; azbuka\r\n"  // 0
+                                                                  "abakus¤počitadlo\r\n"             // 1
+                                                                  "čaj¤nápoj z čajového keře\r\n"    // 2
+                                                                  "Čajovna¤podnik\r\n"               // 3
+                                                                  "chaos¤zmatek; neuspořádanost\r\n" // 4
+                                                                  "cena¤hodnota\r\n"                 // 5
+                                                                  "bez oddělovače abc\r\n"           // 6 no separator
+                                                                  "¤abc jen význam\r\n" // 7 begins with the separator
+                                                                  "\r\n"                // 8 empty line inside the file
+                                                                  "měč¤dva¤oddíly abc\r\n" // 9 two separators
+                                                                  "ärger¤zlost\r\n"        // 10 ä
+                                                                  "abakus¤počitadlo\r\n"   // 11 same as 1
+                                                                  "x abc¤y\r\n"            // 12 blank inside the word
+                                                                  "ídéa¤myšlenka\r\n"));   // 13 í
     return dictionary;
 }
 
@@ -90,30 +78,26 @@ TEST(SearchWords, ModesMatchAsTheyShould) {
         {"starts, case of ASCII ignored", "ab", smWordStarts, {0, 1, 11}},
         {"starts, capitals", "AB", smWordStarts, {0, 1, 11}},
         {"starts, c does not find č", "c", smWordStarts, {4, 5}},
-        {"starts, č finds only small č", "\xE8", smWordStarts, {2}},
-        {"starts, Č finds only capital Č", "\xC8", smWordStarts, {3}},
+        {"starts, č finds only small č", Cp("č"), smWordStarts, {2}},
+        {"starts, Č finds only capital Č", Cp("Č"), smWordStarts, {3}},
         {"starts, trailing blank is kept", "x ", smWordStarts, {12}},
         {"starts, a line without separator has no word", "bez", smWordStarts, {}},
-        {"starts, separator never matches", "abakus\xA4", smWordStarts, {}},
+        {"starts, separator never matches", Cp("abakus¤"), smWordStarts, {}},
         {"contains, inside the word", "ak", smWordContains, {1, 11}},
         {"contains, not in the meaning", "abc", smWordContains, {12}},
         {"contains, both čaj and Čajovna hold aj", "aj", smWordContains, {2, 3}},
-        {"contains, č finds only small č", "\xE8", smWordContains, {2, 9}},
+        {"contains, č finds only small č", Cp("č"), smWordContains, {2, 9}},
         {"meaning, whole line without separator", "abc", smMeaningContains, {6, 7, 9}},
         {"meaning, searched as stored with its ; ", "n; a", smMeaningContains, {0}},
-        {"meaning, separator finds a second one", "\xA4", smMeaningContains, {9}},
-        {"meaning, accents exact",
-         "\xE8"
-         "aj",
-         smMeaningContains,
-         {2}},
+        {"meaning, separator finds a second one", Cp("¤"), smMeaningContains, {9}},
+        {"meaning, accents exact", Cp("čaj"), smMeaningContains, {2}},
         {"letter C folds č, Č and ch", "C", smInitialLetter, {2, 3, 4, 5}},
         {"letter small c as well", "c", smInitialLetter, {2, 3, 4, 5}},
         {"letter I folds í", "I", smInitialLetter, {13}},
         {"letter A does not fold ä", "A", smInitialLetter, {0, 1, 11}},
-        {"letter ä is its own", "\xE4", smInitialLetter, {10}},
+        {"letter ä is its own", Cp("ä"), smInitialLetter, {10}},
         {"letter, two characters find nothing", "AB", smInitialLetter, {}},
-        {"letter, the separator", "\xA4", smInitialLetter, {7}},
+        {"letter, the separator", Cp("¤"), smInitialLetter, {7}},
         {"empty query, starts", "", smWordStarts, {}},
         {"empty query, meaning", "", smMeaningContains, {}},
         {"empty query, letter", "", smInitialLetter, {}},
@@ -140,7 +124,7 @@ TEST(SearchWords, EmptyDictionaryFindsNothing) {
 // Random dictionaries from a small alphabet, rich in the bytes that matter: separators, line breaks, letters in
 // both cases, Czech letters that fold and one that does not.
 TEST(SearchWords, AgreesWithTheNaiveSearchOnRandomDictionaries) {
-    const std::string alphabet = "aAbBcC \xA4\xA4\r\n;\xE8\xC8\xE4\xE1";
+    const std::string alphabet = Cp("aAbBcC ¤¤\r\n;čČäá");
     std::mt19937 random(20261214);
     auto text = [&](std::size_t maxLength) {
         std::string out(random() % (maxLength + 1), ' ');
@@ -165,10 +149,10 @@ TEST(SearchWords, FindsMatchesAcrossTheFastPathsBlockEdges) {
     // Lines of every length around the 16-byte blocks, with the hit at the very end of the text.
     std::string bytes;
     for (int length = 0; length < 40; ++length) {
-        bytes += std::string(static_cast<std::size_t>(length), 'x') + "\xA4" +
+        bytes += std::string(static_cast<std::size_t>(length), 'x') + Cp("¤") +
                  std::string(static_cast<std::size_t>(length), 'y') + "Qz\r\n";
     }
-    const Dictionary dictionary = Dictionary::FromBytes(bytes + "w\xA4qZ");
+    const Dictionary dictionary = Dictionary::FromBytes(bytes + Cp("w¤qZ"));
     for (const char* query : {"qz", "yqz", "xxxxxxxxxxxxxxxxx", "Z", "y"}) {
         for (int mode = 0; mode <= 3; ++mode) {
             EXPECT_EQ(SearchWords(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))

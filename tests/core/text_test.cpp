@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "lexidor/text.h"
+#include "test_text.h"
 
 namespace lexidor {
 namespace {
 
+using test::Cp;
+
 TEST(TextRules, UpperAsciiChangesOnlyAsciiLetters) {
     // č (0xE8), Č (0xC8), ä (0xE4), ¤ (0xA4) and everything outside a..z stay as they are.
     EXPECT_EQ(UpperAscii("abc xyz AZ az 09 @[`{"), "ABC XYZ AZ AZ 09 @[`{");
-    EXPECT_EQ(UpperAscii("\xE8"
-                         "aj\xC8\xE4\xA4"),
-              "\xE8"
-              "AJ\xC8\xE4\xA4");
+    EXPECT_EQ(UpperAscii(Cp("čajČä¤")), Cp("čAJČä¤"));
     EXPECT_EQ(UpperAscii(""), "");
 }
 

@@ -22,6 +22,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "stardict.h"
+#include "test_text.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ using namespace lexidor;
 using namespace lexidor::import;
 using namespace std::string_literals;
 
-// UTF-8 test text in the Windows-1250 bytes the tool writes.
-std::string Cp(std::string_view utf8) {
-    auto bytes = Utf8ToCp1250(utf8);
-    EXPECT_TRUE(bytes.has_value()) << utf8;
-    return bytes.value_or("");
-}
+using lexidor::test::Cp;
 
 std::string Be32(std::uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};

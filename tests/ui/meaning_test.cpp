@@ -1,6 +1,7 @@
 // The meaning pane (line breaks, scroll bar) and the letters' hover looks.
 #include "window_fixture.h"
 
+#include "test_text.h"
 #include "widgets/meaning_pane.h"
 
 #include <QApplication>
@@ -9,21 +10,20 @@
 
 namespace {
 
-const std::string kLong = "slovo, kter\xE9 m\xE1 v\xFDznam tak dlouh\xFD, \x9E"
-                          "e se v podokn\xEC nevejde na t\xF8i \xF8\xE1"
-                          "dky "
-                          "a mus\xED se zalomit do v\xED"
-                          "ce \xF8\xE1"
-                          "dk\xF9 podle \x9A\xED\xF8ky podokna";
+using lexidor::test::Cp;
+
+const std::string kLong =
+    Cp("slovo, které má význam tak dlouhý, že se v podokně nevejde na tři řádky a musí se zalomit do více řádků "
+       "podle šířky podokna");
 
 const std::vector<std::string> kLines = {
-    "a1\xA4po\xE8\xEDtadlo; deska; tabulka",         // 0: three lines
-    "a2\xA4jedna; dva; t\xF8i; \xE8ty\xF8i; p\xECt", // 1: five lines
-    "a3\xA4" + kLong + " " + kLong,                  // 2: one long line that wraps
-    "a4\xA4jedna; dva; t\xF8i; ",                    // 3: ends in a line break
-    "a5\xA4",                                        // 4: empty meaning
-    "a6\xA4kr\xE1tk\xFD",                            // 5: one short line
-    "a7\xA4x;y; z;  w",                              // 6: only "; " breaks
+    Cp("a1¤počítadlo; deska; tabulka"),   // 0: three lines
+    Cp("a2¤jedna; dva; tři; čtyři; pět"), // 1: five lines
+    Cp("a3¤") + kLong + " " + kLong,      // 2: one long line that wraps
+    Cp("a4¤jedna; dva; tři; "),           // 3: ends in a line break
+    Cp("a5¤"),                            // 4: empty meaning
+    Cp("a6¤krátký"),                      // 5: one short line
+    Cp("a7¤x;y; z;  w"),                  // 6: only "; " breaks
 };
 
 class MeaningTest : public WindowTest {

@@ -1,6 +1,7 @@
 // The program's boxes: information, missing-file warning, standard error report; one real modal box.
 #include "window_fixture.h"
 
+#include "test_text.h"
 #include "widgets/application.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,9 @@
 
 namespace {
 
-const std::string kDat = DatBytes({"abak\xA4po\xE8\xEDtadlo"});
+using lexidor::test::Cp;
+
+const std::string kDat = DatBytes({Cp("abak¤počítadlo")});
 
 TEST_F(WindowTest, InfoPictureShowsTheInformationText) {
     Open(kDat);

@@ -1,6 +1,7 @@
 // Page ranges, page fill and the navigation through the controls.
 #include "window_fixture.h"
 
+#include "test_text.h"
 #include "widgets/range_list_model.h"
 #include "widgets/result_list.h"
 
@@ -8,11 +9,13 @@
 
 namespace {
 
+using lexidor::test::Cp;
+
 // Line 0 never matches; lines 1..count are "x0001¤m1" .. in file order.
 std::string Found(int count) {
-    std::vector<std::string> lines{"y\xA4nic"};
+    std::vector<std::string> lines{Cp("y¤nic")};
     for (int i = 1; i <= count; ++i)
-        lines.push_back("x" + QString::number(i).rightJustified(4, u'0').toStdString() + "\xA4m" + std::to_string(i));
+        lines.push_back("x" + QString::number(i).rightJustified(4, u'0').toStdString() + Cp("¤m") + std::to_string(i));
     return DatBytes(lines);
 }
 
@@ -160,7 +163,7 @@ TEST_F(PagingTest, PageSizeChangeRebuildsFromTheLastSearch) {
 }
 
 TEST_F(PagingTest, RowWithoutSeparatorHasAnEmptyCaptionAndItsLineNumber) {
-    Open(DatBytes({"no separator x", "x1\xA4mx"}));
+    Open(DatBytes({"no separator x", Cp("x1¤mx")}));
     ChooseWithKeys(cmbDruhHledani(), 2);
     edtFind()->setFocus();
     Search(QStringLiteral("x"));

@@ -2,6 +2,7 @@
 // is kept beside the test (lexidor-window.png) to be looked at.
 #include "window_fixture.h"
 
+#include "test_text.h"
 #include "widgets/clickable_image.h"
 #include "widgets/meaning_pane.h"
 
@@ -12,6 +13,8 @@
 
 namespace {
 
+using lexidor::test::Cp;
+
 int PixelsUnlike(const QImage& image, QRgb background) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -21,10 +24,8 @@ int PixelsUnlike(const QImage& image, QRgb background) {
 }
 
 TEST_F(WindowTest, PicturesAreDrawnAtTheirSizes) {
-    Open(DatBytes({"abak\xA4po\xE8\xEDtadlo; deska; tabulka; p\xF8"
-                   "edm\xECt; v\xFDpo\xE8"
-                   "et",
-                   "abdikace\xA4vzd\xE1n\xED se tr\xF9nu", "abeceda\xA4p\xEDsmena"}));
+    Open(DatBytes({Cp("abak¤počítadlo; deska; tabulka; předmět; výpočet"), Cp("abdikace¤vzdání se trůnu"),
+                   Cp("abeceda¤písmena")}));
     Search(QStringLiteral("ab"));
     ClickRow(0);
     ASSERT_EQ(mm()->toPlainText().count(u'\n'), 4);

@@ -1,26 +1,26 @@
 // Searching from the window: Enter in the search box, the find picture, the search kind and the letter bar.
 #include "window_fixture.h"
 
+#include "test_text.h"
+
 #include <QApplication>
 #include <QTest>
 
 namespace {
 
+using lexidor::test::Cp;
+
 // Line 0 matches none of the queries below, so line numbers and list positions differ.
 const std::vector<std::string> kLines = {
-    "zzz\xA4nic",                           // 0
-    "abak\xA4po\xE8\xEDtadlo; deska",       // 1
-    "abdikace\xA4vzd\xE1n\xED se tr\xF9nu", // 2
-    "Abakus\xA4po\xE8\xEDtadlo",            // 3
-    "bez odd\xEClova\xE8"
-    "e", // 4: no separator
-    "\xE8"
-    "aj\xA4n\xE1poj",     // 5: "čaj"
-    "cibule\xA4zelenina", // 6
-    "\xC8"
-    "ech\xA4obyvatel", // 7: "Čech"
-    "\xFE"
-    "art\xA4 p\xEDsmeno \xFE", // 8: "ţart", under no letter A to Z
+    Cp("zzz¤nic"),                  // 0
+    Cp("abak¤počítadlo; deska"),    // 1
+    Cp("abdikace¤vzdání se trůnu"), // 2
+    Cp("Abakus¤počítadlo"),         // 3
+    Cp("bez oddělovače"),           // 4: no separator
+    Cp("čaj¤nápoj"),                // 5
+    Cp("cibule¤zelenina"),          // 6
+    Cp("Čech¤obyvatel"),            // 7
+    Cp("ţart¤ písmeno ţ"),          // 8: under no letter A to Z
 };
 
 class SearchTest : public WindowTest {

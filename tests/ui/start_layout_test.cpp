@@ -1,6 +1,7 @@
 // The window as it first shows: contents, looks, geometry, title bar, tab order, hints and accessible names.
 #include "window_fixture.h"
 
+#include "test_text.h"
 #include "widgets/clickable_image.h"
 #include "widgets/meaning_pane.h"
 #include "widgets/panel.h"
@@ -11,7 +12,9 @@
 
 namespace {
 
-const std::string kSmall = DatBytes({"abak\xA4po\xE8\xEDtadlo"});
+using lexidor::test::Cp;
+
+const std::string kSmall = DatBytes({Cp("abak¤počítadlo")});
 
 class StartTest : public WindowTest {
 protected:

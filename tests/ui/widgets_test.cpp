@@ -1,6 +1,8 @@
 // Widget behaviour the window relies on: nested repaint suspension and the splitter's rules.
 #include "window_fixture.h"
 
+#include "test_text.h"
+
 #include "widgets/result_list.h"
 #include "widgets/splitter.h"
 
@@ -11,6 +13,8 @@
 #include <stdexcept>
 
 namespace {
+
+using lexidor::test::Cp;
 
 TEST(ResultListUpdates, SuspensionNestsAndEndsOnEveryPath) {
     lexidor::ui::ResultList list;
@@ -37,10 +41,7 @@ TEST(ResultListUpdates, SuspensionNestsAndEndsOnEveryPath) {
 
 class SplitterTest : public WindowTest {
 protected:
-    void SetUp() override {
-        Open(DatBytes({"a\xA4"
-                       "b"}));
-    }
+    void SetUp() override { Open(DatBytes({Cp("a¤b")})); }
     lexidor::ui::Splitter* bar() const { return Find<lexidor::ui::Splitter>("Splitter1"); }
     QWidget* meaningPanel() const { return Find<QWidget>("Panel4"); }
 

@@ -23,12 +23,14 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
+#include "test_text.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using namespace lexidor;
+using test::Cp;
 
 std::wstring Wide(std::string_view utf8) {
     std::wstring out(static_cast<std::size_t>(
@@ -46,11 +48,6 @@ std::string Utf8(const fs::path& path) {
 
 fs::path U8Path(std::string_view utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// UTF-8 test text as the Windows-1250 bytes of a dictionary file.
-std::string Cp(std::string_view utf8) {
-    return Utf8ToCp1250(utf8).value();
 }
 
 void WriteBytes(const fs::path& path, std::string_view bytes) {
