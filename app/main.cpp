@@ -4,6 +4,7 @@
 #include "widgets/messages.h"
 
 #include <lexidor/platform.h>
+#include <lexidor/version.h>
 
 #include <QIcon>
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     // The title names the running program; it is not the display name, which some platforms would append to
     // the window's caption.
     QApplication::setApplicationName(lexidor::ui::ApplicationTitle());
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QApplication::setApplicationVersion(QString::fromLatin1(lexidor::kVersion));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lexidor.ico")));
 
     TForm1 Form1(lexidor::DataFilePath());

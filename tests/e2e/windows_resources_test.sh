@@ -8,7 +8,7 @@ script=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Run from another folder, as a build does from its build tree: the icon is found beside the script.
+# Run from another folder, as a build does from its build tree: the script names the icon by its full path.
 cd "$work"
 "$windres" "$script" -O coff -o "$work/lexidor.o"
 "$windres" "$script" -O res -o "$work/lexidor.res"

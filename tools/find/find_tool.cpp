@@ -19,12 +19,12 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/search.h"
+#include "lexidor/version.h"
 
 namespace lexidor::find {
 namespace {
 
 constexpr const char* kProgram = "lexidor-find";
-constexpr const char* kVersion = "1.0.0";
 
 enum class Format { Entries, Numbers, Json };
 
@@ -189,7 +189,7 @@ void Message(std::FILE* err, const std::string& text) {
 int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CLI::App app("Looks words up in a Lexidor dictionary.", kProgram);
     app.footer(kExamples);
-    app.set_version_flag("--version", kVersion);
+    app.set_version_flag("--version", kToolVersion);
     // The same interface everywhere: on Windows CLI11 would otherwise read a query such as "/x" as an option.
     app.allow_windows_style_options(false);
 
