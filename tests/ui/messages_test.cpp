@@ -1,4 +1,5 @@
-// The program's boxes: information, missing-file warning, standard error report; one real modal box.
+// The window's boxes: information, missing-file warning, the error report of an unreadable file; one real modal box.
+// The error report's own rules are tested with the widgets, in tests/widgets.
 #include "window_fixture.h"
 
 #include "test_text.h"
@@ -9,8 +10,6 @@
 #include <QDir>
 #include <QTest>
 #include <QTimer>
-
-#include <stdexcept>
 
 namespace {
 
@@ -109,39 +108,6 @@ TEST_F(WindowTest, UnreadableDataFileGivesTheErrorReportThenAnEmptyWindow) {
     EXPECT_TRUE(form->isVisible());
     Search(QStringLiteral("a"));
     EXPECT_EQ(RangeTexts(), QStringList{"0 - 0"});
-}
-
-TEST(ErrorReport, FullStopRule) {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"Boom", "Boom."},   {"Done.", "Done."}, {"x)", "x)"}, {"Stop!", "Stop!"},      {"a/b", "a/b."},
-        {"1 - 2", "1 - 2."}, {"x-", "x-"},       {"", ""},     {"Chyba ř", "Chyba ř."},
-    };
-    for (const auto& [description, shown] : cases)
-        EXPECT_EQ(lexidor::ui::ErrorReportText(description), shown) << description.toStdString();
-}
-
-class Throwing : public QObject {
-public:
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::User)
-            throw std::runtime_error("Vnitřní chyba");
-        return QObject::event(e);
-    }
-};
-
-TEST(ErrorReport, FailureEscapingAHandlerReachesTheReportAndTheProgramGoesOn) {
-    RecordedBoxes recorded;
-    Throwing target;
-    QEvent event(QEvent::User);
-    EXPECT_FALSE(QApplication::sendEvent(&target, &event));
-    ASSERT_EQ(recorded.boxes.size(), 1u);
-    EXPECT_EQ(recorded.boxes[0].caption, QStringLiteral("Lexidor cizích slov"));
-    EXPECT_EQ(recorded.boxes[0].text, QStringLiteral("Vnitřní chyba."));
-    EXPECT_EQ(recorded.boxes[0].icon, QMessageBox::Critical);
-    // Posted events on the same object keep being handled.
-    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
-    QCoreApplication::sendPostedEvents(&target);
-    EXPECT_EQ(recorded.boxes.size(), 2u);
 }
 
 } // namespace

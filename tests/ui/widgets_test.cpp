@@ -1,43 +1,17 @@
-// Widget behaviour the window relies on: nested repaint suspension and the splitter's rules.
+// The splitter's rules inside the window (the widgets alone are tested in tests/widgets).
 #include "window_fixture.h"
 
 #include "test_text.h"
 
-#include "widgets/result_list.h"
 #include "widgets/splitter.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QRubberBand>
 
-#include <stdexcept>
-
 namespace {
 
 using lexidor::test::Cp;
-
-TEST(ResultListUpdates, SuspensionNestsAndEndsOnEveryPath) {
-    lexidor::ui::ResultList list;
-    {
-        lexidor::ui::UpdateSuspension outer(list);
-        {
-            lexidor::ui::UpdateSuspension inner(list);
-            EXPECT_FALSE(list.updatesEnabled());
-        }
-        EXPECT_FALSE(list.updatesEnabled());
-        EXPECT_EQ(list.UpdateDepth(), 1);
-    }
-    EXPECT_TRUE(list.updatesEnabled());
-    try {
-        lexidor::ui::UpdateSuspension suspended(list);
-        throw std::runtime_error("fill failed");
-    } catch (const std::runtime_error&) {
-    }
-    EXPECT_TRUE(list.updatesEnabled());
-    EXPECT_EQ(list.UpdateDepth(), 0);
-    list.EndUpdate(); // unbalanced: ignored
-    EXPECT_EQ(list.UpdateDepth(), 0);
-}
 
 class SplitterTest : public WindowTest {
 protected:

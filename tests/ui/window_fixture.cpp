@@ -13,15 +13,6 @@ std::string DatBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
-RecordedBoxes::RecordedBoxes() {
-    previous_ = lexidor::ui::SetMessageBoxHandler(
-        [this](const lexidor::ui::MessageBoxRequest& request) { boxes.push_back(request); });
-}
-
-RecordedBoxes::~RecordedBoxes() {
-    lexidor::ui::SetMessageBoxHandler(previous_);
-}
-
 void WindowTest::Open(const std::string& bytes) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("lexidor.dat"));

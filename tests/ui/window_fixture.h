@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lexidor_u.h"
+#include "recorded_boxes.h"
 #include "widgets/messages.h"
 
 #include <QComboBox>
@@ -30,16 +31,6 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 // Windows-1250 bytes of the lines, joined by CR LF.
 std::string DatBytes(const std::vector<std::string>& lines);
-
-class RecordedBoxes {
-public:
-    RecordedBoxes();
-    ~RecordedBoxes();
-    std::vector<lexidor::ui::MessageBoxRequest> boxes;
-
-private:
-    lexidor::ui::MessageBoxHandler previous_;
-};
 
 class WindowTest : public ::testing::Test {
 protected:
