@@ -3,14 +3,30 @@
 # Wine: the same ctest that runs natively, plus the Windows-only cases in tests/windows.
 # Needs the packages scripts/setup.sh installs (g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64,
 # libz-mingw-w64-dev, wine64). Extra arguments go to ctest, e.g. scripts/test-windows.sh -R WindowsTest.
+#
+#   scripts/test-windows.sh [--ui] [ctest arguments]
+#
+# With --ui it builds the preset mingw-ui instead: the same plus the window, linked with the static Qt for Windows
+# from scripts/build-qt-windows.sh, its widget tests on the offscreen platform and its end-to-end tests on Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build/mingw
+preset=mingw
+if [ "${1:-}" = "--ui" ]; then
+    preset=mingw-ui
+    shift
+    # The window's programs need a display even on the offscreen platform: Wine's user32 has no windows without
+    # one. The whole run gets a virtual X server; the end-to-end cases start their own.
+    if [ -z "${LEXIDOR_WINDOWS_ON_XVFB:-}" ]; then
+        export LEXIDOR_WINDOWS_ON_XVFB=1
+        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --ui "$@"
+    fi
+fi
+build=build/$preset
 wineserver=$(command -v wineserver 2>/dev/null || echo /usr/lib/wine/wineserver)
 
-cmake --preset mingw
-cmake --build --preset mingw
+cmake --preset "$preset"
+cmake --build --preset "$preset"
 
 # The build has made the Wine prefix (target lexidor_wine_prefix); this start brings up its wineserver and
 # services outside any test, and the trap stops them again, so nothing of Wine outlives the run.
@@ -18,4 +34,4 @@ stop_wine() { WINEPREFIX="$PWD/$build/wine-prefix" "$wineserver" -k 2>/dev/null 
 trap stop_wine EXIT
 "$build/wine-run.sh" cmd /c exit
 
-ctest --preset mingw -j2 "$@"
+ctest --preset "$preset" -j2 "$@"

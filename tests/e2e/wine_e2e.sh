@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Windows build of the window: lexidor.exe under Wine on a virtual X display (Xvfb),
+# typed into with xdotool. What Windows itself sees (the caption, the client area, a close request) goes through
+# lexidor_window_probe.exe, a small Windows program run beside it; what the window shows is read from screenshots.
+#
+# Usage: wine_e2e.sh <case> <wine-run.sh> <lexidor.exe> <lexidor-find.exe> <probe.exe> <lexidor.dat> <artifacts-dir>
+#   cases: window   the caption, a 487 x 313 client area, a clean close with exit code 0, lexidor.dat untouched
+#          search   a typed query and Return fill the list with as many rows as lexidor-find finds
+#          refused  no lexidor.dat beside the program: the "Chyba" box, Return, exit code 0
+#
+# Every case runs in a Wine prefix of its own, beside the build's (created once), with Arial mapped to Liberation
+# Sans as on a Windows machine that has Arial; the program is copied into a fresh folder with the given dictionary
+# and started from another current directory.
+set -euo pipefail
+
+if [ -z "${LEXIDOR_E2E_ON_XVFB:-}" ]; then
+    export LEXIDOR_E2E_ON_XVFB=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+[ $# -eq 7 ] || {
+    echo "usage: $0 <case> <wine-run.sh> <lexidor.exe> <lexidor-find.exe> <probe.exe> <lexidor.dat> <artifacts-dir>" >&2
+    exit 2
+}
+case_name=$1
+wine=$2
+lexidor=$3
+finder=$4
+probe=$5
+dictionary=$6
+artifacts=$7
+
+readonly caption='Lexidor cizích slov - [by Brelk]'
+work=$(mktemp -d)
+export LEXIDOR_WINEPREFIX
+LEXIDOR_WINEPREFIX=$(dirname "$wine")/wine-prefix-e2e
+wineserver=$(command -v wineserver 2>/dev/null || echo /usr/lib/wine/wineserver)
+app_pid=
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    # The prefix's wineserver and services belong to this X display; they end with the case.
+    WINEPREFIX=$LEXIDOR_WINEPREFIX "$wineserver" -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL [$case_name]: $*" >&2
+    if compgen -G "$work/*.png" >/dev/null; then
+        mkdir -p "$artifacts/failed-wine-$case_name"
+        cp "$work"/*.png "$artifacts/failed-wine-$case_name/"
+        echo "screenshots: $artifacts/failed-wine-$case_name" >&2
+    fi
+    exit 1
+}
+note() { echo "[wine $case_name] $*"; }
+
+# Wine has no Arial; the window's fonts are Arial, so without this the layout would measure in another font.
+"$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1 ||
+    fail "could not map Arial to Liberation Sans in $LEXIDOR_WINEPREFIX"
+
+elsewhere=$work/elsewhere
+mkdir -p "$elsewhere"
+
+install_program() { # <name> -> the folder
+    local dir=$work/$1
+    mkdir -p "$dir"
+    cp "$lexidor" "$dir/lexidor.exe"
+    echo "$dir"
+}
+
+start_program() { # <dir>
+    (cd "$elsewhere" && exec "$wine" "$1/lexidor.exe") >"$work/program.out" 2>&1 &
+    app_pid=$!
+}
+
+# Waits for a visible window captioned exactly <caption>; prints its client area as seen by Windows, WxH.
+wait_window() { # <caption> <what>
+    "$wine" "$probe" wait "$1" 90 2>/dev/null ||
+        fail "no $2 within 90 s; the program wrote: $(tail -c 2000 "$work/program.out")"
+}
+
+# The X window Wine made for the window captioned <caption>.
+x_window() { # <caption>
+    local pattern id
+    pattern=$(sed 's/[][\.*^$]/\\&/g' <<<"$1")
+    id=$(xdotool search --name "^$pattern\$" | head -n 1)
+    [ -n "$id" ] || fail "no X window named \"$1\""
+    echo "$id"
+}
+
+wait_exit() { # -> exit_code
+    for _ in $(seq 600); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            exit_code=0
+            wait "$app_pid" || exit_code=$?
+            app_pid=
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the program did not end within 30 s"
+}
+
+fingerprint() { # <dir>
+    (cd "$1" && sha256sum lexidor.dat && stat -c '%n %s %y' lexidor.dat && ls -A)
+}
+
+shot() { # <x-window> <png>
+    import -window "$1" "$2" || fail "screenshot of X window $1 failed"
+}
+
+# Rows of text in the result list (client area 2,122 483x108): one "first last" line per band of dark pixels,
+# the column header included. A row count is "bands now minus the bands of the empty list".
+text_bands() { # <png>
+    convert "$1" -crop 483x108+2+122 +repage -colorspace Gray -threshold 35% -negate -scale '1x108!' -depth 16 txt:- |
+        awk -F'[,:() ]+' 'NR > 1 { dark = $4 + 0 > 0; y = $2
+            if (dark && start < 0) start = y
+            if (!dark && start >= 0) { print start, y - 1; start = -1 } }
+            BEGIN { start = -1 } END { if (start >= 0) print start, 107 }'
+}
+count_rows() { text_bands "$1" | wc -l; }
+
+case_window() {
+    local dir size before after
+    dir=$(install_program app)
+    cp "$dictionary" "$dir/lexidor.dat"
+    touch -d '2006-02-05 12:00:00' "$dir/lexidor.dat"
+    before=$(fingerprint "$dir")
+    start_program "$dir"
+    size=$(wait_window "$caption" "main window")
+    [ "$size" = "487x313" ] || fail "client area $size, expected 487x313"
+    shot "$(x_window "$caption")" "$work/window.png"
+    mkdir -p "$artifacts"
+    cp "$work/window.png" "$artifacts/lexidor-wine-start.png"
+
+    "$wine" "$probe" close "$caption" || fail "could not send the close request"
+    wait_exit
+    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing, expected 0: $(tail -c 2000 "$work/program.out")"
+    after=$(fingerprint "$dir")
+    [ "$before" = "$after" ] || fail "the program folder changed: before: $before; after: $after"
+    note "caption, client area $size, clean close with exit code 0, lexidor.dat untouched"
+}
+
+case_search() {
+    local dir xid empty query expected rows=
+    dir=$(install_program app)
+    cp "$dictionary" "$dir/lexidor.dat"
+    start_program "$dir"
+    wait_window "$caption" "main window" >/dev/null
+    xid=$(x_window "$caption")
+    sleep 1 # the first paint
+    shot "$xid" "$work/start.png"
+    empty=$(count_rows "$work/start.png")
+
+    # A query with a handful of words, so that every row fits in the list; lexidor-find says how many.
+    query=absol
+    expected=$("$wine" "$finder" -d "$(winepath_of "$dir/lexidor.dat")" -n -- "$query" | grep -c . || true)
+    [ "$expected" -ge 2 ] && [ "$expected" -le 6 ] || fail "lexidor-find finds $expected entries for \"$query\""
+
+    xdotool windowfocus --sync "$xid"
+    xdotool mousemove --window "$xid" 200 18 click 1
+    xdotool type --delay 60 "$query"
+    xdotool key Return
+    for _ in $(seq 100); do
+        shot "$xid" "$work/query.png"
+        rows=$(($(count_rows "$work/query.png") - empty))
+        [ "$rows" -eq "$expected" ] && break
+        sleep 0.2
+    done
+    mkdir -p "$artifacts"
+    cp "$work/query.png" "$artifacts/lexidor-wine-search.png"
+    [ "$rows" -eq "$expected" ] || fail "\"$query\" + Return: the list shows $rows rows, lexidor-find finds $expected"
+    note "\"$query\" + Return: $rows rows, as lexidor-find; screenshot in $artifacts/lexidor-wine-search.png"
+
+    "$wine" "$probe" close "$caption" || fail "could not send the close request"
+    wait_exit
+    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after closing, expected 0"
+}
+
+case_refused() {
+    local dir xid
+    dir=$(install_program missing)
+    start_program "$dir"
+    wait_window "Chyba" "\"Chyba\" box" >/dev/null
+    xid=$(x_window "Chyba")
+    shot "$xid" "$work/chyba.png"
+    [ "$("$wine" "$probe" count "$caption")" -eq 0 ] || fail "the main window is shown beside the \"Chyba\" box"
+    xdotool windowfocus --sync "$xid"
+    xdotool key Return
+    wait_exit
+    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code, expected 0: $(tail -c 2000 "$work/program.out")"
+    note "no lexidor.dat: \"Chyba\" box, Return, exit code 0, no main window"
+}
+
+# A Unix path as the Windows programs see it (Wine maps / to drive Z:).
+winepath_of() { echo "Z:${1//\//\\}"; }
+
+case "$case_name" in
+window | search | refused)
+    rm -rf "${artifacts:?}/failed-wine-$case_name"
+    "case_$case_name"
+    ;;
+*) fail "unknown case" ;;
+esac
