@@ -6,7 +6,8 @@
 #   P/bin/           relative symbolic links to those programs, for the PATH (the programs resolve the link and
 #                    still find lexidor.dat beside the real file).
 #   P/share/         the desktop entry, the AppStream metainfo, hicolor icons 16-256 and the documentation.
-# On Windows everything goes flat into P/bin: a folder of programs with lexidor.dat, no links.
+# On Windows everything goes flat into P: the programs with lexidor.dat, README.md, and licenses/ with our licence,
+# Qt's (linked statically into lexidor.exe) and a note on what each covers and how to relink with another Qt.
 #
 # The dictionary installed is the bundled sample; a packager who wants the imported stardict-czech dictionary
 # (GPL-2+) sets LEXIDOR_INSTALL_STARDICT_DICTIONARY, which also installs its copyright notice.
@@ -18,14 +19,15 @@ set(LEXIDOR_RELEASE_DATE "2026-12-14" CACHE STRING "Date of this version in the 
 set(LEXIDOR_APP_ID "org.example.lexidor")
 
 if(WIN32)
-    set(LEXIDOR_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_BINDIR})
+    set(LEXIDOR_INSTALL_PROGRAM_DIR .)
+    set(LEXIDOR_INSTALL_DOC_DIR .)
 else()
     set(LEXIDOR_INSTALL_PROGRAM_DIR lib/lexidor)
+    set(LEXIDOR_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lexidor)
 endif()
-set(LEXIDOR_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lexidor)
 
 set(_lexidor_programs lexidor-find lexidor-import)
-if(TARGET lexidor)
+if(LEXIDOR_BUILD_UI)
     list(PREPEND _lexidor_programs lexidor)
 endif()
 install(TARGETS ${_lexidor_programs} RUNTIME DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
@@ -43,6 +45,22 @@ else()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
 
+if(WIN32)
+    # Our licence is the GPL, version 3 or later: the LICENSE file of the source, or the same text from Debian's
+    # common licences.
+    set(_lexidor_licence ${PROJECT_SOURCE_DIR}/LICENSE)
+    if(NOT EXISTS ${_lexidor_licence})
+        set(_lexidor_licence /usr/share/common-licenses/GPL-3)
+    endif()
+    install(FILES ${_lexidor_licence} DESTINATION licenses RENAME lexidor-GPL-3.0-or-later.txt)
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/windows/LICENSES.txt DESTINATION licenses)
+    if(LEXIDOR_BUILD_UI)
+        # scripts/build-qt-windows.sh keeps Qt's licence texts and Debian's copyright record in <Qt>/licenses.
+        get_filename_component(_lexidor_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
+        install(DIRECTORY ${_lexidor_qt_prefix}/licenses/ DESTINATION licenses/qt)
+    endif()
+endif()
+
 if(NOT WIN32)
     foreach(_program IN LISTS _lexidor_programs)
         file(RELATIVE_PATH _target /p/${CMAKE_INSTALL_BINDIR} /p/${LEXIDOR_INSTALL_PROGRAM_DIR}/${_program})
@@ -57,7 +75,7 @@ if(NOT WIN32)
 endif()
 
 # Desktop integration on Linux and other freedesktop systems, for the window only.
-if(TARGET lexidor AND UNIX AND NOT APPLE)
+if(LEXIDOR_BUILD_UI AND UNIX AND NOT APPLE)
     set(_lexidor_dist ${PROJECT_SOURCE_DIR}/dist/linux)
     set(_lexidor_desktop ${_lexidor_dist}/${LEXIDOR_APP_ID}.desktop)
     set(_lexidor_metainfo ${CMAKE_BINARY_DIR}/dist/${LEXIDOR_APP_ID}.metainfo.xml)
@@ -119,7 +137,11 @@ else()
     set(CPACK_PACKAGE_CONTACT "lexidor@example.invalid")
 endif()
 set(CPACK_PACKAGE_INSTALL_DIRECTORY lexidor)
-set(CPACK_PACKAGE_FILE_NAME "lexidor-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+if(WIN32)
+    set(CPACK_PACKAGE_FILE_NAME "lexidor-${PROJECT_VERSION}-win64")
+else()
+    set(CPACK_PACKAGE_FILE_NAME "lexidor-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+endif()
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)

@@ -24,9 +24,9 @@ check() { # <description> <command...>
     shift
     if "$@"; then echo "ok: $what"; else fail "$what"; fi
 }
-step() { printf '\n==== %s ====\n' "$*"; }
+section() { printf '\n==== %s ====\n' "$*"; }
 
-step "Release build in $build"
+section "Release build in $build"
 if [ -f "$build/CMakeCache.txt" ]; then
     # An existing build (e.g. build/release) keeps its settings; it must be a release build of the sample.
     grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" || {
@@ -41,7 +41,7 @@ else
 fi
 cmake --build "$build"
 
-step "Packages"
+section "Packages"
 rm -f "$build"/lexidor_*.deb "$build"/lexidor-*.tar.gz
 (cd "$build" && cpack -G "TGZ;DEB" >/dev/null)
 deb=$(ls "$build"/lexidor_*.deb)
@@ -106,7 +106,7 @@ check_tree() {
     fi
 }
 
-step ".deb: package fields"
+section ".deb: package fields"
 check "Package is lexidor" [ "$(dpkg-deb -f "$deb" Package)" = lexidor ]
 check "Version is $version" [ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
 check "Section is text" [ "$(dpkg-deb -f "$deb" Section)" = text ]
@@ -116,11 +116,11 @@ for lib in libc6 libqt6widgets6 zlib1g; do
     check "Depends names $lib" grep -q "\b$lib\b" <<<"$depends"
 done
 
-step ".deb installed into a scratch root"
+section ".deb installed into a scratch root"
 dpkg -x "$deb" "$scratch/root"
 check_tree "$scratch/root" usr/
 
-step ".tar.gz unpacked, then moved"
+section ".tar.gz unpacked, then moved"
 mkdir -p "$scratch/tgz"
 tar -xzf "$tgz" -C "$scratch/tgz"
 top=$(basename "$tgz" .tar.gz)
@@ -129,7 +129,7 @@ mkdir -p "$scratch/elsewhere"
 mv "$scratch/tgz/$top" "$scratch/elsewhere/moved"
 check_tree "$scratch/elsewhere/moved" ""
 
-step "cmake --install into a scratch prefix"
+section "cmake --install into a scratch prefix"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 check_tree "$scratch/prefix" ""
 

@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
     clang libclang-rt-14-dev llvm
     fonts-liberation xvfb xauth xdotool x11-utils libx11-dev imagemagick
-    hyperfine ripgrep time file
+    hyperfine ripgrep time file unzip
     stardict-czech desktop-file-utils appstream dpkg-dev
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
 )

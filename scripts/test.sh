@@ -3,6 +3,9 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build, a short fuzz run of the search and the import, the
 # Windows build under Wine, and the install packages. Every step runs even when an earlier one failed; the
 # summary at the end names the failed ones and the exit status is non-zero when there are any.
+# The Windows window needs the static Qt for Windows that scripts/build-qt-windows.sh builds into the cache
+# (about 35 minutes on 2 cores, once); when the cache holds none, the window's Windows step is skipped, the ZIP
+# holds the tools only, and the summary says so.
 #
 #   scripts/test.sh                 everything (as CI runs it)
 #   FUZZ_SECONDS=10 scripts/test.sh a shorter fuzz run
@@ -13,6 +16,8 @@ scripts/setup.sh || exit 1
 fuzz_seconds=${FUZZ_SECONDS:-60}
 passed=()
 failed=()
+skipped=()
+# A step: one named command of the run, with a heading, its time and its result in the summary.
 step() { # <name> <command...>
     local name=$1
     shift
@@ -35,12 +40,26 @@ step "debug build and tests" preset default
 step "release build and tests" preset release
 step "sanitizer build and tests" preset asan
 step "fuzzing" scripts/fuzz.sh "$fuzz_seconds"
-step "Windows build and tests under Wine" scripts/test-windows.sh
+# With Qt for Windows in the cache the mingw-ui build, a superset of the mingw one, replaces it.
+if scripts/build-qt-windows.sh --check >/dev/null 2>&1; then
+    step "Windows build with the window and tests under Wine" scripts/test-windows.sh --ui
+    step "Windows ZIP package" scripts/check-windows-package.sh build/mingw-ui
+else
+    printf '\n==== Windows window: skipped, no Qt for Windows in the cache ====\n'
+    echo "Fill the cache once with scripts/build-qt-windows.sh (about 35 minutes on 2 cores); the next run builds"
+    echo "and tests the window under Wine and puts it into the ZIP. Until then the tools are built and packaged."
+    skipped+=("Windows build with the window and tests under Wine")
+    step "Windows build and tests under Wine" scripts/test-windows.sh
+    step "Windows ZIP package (tools only)" scripts/check-windows-package.sh build/mingw
+fi
 step "install and packages" scripts/check-package.sh
 
 printf '\n==== summary ====\n'
 for name in "${failed[@]}"; do
     echo "FAILED: $name"
 done
-echo "steps: ${#passed[@]} passed, ${#failed[@]} failed"
+for name in "${skipped[@]}"; do
+    echo "skipped: $name (no Qt for Windows in the cache; scripts/build-qt-windows.sh fills it)"
+done
+echo "steps: ${#passed[@]} passed, ${#failed[@]} failed, ${#skipped[@]} skipped"
 [ ${#failed[@]} -eq 0 ]

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Builds the Windows ZIP (lexidor-<version>-win64.zip) from a Windows build and checks it: exactly the expected
+# files, programs that import only DLLs every Windows has (so the folder runs on a bare Windows), and the programs
+# run from the unpacked folder under Wine, reading the lexidor.dat beside them.
+#
+#   scripts/check-windows-package.sh build/mingw-ui   the full package, with the window and Qt's licences
+#   scripts/check-windows-package.sh build/mingw      the tools only (no Qt for Windows in the cache)
+# The build must exist: scripts/test-windows.sh [--ui] makes it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+[ $# -eq 1 ] || {
+    echo "usage: $0 BUILD_DIR" >&2
+    exit 2
+}
+build=$1
+version=$(sed -n 's/^project(Lexidor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+objdump=x86_64-w64-mingw32-objdump
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+section() { printf '\n==== %s ====\n' "$*"; }
+
+[ -f "$build/CMakeCache.txt" ] || {
+    echo "check-windows-package.sh: no build in $build; run scripts/test-windows.sh [--ui] first" >&2
+    exit 1
+}
+window=no
+grep -qx 'LEXIDOR_BUILD_UI:BOOL=ON' "$build/CMakeCache.txt" && window=yes
+programs="lexidor-find.exe lexidor-import.exe"
+[ "$window" = yes ] && programs="lexidor.exe $programs"
+
+section "Build and ZIP in $build"
+cmake --build "$build"
+rm -f "$build"/lexidor-*-win64.zip
+(cd "$build" && cpack -G ZIP >/dev/null)
+zip=$build/lexidor-$version-win64.zip
+[ -f "$zip" ] || {
+    echo "check-windows-package.sh: cpack made no $zip" >&2
+    exit 1
+}
+echo "$zip"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+unzip -q "$zip" -d "$scratch"
+top=$scratch/lexidor-$version-win64
+
+section "Contents"
+listing=$(cd "$top" && find . -type f -printf '%P\n' | sort)
+# Qt's licence texts are checked by name below; the rest of that folder is Qt's own set.
+expected_fixed=$(printf '%s\n' README.md $programs lexidor.dat licenses/LICENSES.txt \
+    licenses/lexidor-GPL-3.0-or-later.txt | LC_ALL=C sort)
+got_fixed=$(grep -v '^licenses/qt/' <<<"$listing" | LC_ALL=C sort || true)
+[ "$got_fixed" = "$expected_fixed" ] || fail "files differ from the expected ones:
+$(diff <(echo "$expected_fixed") <(echo "$got_fixed") || true)"
+if [ "$window" = yes ]; then
+    for qt_file in licenses/qt/LGPL-3.0-only.txt licenses/qt/GPL-3.0-only.txt licenses/qt/qt6-base.copyright; do
+        grep -qx "$qt_file" <<<"$listing" || fail "no $qt_file"
+    done
+else
+    grep -q '^licenses/qt/' <<<"$listing" && fail "Qt's licences in a package without the window"
+fi
+cmp -s "$top/lexidor.dat" assets/lexidor.dat || fail "lexidor.dat is not the bundled sample"
+grep -q 'GNU GENERAL PUBLIC LICENSE' "$top/licenses/lexidor-GPL-3.0-or-later.txt" || fail "our licence is not the GPL"
+grep -q 'Version 3' "$top/licenses/lexidor-GPL-3.0-or-later.txt" || fail "our licence is not version 3 of the GPL"
+echo "$listing"
+
+section "Imports: only DLLs of Windows itself"
+# The DLLs every 64-bit Windows from 7 on has in System32. A mingw runtime (libstdc++-6.dll, libgcc_s_seh-1.dll,
+# libwinpthread-1.dll), a Qt DLL or zlib1.dll here would stop the program on a bare Windows.
+system_dlls=' advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll d3d11.dll d3d9.dll dwmapi.dll dwrite.dll
+ dxgi.dll gdi32.dll imm32.dll kernel32.dll mpr.dll msvcrt.dll netapi32.dll ole32.dll oleaut32.dll rpcrt4.dll
+ secur32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll userenv.dll usp10.dll uxtheme.dll version.dll
+ winmm.dll winspool.drv ws2_32.dll wtsapi32.dll '
+for exe in $programs; do
+    dlls=$("$objdump" -p "$top/$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    # An empty list would mean the parse failed, not that the program needs nothing.
+    grep -qx kernel32.dll <<<"$dlls" || fail "$exe: no kernel32.dll among its imports (objdump read nothing?)"
+    others=
+    for dll in $dlls; do
+        [[ "$system_dlls" == *" $dll "* ]] || others+=" $dll"
+    done
+    [ -z "$others" ] || fail "$exe imports DLLs that are not part of Windows:$others"
+    echo "$exe: $(tr '\n' ' ' <<<"$dlls")"
+done
+
+section "The unpacked programs under Wine"
+wine=$build/wine-run.sh
+found=$("$wine" "$top/lexidor-find.exe" -n abs | tr -d '\r' | tr '\n' ' ')
+[ -n "$found" ] || fail "lexidor-find.exe in the unpacked folder finds nothing for \"abs\" in the lexidor.dat beside it"
+echo "lexidor-find.exe -n abs: $found"
+tool_version=$("$wine" "$top/lexidor-find.exe" --version | tr -d "\r" | head -n 1)
+[ "$tool_version" = "lexidor-find ${version%.*}" ] || fail "lexidor-find.exe --version says \"$tool_version\""
+"$wine" "$top/lexidor-import.exe" --help >"$scratch/import-help.txt" 2>&1 || fail "lexidor-import.exe --help failed"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "ok: $zip"
