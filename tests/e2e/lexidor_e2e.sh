@@ -10,11 +10,9 @@
 # X geometry is the window's client area and a close is requested with WM_DELETE_WINDOW (x11_probe close), the
 # message a title-bar close button sends.
 set -euo pipefail
-
-if [ -z "${LEXIDOR_E2E_ON_XVFB:-}" ]; then
-    export LEXIDOR_E2E_ON_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+# shellcheck source=e2e_common.sh
+. "$(dirname "$0")/e2e_common.sh"
+on_xvfb "$0" "$@"
 
 [ $# -eq 6 ] || {
     echo "usage: $0 <case> <lexidor> <lexidor-find> <x11_probe> <icons-dir> <artifacts-dir>" >&2
@@ -37,18 +35,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# On failure the case's screenshots are kept as artefacts, to see what the window showed.
-fail() {
-    echo "FAIL [$case_name]: $*" >&2
-    if compgen -G "$work/*.png" >/dev/null; then
-        mkdir -p "$artifacts/failed-$case_name"
-        cp "$work"/*.png "$artifacts/failed-$case_name/"
-        echo "screenshots: $artifacts/failed-$case_name" >&2
-    fi
-    exit 1
-}
-note() { echo "[$case_name] $*"; }
 
 # The fixture, in Windows-1250 with CR LF line ends. Octal escapes: \244 the separator; \341 a acute, \350 c caron,
 # \354 e caron, \355 i acute, \363 o acute, \370 r caron, \232 s caron, \372 u acute, \371 u ring, \375 y acute,
@@ -110,19 +96,6 @@ wait_window() { # <name> <what>
     fail "no $2 (a window named \"$1\") within 30 s; mapped: $(cut -c1-200 "$work/mapped.log" | tr '\n' ';')"
 }
 
-wait_exit() { # -> sets exit_code
-    for _ in $(seq 600); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            exit_code=0
-            wait "$app_pid" || exit_code=$?
-            app_pid=
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "the program did not end within 30 s"
-}
-
 close_window() { # <id>
     "$probe" close "$1" || fail "could not send the close request"
     wait_exit
@@ -130,26 +103,6 @@ close_window() { # <id>
         fail "exit code $exit_code after closing the window, expected 0; the program wrote: $(tail -c 3000 "$work/program.out")"
 }
 
-# File content and modification time (nanoseconds), and the folder's listing: nothing may be written.
-fingerprint() { # <dir>
-    (cd "$1" && sha256sum lexidor.dat && stat -c '%n %s %y' lexidor.dat && ls -A)
-}
-
-shot() { # <window-id> <png>
-    import -window "$1" "$2" || fail "screenshot of window $1 failed"
-}
-
-# Bands of text in the result list (window area 2,122 483x108), one "first last" line each, top to bottom: the
-# column header and every visible row. The fixture's words have no descenders, so the text of neighbouring rows
-# never touches. A row count is "bands now minus the bands of the empty list".
-text_bands() { # <png>
-    convert "$1" -crop 483x108+2+122 +repage -colorspace Gray -threshold 35% -negate -scale '1x108!' -depth 16 txt:- |
-        awk -F'[,:() ]+' 'NR > 1 { dark = $4 + 0 > 0; y = $2
-            if (dark && start < 0) start = y
-            if (!dark && start >= 0) { print start, y - 1; start = -1 } }
-            BEGIN { start = -1 } END { if (start >= 0) print start, 107 }'
-}
-count_rows() { text_bands "$1" | wc -l; }
 
 # The list picture (a green ball) in front of rows of the result list: green blobs in the list area.
 count_balls() { # <png>

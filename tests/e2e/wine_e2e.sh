@@ -12,17 +12,16 @@
 # Sans as on a Windows machine that has Arial; the program is copied into a fresh folder with the given dictionary
 # and started from another current directory.
 set -euo pipefail
-
-if [ -z "${LEXIDOR_E2E_ON_XVFB:-}" ]; then
-    export LEXIDOR_E2E_ON_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+# shellcheck source=e2e_common.sh
+. "$(dirname "$0")/e2e_common.sh"
+on_xvfb "$0" "$@"
 
 [ $# -eq 7 ] || {
     echo "usage: $0 <case> <wine-run.sh> <lexidor.exe> <lexidor-find.exe> <probe.exe> <lexidor.dat> <artifacts-dir>" >&2
     exit 2
 }
 case_name=$1
+case_label=wine-$1
 wine=$2
 lexidor=$3
 finder=$4
@@ -33,7 +32,7 @@ artifacts=$7
 readonly caption='Lexidor cizích slov - [by Brelk]'
 work=$(mktemp -d)
 export LEXIDOR_WINEPREFIX
-LEXIDOR_WINEPREFIX=$(dirname "$wine")/wine-prefix-e2e
+LEXIDOR_WINEPREFIX=$(cd "$(dirname "$wine")" && pwd)/wine-prefix-e2e
 wineserver=$(command -v wineserver 2>/dev/null || echo /usr/lib/wine/wineserver)
 app_pid=
 cleanup() {
@@ -43,17 +42,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL [$case_name]: $*" >&2
-    if compgen -G "$work/*.png" >/dev/null; then
-        mkdir -p "$artifacts/failed-wine-$case_name"
-        cp "$work"/*.png "$artifacts/failed-wine-$case_name/"
-        echo "screenshots: $artifacts/failed-wine-$case_name" >&2
-    fi
-    exit 1
-}
-note() { echo "[wine $case_name] $*"; }
+case "$case_name" in
+window | search | refused) ;;
+*) fail "unknown case" ;;
+esac
 
 # Wine has no Arial; the window's fonts are Arial, so without this the layout would measure in another font.
 "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1 ||
@@ -88,38 +80,6 @@ x_window() { # <caption>
     [ -n "$id" ] || fail "no X window named \"$1\""
     echo "$id"
 }
-
-wait_exit() { # -> exit_code
-    for _ in $(seq 600); do
-        if ! kill -0 "$app_pid" 2>/dev/null; then
-            exit_code=0
-            wait "$app_pid" || exit_code=$?
-            app_pid=
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "the program did not end within 30 s"
-}
-
-fingerprint() { # <dir>
-    (cd "$1" && sha256sum lexidor.dat && stat -c '%n %s %y' lexidor.dat && ls -A)
-}
-
-shot() { # <x-window> <png>
-    import -window "$1" "$2" || fail "screenshot of X window $1 failed"
-}
-
-# Rows of text in the result list (client area 2,122 483x108): one "first last" line per band of dark pixels,
-# the column header included. A row count is "bands now minus the bands of the empty list".
-text_bands() { # <png>
-    convert "$1" -crop 483x108+2+122 +repage -colorspace Gray -threshold 35% -negate -scale '1x108!' -depth 16 txt:- |
-        awk -F'[,:() ]+' 'NR > 1 { dark = $4 + 0 > 0; y = $2
-            if (dark && start < 0) start = y
-            if (!dark && start >= 0) { print start, y - 1; start = -1 } }
-            BEGIN { start = -1 } END { if (start >= 0) print start, 107 }'
-}
-count_rows() { text_bands "$1" | wc -l; }
 
 case_window() {
     local dir size before after
@@ -196,10 +156,5 @@ case_refused() {
 # A Unix path as the Windows programs see it (Wine maps / to drive Z:).
 winepath_of() { echo "Z:${1//\//\\}"; }
 
-case "$case_name" in
-window | search | refused)
-    rm -rf "${artifacts:?}/failed-wine-$case_name"
-    "case_$case_name"
-    ;;
-*) fail "unknown case" ;;
-esac
+rm -rf "${artifacts:?}/failed-$case_label"
+"case_$case_name"
