@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <zlib.h>
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +18,9 @@
 #include "importer.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
+#include "run_program.h"
 #include "stardict.h"
+#include "temp_dir.h"
 #include "test_text.h"
 
 namespace {
@@ -32,6 +31,9 @@ using namespace lexidor::import;
 using namespace std::string_literals;
 
 using lexidor::test::Cp;
+using lexidor::test::RunProgram;
+using lexidor::test::RunResult;
+using lexidor::test::TempDir;
 
 std::string Be32(std::uint32_t v) {
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
@@ -78,29 +80,6 @@ std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ =
-            fs::temp_directory_path() / ("lexidor-import-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& operator*() const { return path_; }
-    // Names in the folder, to see that no temporary file stays behind.
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(path_))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
 
 struct Field {
     char type;
@@ -170,46 +149,9 @@ struct StarDict {
     }
 };
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? "'\\''"s : std::string(1, c);
-    return q + "'";
-}
-
-// The process tests drive the tool through a POSIX shell; on Windows they are skipped.
-#ifdef _WIN32
-#define SKIP_WITHOUT_POSIX_SHELL() GTEST_SKIP() << "runs the tool through a POSIX shell"
-#else
-#define SKIP_WITHOUT_POSIX_SHELL() static_cast<void>(0)
-#endif
-
+// lexidor-import run as a separate process in the folder scratch.
 RunResult RunImport(const std::vector<std::string>& args, const fs::path& scratch) {
-    std::string command = Quote(LEXIDOR_IMPORT_EXE);
-    // Appended piece by piece: GCC 12 at -O3 sees a false overlap in `" " + std::string&&` (-Wrestrict).
-    for (const auto& a : args)
-        command.append(" ").append(Quote(a));
-    const auto outFile = scratch / "stdout.txt";
-    const auto errFile = scratch / "stderr.txt";
-    command.append(" >").append(Quote(outFile.string())).append(" 2>").append(Quote(errFile.string()));
-    RunResult r;
-    const int raw = std::system(command.c_str());
-#ifdef _WIN32
-    r.status = raw;
-#else
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
-    r.out = ReadBytes(outFile);
-    r.err = ReadBytes(errFile);
-    fs::remove(outFile);
-    fs::remove(errFile);
-    return r;
+    return RunProgram(LEXIDOR_IMPORT_EXE, args, scratch);
 }
 
 // The entries every layout below holds, and the lexidor.dat they make.
@@ -492,7 +434,6 @@ TEST(ImportFormat, InflatesGzipAndDictzip) {
 
 // Corrupt inputs: one line naming the file and the fault, status 2, and no output, not even over an old file.
 TEST(ImportTool, RefusesCorruptInputWithoutWritingAnything) {
-    SKIP_WITHOUT_POSIX_SHELL();
     struct Case {
         const char* name;
         std::function<void(StarDict&)> before; // on the dictionary, before Build
@@ -565,7 +506,7 @@ TEST(ImportTool, RefusesCorruptInputWithoutWritingAnything) {
         const auto names = dir.Names();
 
         const auto fresh = RunImport({ifo.string(), (*dir / "new.dat").string()}, *dir);
-        EXPECT_EQ(fresh.status, 2);
+        EXPECT_EQ(fresh.exitCode, 2);
         EXPECT_EQ(fresh.out, "");
         EXPECT_TRUE(fresh.err.starts_with("lexidor-import: " + (*dir / c.file).string() + ": ")) << fresh.err;
         EXPECT_NE(fresh.err.find(c.fault), std::string::npos) << fresh.err;
@@ -574,13 +515,12 @@ TEST(ImportTool, RefusesCorruptInputWithoutWritingAnything) {
 
         WriteBytes(*dir / "old.dat", "old");
         const auto forced = RunImport({"--force", ifo.string(), (*dir / "old.dat").string()}, *dir);
-        EXPECT_EQ(forced.status, 2);
+        EXPECT_EQ(forced.exitCode, 2);
         EXPECT_EQ(ReadBytes(*dir / "old.dat"), "old");
     }
 }
 
 TEST(ImportTool, WritesOnlyWhereItMay) {
-    SKIP_WITHOUT_POSIX_SHELL();
     TempDir dir;
     StarDict sd;
     sd.entries = SampleEntries();
@@ -611,7 +551,7 @@ TEST(ImportTool, WritesOnlyWhereItMay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto r = RunImport(c.args, *dir);
-        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.exitCode, c.status) << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(ReadBytes(target), c.target);
         EXPECT_EQ(dir.Names(), (std::vector<std::string>{"d.dict", "d.idx", "d.ifo", "folder.dat", "out.dat"}));
@@ -627,7 +567,7 @@ TEST(ImportTool, WritesOnlyWhereItMay) {
     // Synonyms are not imported, and the summary says so.
     WriteBytes(*dir / "d.syn", "alias\0"s + Be32(0));
     const auto withSyn = RunImport({"--force", ifo, target}, *dir);
-    EXPECT_EQ(withSyn.status, 0);
+    EXPECT_EQ(withSyn.exitCode, 0);
     EXPECT_NE(withSyn.out.find("Not read: the synonyms in " + (*dir / "d.syn").string()), std::string::npos)
         << withSyn.out;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <string>
@@ -23,6 +24,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
+#include "run_program.h"
 #include "test_text.h"
 
 namespace fs = std::filesystem;
@@ -31,15 +33,8 @@ namespace {
 
 using namespace lexidor;
 using test::Cp;
-
-std::wstring Wide(std::string_view utf8) {
-    std::wstring out(static_cast<std::size_t>(
-                         MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0)),
-                     L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(),
-                        static_cast<int>(out.size()));
-    return out;
-}
+using test::RunProgram;
+using test::RunResult;
 
 std::string Utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
@@ -79,99 +74,6 @@ std::string SystemText(DWORD error) {
     }
     return Utf8(fs::path(wide));
 }
-
-// One argument of a command line as CommandLineToArgvW reads it back.
-std::wstring Quote(const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
-        return arg;
-    }
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
-
-struct Finished {
-    DWORD exitCode = 0;
-    std::string out;
-    std::string err;
-};
-
-class Process {
-public:
-    // Starts exe with args in folder cwd; its standard output and error go into pipes read by Wait.
-    Process(const fs::path& exe, const std::vector<std::wstring>& args, const fs::path& cwd) {
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        // Pipes large enough for everything these children print, so reading one after the other cannot block.
-        CreatePipe(&outRead_, &outWrite_, &inherit, 1 << 20);
-        CreatePipe(&errRead_, &errWrite_, &inherit, 1 << 20);
-        SetHandleInformation(outRead_, HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(errRead_, HANDLE_FLAG_INHERIT, 0);
-        std::wstring commandLine = Quote(exe.wstring());
-        for (const std::wstring& arg : args) {
-            commandLine += L" " + Quote(arg);
-        }
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = outWrite_;
-        startup.hStdError = errWrite_;
-        started_ = CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
-                                  &startup, &info_) != 0;
-        CloseHandle(outWrite_);
-        CloseHandle(errWrite_);
-    }
-    ~Process() {
-        if (started_) {
-            if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(info_.hProcess, 99);
-            }
-            CloseHandle(info_.hProcess);
-            CloseHandle(info_.hThread);
-        }
-        CloseHandle(outRead_);
-        CloseHandle(errRead_);
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool Started() const { return started_; }
-    DWORD Id() const { return info_.dwProcessId; }
-
-    Finished Wait() {
-        Finished done;
-        done.out = ReadAll(outRead_);
-        done.err = ReadAll(errRead_);
-        WaitForSingleObject(info_.hProcess, 60000);
-        GetExitCodeProcess(info_.hProcess, &done.exitCode);
-        return done;
-    }
-
-private:
-    static std::string ReadAll(HANDLE pipe) {
-        std::string text;
-        char chunk[4096];
-        DWORD got = 0;
-        while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-            text.append(chunk, got);
-        }
-        return text;
-    }
-
-    HANDLE outRead_ = nullptr, outWrite_ = nullptr, errRead_ = nullptr, errWrite_ = nullptr;
-    PROCESS_INFORMATION info_{};
-    bool started_ = false;
-};
 
 // A fresh folder whose name holds letters outside the ANSI code page, removed afterwards.
 class WindowsTest : public ::testing::Test {
@@ -234,9 +136,16 @@ TEST_F(WindowsTest, LoadDictionaryFailsWhileAnotherProcessCanWriteTheFile) {
         const std::wstring events = L"lexidor-hold-" + std::to_wstring(GetCurrentProcessId());
         HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (events + L"-ready").c_str());
         HANDLE release = CreateEventW(nullptr, TRUE, FALSE, (events + L"-release").c_str());
-        Process holder(OwnExecutable(), {L"--hold", file.wstring(), c.access, events}, root_);
-        ASSERT_TRUE(holder.Started());
-        ASSERT_EQ(WaitForSingleObject(ready, 30000), WAIT_OBJECT_0) << "the holder never opened the file";
+        // The holder runs while this thread loads the file.
+        std::future<RunResult> holder = std::async(std::launch::async, [&] {
+            return RunProgram(OwnExecutable(), {"--hold", Utf8(file), Utf8(fs::path(c.access)), Utf8(fs::path(events))},
+                              root_);
+        });
+        const bool holding = WaitForSingleObject(ready, 30000) == WAIT_OBJECT_0;
+        if (!holding) {
+            SetEvent(release); // so that a holder that did start ends
+        }
+        ASSERT_TRUE(holding) << "the holder never opened the file: " << holder.get().err;
 
         if (c.loads) {
             EXPECT_EQ(LoadDictionary(file).Count(), 1u);
@@ -250,7 +159,7 @@ TEST_F(WindowsTest, LoadDictionaryFailsWhileAnotherProcessCanWriteTheFile) {
             }
         }
         SetEvent(release);
-        EXPECT_EQ(holder.Wait().exitCode, 0u);
+        EXPECT_EQ(holder.get().exitCode, 0);
         CloseHandle(ready);
         CloseHandle(release);
     }
@@ -364,9 +273,8 @@ TEST_F(WindowsTest, ProgramInAFolderWithCzechLettersFindsTheDictionaryBesideIt) 
         fs::remove(report, ignored);
         c.prepare(czech_);
 
-        Process probe(exe, {L"--probe", report.wstring()}, root_);
-        ASSERT_TRUE(probe.Started());
-        ASSERT_EQ(probe.Wait().exitCode, 0u);
+        const RunResult probe = RunProgram(exe, {"--probe", Utf8(report)}, root_);
+        ASSERT_EQ(probe.exitCode, 0) << probe.err;
         std::map<std::string, std::string> values = ReadReport(report);
         ASSERT_TRUE(values.count("exe_dir")) << ReadBytes(report);
         EXPECT_TRUE(fs::equivalent(U8Path(values["exe_dir"]), czech_)) << values["exe_dir"];
@@ -389,8 +297,8 @@ TEST_F(WindowsTest, FindTakesCzechArgumentsAndPrintsUtf8) {
                         "Šťovík¤rostlina; kyselá\r\n"
                         "výrok¤řekl \"ano\" a \\ odešel\r\n"));
     const struct {
-        std::vector<const char*> args;
-        DWORD exitCode;
+        std::vector<std::string> args;
+        int exitCode;
         std::string out;
     } cases[] = {
         {{"čaj"}, 0, "čaj\tnápoj z lístků\nčajovna\tmísto, kde se pije čaj\n"},
@@ -403,16 +311,14 @@ TEST_F(WindowsTest, FindTakesCzechArgumentsAndPrintsUtf8) {
         {{"ā"}, 1, ""},
     };
     for (const auto& c : cases) {
-        std::vector<std::wstring> args = {L"-d", dict.wstring()};
+        std::vector<std::string> args = {"-d", Utf8(dict)};
         std::string shown;
-        for (const char* arg : c.args) {
-            args.push_back(Wide(arg));
-            shown += std::string(arg) + " ";
+        for (const std::string& arg : c.args) {
+            args.push_back(arg);
+            shown += arg + " ";
         }
         SCOPED_TRACE(shown);
-        Process run(find, args, root_);
-        ASSERT_TRUE(run.Started());
-        const Finished done = run.Wait();
+        const RunResult done = RunProgram(find, args, root_);
         EXPECT_EQ(done.exitCode, c.exitCode) << done.err;
         EXPECT_EQ(done.out, c.out);
     }
@@ -439,10 +345,8 @@ TEST_F(WindowsTest, ImportReadsAndWritesPathsWithCzechLetters) {
     WriteBytes(czech_ / U8Path("slovník.dict"), dict);
     const fs::path out = czech_ / U8Path("výstup ř.dat");
 
-    Process run(import, {(czech_ / U8Path("slovník.ifo")).wstring(), out.wstring()}, root_);
-    ASSERT_TRUE(run.Started());
-    const Finished done = run.Wait();
-    ASSERT_EQ(done.exitCode, 0u) << done.err;
+    const RunResult done = RunProgram(import, {Utf8(czech_ / U8Path("slovník.ifo")), Utf8(out)}, root_);
+    ASSERT_EQ(done.exitCode, 0) << done.err;
     EXPECT_NE(done.out.find(Utf8(out)), std::string::npos) << done.out;
     const Dictionary imported = LoadDictionary(out);
     ASSERT_EQ(imported.Count(), 2u);

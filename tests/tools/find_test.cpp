@@ -1,0 +1,325 @@
+// lexidor-find in process: RunFind with the arguments a user types, its output and messages caught in files.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "find_tool.h"
+#include "output_file.h"
+#include "temp_dir.h"
+#include "test_text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using lexidor::test::Cp;
+using lexidor::test::OutputFile;
+using lexidor::test::TempDir;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Result RunWith(const std::vector<std::string>& args, const char* outMode = "w+b") {
+    OutputFile out(outMode);
+    OutputFile err;
+    Result result;
+    result.status = lexidor::find::RunFind(args, out.get(), err.get());
+    result.out = out.Bytes();
+    result.err = err.Bytes();
+    return result;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Join(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& arg : args) {
+        text += " [" + arg + "]";
+    }
+    return text;
+}
+
+bool OneLine(const std::string& text) {
+    return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+const std::string kDictionary = Cp("abeceda¤seznam písmen; úplný\r\n" // 0
+                                   "Absolutní¤naprostý, úplný\r\n"    // 1
+                                   "\r\n"                             // 2 empty line
+                                   "čaj¤nápoj\r\n"                    // 3
+                                   "chata¤malý dům\r\n"               // 4
+                                   "bez oddělovače\r\n"               // 5 no separator
+                                   "¤jen význam\r\n"                  // 6 separator first
+                                   "-ismus¤přípona\r\n"               // 7
+                                   "Čech¤obyvatel Čech\r\n"           // 8
+                                   "ärger¤zlost\r\n"                  // 9
+                                   "médium¤prostředník; ¤ znak\r\n"   // 10
+                                   "quote\"\\¤tab\there\r\n"          // 11
+                                   "€uro¤měna „\u0081\r\n");          // 12 U+0081 is byte 0x81
+
+class Find : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        WriteFile(Dict(), kDictionary);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static fs::path Dict() { return **dir_ / "dict.dat"; }
+    // RunFind on the suite's dictionary.
+    static Result Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"-d", Dict().string()});
+        return RunWith(args);
+    }
+    static TempDir* dir_;
+};
+TempDir* Find::dir_ = nullptr;
+
+TEST_F(Find, PrintsMatchesInEachFormatAndMode) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        int status;
+    };
+    const Case cases[] = {
+        // word<TAB>meaning in UTF-8, the meaning as stored
+        {{"abe"}, "abeceda\tseznam písmen; úplný\n", 0},
+        {{"ABS"}, "Absolutní\tnaprostý, úplný\n", 0},
+        {{"-m", "contains", "HAT"}, "chata\tmalý dům\n", 0},
+        {{"--mode", "meaning", "úplný"}, "abeceda\tseznam písmen; úplný\nAbsolutní\tnaprostý, úplný\n", 0},
+        {{"-m", "meaning", "bez"}, "\tbez oddělovače\n", 0},
+        {{"-m", "letter", "ä"}, "ärger\tzlost\n", 0},
+        {{"€u"}, "€uro\tměna „\u0081\n", 0},
+        // the query is converted to Windows-1250; accented letters match only as written
+        {{"-n", "čaj"}, "3\n", 0},
+        {{"-n", "ČAJ"}, "", 1},
+        {{"-n", "-m", "contains", "ech"}, "8\n", 0},
+        {{"-n", "-m", "letter", "c"}, "3\n4\n8\n", 0},
+        {{"--numbers", "-m", "letter", "C"}, "3\n4\n8\n", 0},
+        {{"-n", "-m", "letter", "č"}, "", 1},
+        {{"-n", "-m", "letter", "ch"}, "", 1},
+        {{"-n", "ab"}, "0\n1\n", 0},
+        // not trimmed
+        {{"-n", "abeceda "}, "", 1},
+        {{"-n", "-m", "meaning", "malý "}, "4\n", 0},
+        {{"-n", "-m", "meaning", " znak"}, "10\n", 0},
+        // the separator is never in a word; in a meaning only as a further separator
+        {{"-n", "¤"}, "", 1},
+        {{"-n", "-m", "meaning", "¤"}, "10\n", 0},
+        {{"-n", "--", "-ism"}, "7\n", 0},
+        {{"-n", "--", "-"}, "7\n", 0},
+        {{"-n", ""}, "", 1},
+        {{"-n", "zzz"}, "", 1},
+        {{"-j", "zzz"}, "[]\n", 1},
+        // every line, empty ones included
+        {{"--all", "-n"}, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", 0},
+        {{"--all"},
+         "abeceda\tseznam písmen; úplný\nAbsolutní\tnaprostý, úplný\n\t\nčaj\tnápoj\nchata\tmalý dům\n"
+         "\tbez oddělovače\n\tjen význam\n-ismus\tpřípona\nČech\tobyvatel Čech\närger\tzlost\n"
+         "médium\tprostředník; ¤ znak\nquote\"\\\ttab\there\n€uro\tměna „\u0081\n",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Join(c.args));
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(Find, JsonIsOneArrayOfLineWordMeaning) {
+    using nlohmann::json;
+    struct Case {
+        std::vector<std::string> args;
+        json expected;
+    };
+    const Case cases[] = {
+        {{"-j", "-m", "letter", "c"},
+         json::array({{{"line", 3}, {"word", "čaj"}, {"meaning", "nápoj"}},
+                      {{"line", 4}, {"word", "chata"}, {"meaning", "malý dům"}},
+                      {{"line", 8}, {"word", "Čech"}, {"meaning", "obyvatel Čech"}}})},
+        {{"--json", "quote"}, json::array({{{"line", 11}, {"word", "quote\"\\"}, {"meaning", "tab\there"}}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Join(c.args));
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, 0);
+        ASSERT_TRUE(json::accept(r.out)) << r.out;
+        EXPECT_EQ(json::parse(r.out), c.expected);
+        // the keys in the documented order
+        EXPECT_LT(r.out.find("\"line\""), r.out.find("\"word\""));
+        EXPECT_LT(r.out.find("\"word\""), r.out.find("\"meaning\""));
+    }
+    // One entry a line, the brackets on lines of their own.
+    EXPECT_EQ(Run({"-j", "-m", "letter", "C"}).out,
+              "[\n{\"line\":3,\"word\":\"čaj\",\"meaning\":\"nápoj\"},\n"
+              "{\"line\":4,\"word\":\"chata\",\"meaning\":\"malý dům\"},\n"
+              "{\"line\":8,\"word\":\"Čech\",\"meaning\":\"obyvatel Čech\"}\n]\n");
+
+    const Result all = Run({"--all", "-j"});
+    EXPECT_EQ(all.status, 0);
+    const json entries = json::parse(all.out);
+    ASSERT_EQ(entries.size(), 13u);
+    EXPECT_EQ(entries[2], json({{"line", 2}, {"word", ""}, {"meaning", ""}}));
+    EXPECT_EQ(entries[5], json({{"line", 5}, {"word", ""}, {"meaning", "bez oddělovače"}}));
+    EXPECT_EQ(entries[6], json({{"line", 6}, {"word", ""}, {"meaning", "jen význam"}}));
+    EXPECT_EQ(entries[12], json({{"line", 12}, {"word", "€uro"}, {"meaning", "měna „\u0081"}}));
+}
+
+TEST_F(Find, QueryOutsideWindows1250MatchesNothingAndSaysWhy) {
+    struct Case {
+        std::string query;
+        std::string says;
+    } cases[] = {
+        {"ā", "a character that Windows-1250 cannot hold (U+0101) at byte 0"},
+        {"ab€ā", "a character that Windows-1250 cannot hold (U+0101) at byte 5"},
+        {"\xFF", "bytes that are not UTF-8 at byte 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const Result r = Run({"-m", "contains", c.query});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(OneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    // Still an answer in the chosen format.
+    const Result json = Run({"-j", "ā"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "[]\n");
+}
+
+TEST_F(Find, BadUsageIsStatus2WithOneLineMessage) {
+    const std::vector<std::string> cases[] = {
+        {},                        // no query
+        {"-n"},                    // no query
+        {"-x", "a"},               // unknown option
+        {"-n", "-ism"},            // a query that starts with "-" needs "--"
+        {"-m", "letters", "a"},    // unknown mode
+        {"-m", "0", "a"},          // modes go by name
+        {"-n", "-j", "a"},         // one format only
+        {"--all", "a"},            // --all takes no query
+        {"--all", "-m", "letter"}, // nor a mode
+        {"a", "b"},                // one query
+        {"-d"},                    // missing file name
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(Join(args));
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(OneLine(r.err)) << r.err;
+        EXPECT_EQ(r.err.rfind("lexidor-find: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("(see --help)"), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Find, HelpAndVersion) {
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--all"), std::string::npos);
+    EXPECT_NE(help.out.find("Examples"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const Result version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "lexidor-find 1.0.0\n");
+}
+
+TEST_F(Find, UnreadableDictionaryIsStatus2NamingTheFile) {
+    TempDir dir;
+    const fs::path locked = *dir / "locked.dat";
+    WriteFile(locked, kDictionary);
+    fs::permissions(locked, fs::perms::none);
+    // root reads a file whatever its permissions, so the locked file only tells something for other users; on
+    // Windows "none" only makes the file read-only.
+#ifdef _WIN32
+    const bool lockedIsReadable = true;
+#else
+    const bool lockedIsReadable = geteuid() == 0;
+#endif
+    std::vector<fs::path> paths = {*dir / "missing.dat", *dir};
+    if (!lockedIsReadable) {
+        paths.push_back(locked);
+    }
+    for (const fs::path& path : paths) {
+        SCOPED_TRACE(path.string());
+        const Result r = RunWith({"-d", path.string(), "-n", "a"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(OneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(path.string()), std::string::npos) << r.err;
+    }
+    fs::permissions(locked, fs::perms::owner_all); // Windows deletes no read-only file
+}
+
+TEST_F(Find, EmptyDictionaryPrintsNothing) {
+    TempDir dir;
+    WriteFile(*dir / "empty.dat", "");
+    WriteFile(*dir / "blank.dat", "\r\n\r\n"); // trailing empty lines are no lines
+    for (const char* name : {"empty.dat", "blank.dat"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (*dir / name).string();
+        const Result all = RunWith({"-d", path, "--all"});
+        EXPECT_EQ(all.status, 1);
+        EXPECT_EQ(all.out, "");
+        const Result json = RunWith({"-d", path, "--all", "-j"});
+        EXPECT_EQ(json.status, 1);
+        EXPECT_EQ(json.out, "[]\n");
+        EXPECT_EQ(RunWith({"-d", path, "-m", "letter", "A"}).status, 1);
+    }
+}
+
+TEST_F(Find, FailedWriteIsStatus2) {
+    // A stream opened for reading takes no bytes: every write to it fails.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-n", "ab"}, {"--all", "-j"}}) {
+        SCOPED_TRACE(Join(args));
+        std::vector<std::string> withDict = {"-d", Dict().string()};
+        withDict.insert(withDict.end(), args.begin(), args.end());
+        const Result r = RunWith(withDict, "rb");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "lexidor-find: cannot write the output\n");
+    }
+}
+
+TEST_F(Find, LongOutputArrivesWholeAndInOrder) {
+    // More than the tool's output block, so it is written in several pieces.
+    TempDir dir;
+    const std::size_t count = 80000;
+    std::string dictionary;
+    std::string expected;
+    const std::string meaning = Cp("¤černý čaj a káva\r\n");
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        dictionary += "w" + n + meaning;
+        expected += "w" + n + "\tčerný čaj a káva\n";
+    }
+    WriteFile(*dir / "big.dat", dictionary);
+    const Result r = RunWith({"-d", (*dir / "big.dat").string(), "W"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected); // not EXPECT_EQ: a failure would print megabytes
+    const Result json = RunWith({"-d", (*dir / "big.dat").string(), "-j", "-m", "letter", "w"});
+    EXPECT_EQ(json.status, 0);
+    const nlohmann::json entries = nlohmann::json::parse(json.out);
+    ASSERT_EQ(entries.size(), count);
+    EXPECT_EQ(entries.back(),
+              nlohmann::json({{"line", count - 1}, {"word", "w79999"}, {"meaning", "černý čaj a káva"}}));
+}
+
+} // namespace
