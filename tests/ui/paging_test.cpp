@@ -47,6 +47,8 @@ protected:
     }
 };
 
+// The ranges for every count and page size are the core's (tests/core/paging_test.cpp); these two cases show that
+// a search and the chosen page size reach the range box and the first page.
 TEST_F(PagingTest, RangesAfterASearch) {
     struct Case {
         int found;
@@ -55,12 +57,7 @@ TEST_F(PagingTest, RangesAfterASearch) {
     };
     const Case cases[] = {
         {0, 30, {"0 - 0"}},
-        {1, 30, {"1 - 1"}},
-        {30, 30, {"1 - 30"}},
-        {31, 30, {"1 - 30", "31 - 31"}},
         {75, 20, {"1 - 20", "21 - 40", "41 - 60", "61 - 75"}},
-        {25, 10, {"1 - 10", "11 - 20", "21 - 25"}},
-        {100, 50, {"1 - 50", "51 - 100"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.found) + " found, page size " + std::to_string(c.size));
