@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace lexidor {
@@ -22,6 +23,35 @@ constexpr std::array<char16_t, 128> kHigh{
     0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F, 0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4,
     0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
+
+// The UTF-8 form of every byte, padded to four bytes, and its length: worked out at compile time, so that the
+// tools start without building it.
+struct Utf8Forms {
+    std::array<std::array<char, 4>, 256> bytes{};
+    std::array<unsigned char, 256> length{};
+};
+constexpr Utf8Forms MakeUtf8Forms() {
+    Utf8Forms forms{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const char32_t c = b < 0x80 ? b : kHigh[b - 0x80];
+        auto& out = forms.bytes[b];
+        if (c < 0x80) {
+            out[0] = static_cast<char>(c);
+            forms.length[b] = 1;
+        } else if (c < 0x800) {
+            out[0] = static_cast<char>(0xC0 | (c >> 6));
+            out[1] = static_cast<char>(0x80 | (c & 0x3F));
+            forms.length[b] = 2;
+        } else {
+            out[0] = static_cast<char>(0xE0 | (c >> 12));
+            out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out[2] = static_cast<char>(0x80 | (c & 0x3F));
+            forms.length[b] = 3;
+        }
+    }
+    return forms;
+}
+constexpr Utf8Forms kUtf8Forms = MakeUtf8Forms();
 
 // (character, byte) sorted by character, for the way back.
 const std::array<std::pair<char16_t, unsigned char>, 128>& ReverseTable() {
@@ -123,12 +153,23 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
+void AppendCp1250AsUtf8(std::string& out, std::string_view bytes) {
+    // Every byte copies its four table bytes and moves on by its UTF-8 length (at most 3): no branch per byte,
+    // and room for the last unused byte is made beforehand.
+    const std::size_t start = out.size();
+    out.resize(start + 4 * bytes.size());
+    char* dst = out.data() + start;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        std::memcpy(dst, kUtf8Forms.bytes[b].data(), 4);
+        dst += kUtf8Forms.length[b];
+    }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
+}
+
 std::string Cp1250ToUtf8(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char b : bytes) {
-        AppendUtf8(out, Cp1250ToUnicode(static_cast<unsigned char>(b)));
-    }
+    AppendCp1250AsUtf8(out, bytes);
     return out;
 }
 
@@ -152,7 +193,7 @@ std::optional<std::string> Utf8ToCp1250(std::string_view utf8, Cp1250Failure* fa
         const int byte = valid ? UnicodeToCp1250(c) : -1;
         if (byte < 0) {
             if (failure != nullptr) {
-                *failure = {start, c};
+                *failure = {start, c, valid ? Cp1250Failure::kNoForm : Cp1250Failure::kInvalid};
             }
             return std::nullopt;
         }
@@ -177,7 +218,8 @@ std::optional<std::string> Utf16ToCp1250(std::u16string_view utf16, Cp1250Failur
         const int byte = valid ? UnicodeToCp1250(c) : -1;
         if (byte < 0) {
             if (failure != nullptr) {
-                *failure = {pos, valid ? c : char32_t{0xFFFD}};
+                *failure = {pos, valid ? c : char32_t{0xFFFD},
+                            valid ? Cp1250Failure::kNoForm : Cp1250Failure::kInvalid};
             }
             return std::nullopt;
         }

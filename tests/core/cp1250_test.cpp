@@ -59,20 +59,35 @@ TEST(Cp1250, EveryByteSurvivesTheRoundTrip) {
     EXPECT_EQ(Utf16ToCp1250(Cp1250ToUtf16(all)), all);
 }
 
+TEST(Cp1250, BulkConversionAppendsWhatTheCharacterTableGives) {
+    std::string all;
+    std::string expected = "kept ";
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        all.push_back(static_cast<char>(byte));
+        AppendUtf8(expected, Cp1250ToUnicode(static_cast<unsigned char>(byte)));
+    }
+    std::string out = "kept ";
+    AppendCp1250AsUtf8(out, all);
+    EXPECT_EQ(out, expected);
+    AppendCp1250AsUtf8(out, "");
+    EXPECT_EQ(out, expected);
+}
+
 TEST(Cp1250, CharactersWithoutAFormAreReportedNotReplaced) {
+    constexpr auto kNoForm = Cp1250Failure::kNoForm;
+    constexpr auto kInvalid = Cp1250Failure::kInvalid;
     struct Case {
         std::string utf8;
         std::size_t offset;
         char32_t character;
+        Cp1250Failure::Reason reason;
     } cases[] = {
-        {"ab\xC4\x81"
-         "c",
-         2, 0x0101},                                  // ā
-        {"\xE2\x82\xAC\xF0\x9F\x98\x80", 3, 0x1F600}, // € converts, the emoji does not
-        {"x\xC3", 1, 0xFFFD},                         // cut-off sequence
-        {"\xC0\xAF", 0, 0xFFFD},                      // overlong form
-        {"\xED\xA0\x80", 0, 0xFFFD},                  // surrogate
-        {"\xC2\x80", 0, 0x80},                        // U+0080 has no byte (0x80 is the euro sign)
+        {"abāc", 2, 0x0101, kNoForm},          {"€\U0001F600", 3, 0x1F600, kNoForm}, // € converts, the emoji does not
+        {"x\xC3", 1, 0xFFFD, kInvalid},                                              // cut-off sequence
+        {"\xC0\xAF", 0, 0xFFFD, kInvalid},                                           // overlong form
+        {"\xED\xA0\x80", 0, 0xFFFD, kInvalid},                                       // surrogate
+        {"\xC2\x80", 0, 0x80, kNoForm}, // U+0080 has no byte (0x80 is the euro sign)
+        {"č\xFF", 2, 0xFFFD, kInvalid}, // a byte that never starts UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -80,12 +95,15 @@ TEST(Cp1250, CharactersWithoutAFormAreReportedNotReplaced) {
         EXPECT_FALSE(Utf8ToCp1250(c.utf8, &failure).has_value());
         EXPECT_EQ(failure.offset, c.offset);
         EXPECT_EQ(failure.character, c.character);
+        EXPECT_EQ(failure.reason, c.reason);
     }
     Cp1250Failure failure;
     EXPECT_FALSE(Utf16ToCp1250(u"a\xD800", &failure).has_value()); // lone surrogate
     EXPECT_EQ(failure.offset, 1u);
+    EXPECT_EQ(failure.reason, kInvalid);
     EXPECT_FALSE(Utf16ToCp1250(u"\U0001F600", &failure).has_value());
     EXPECT_EQ(failure.character, 0x1F600u);
+    EXPECT_EQ(failure.reason, kNoForm);
 }
 
 TEST(Cp1250, CzechTextConverts) {

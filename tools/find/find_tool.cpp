@@ -28,37 +28,6 @@ constexpr const char* kProgram = "lexidor-find";
 
 enum class Format { Entries, Numbers, Json };
 
-// The UTF-8 form of every Windows-1250 byte, worked out once from core's table, so that a million entries are
-// converted without a string per entry.
-class Utf8Bytes {
-public:
-    Utf8Bytes() {
-        for (int b = 0; b < 256; ++b) {
-            std::string utf8;
-            AppendUtf8(utf8, Cp1250ToUnicode(static_cast<unsigned char>(b)));
-            length_[b] = static_cast<unsigned char>(utf8.size());
-            utf8.copy(bytes_[b].data(), utf8.size());
-        }
-    }
-    void Append(std::string& out, std::string_view cp1250) const {
-        // Every byte copies its four table bytes and moves on by its UTF-8 length (at most 3): no branch per
-        // byte, and room for the last unused byte is made beforehand.
-        const std::size_t start = out.size();
-        out.resize(start + 4 * cp1250.size());
-        char* dst = out.data() + start;
-        for (const char c : cp1250) {
-            const auto b = static_cast<unsigned char>(c);
-            std::memcpy(dst, bytes_[b].data(), 4);
-            dst += length_[b];
-        }
-        out.resize(static_cast<std::size_t>(dst - out.data()));
-    }
-
-private:
-    std::array<std::array<char, 4>, 256> bytes_{};
-    std::array<unsigned char, 256> length_{};
-};
-
 // Output gathered in one large block and written with fwrite, flushed whenever the block fills up, so that the
 // memory stays bounded whatever the number of matches.
 class Output {
@@ -101,7 +70,6 @@ void AppendNumber(std::string& out, std::size_t value) {
 // Writes the given lines in the chosen format; returns how many were written.
 template <typename LineNumbers>
 std::size_t WriteEntries(const Dictionary& dictionary, const LineNumbers& lines, Format format, Output& output) {
-    static const Utf8Bytes utf8;
     std::string& out = output.Buffer();
     std::size_t written = 0;
     nlohmann::ordered_json entry = {{"line", 0}, {"word", ""}, {"meaning", ""}};
@@ -119,17 +87,17 @@ std::size_t WriteEntries(const Dictionary& dictionary, const LineNumbers& lines,
             out += '\n';
             break;
         case Format::Entries:
-            utf8.Append(out, EntryWord(line));
+            AppendCp1250AsUtf8(out, EntryWord(line));
             out += '\t';
-            utf8.Append(out, EntryMeaning(line));
+            AppendCp1250AsUtf8(out, EntryMeaning(line));
             out += '\n';
             break;
         case Format::Json:
             entry["line"] = n;
             jsonWord.clear();
-            utf8.Append(jsonWord, EntryWord(line));
+            AppendCp1250AsUtf8(jsonWord, EntryWord(line));
             jsonMeaning.clear();
-            utf8.Append(jsonMeaning, EntryMeaning(line));
+            AppendCp1250AsUtf8(jsonMeaning, EntryMeaning(line));
             out += written == 0 ? "\n" : ",\n";
             out += entry.dump();
             break;
@@ -231,15 +199,15 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     }
 
     const Format format = numbers ? Format::Numbers : json ? Format::Json : Format::Entries;
-    static const std::map<std::string, int> kModes = {
-        {"starts", smWordStarts}, {"contains", smWordContains}, {"meaning", smMeaningContains},
-        {"letter", smInitialLetter}};
+    static const std::map<std::string, int> kModes = {{"starts", smWordStarts},
+                                                      {"contains", smWordContains},
+                                                      {"meaning", smMeaningContains},
+                                                      {"letter", smInitialLetter}};
 
     try {
         // On Windows std::filesystem::path from std::string would read the ANSI code page.
         const std::filesystem::path path =
-            dictPath.empty() ? DataFilePath()
-                             : std::filesystem::path(std::u8string(dictPath.begin(), dictPath.end()));
+            dictPath.empty() ? DataFilePath() : std::filesystem::path(std::u8string(dictPath.begin(), dictPath.end()));
         const Dictionary dictionary = LoadDictionary(path);
 
         Output output(out);
@@ -256,11 +224,8 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
                 // No line of a Windows-1250 file can hold that character, so nothing matches; still a valid
                 // (empty) answer in the chosen format.
                 written = WriteEntries(dictionary, FoundList{}, format, output);
-                std::size_t at = failure.offset;
-                bool valid = true;
-                DecodeUtf8(*query, at, &valid);
                 char what[64];
-                if (valid) {
+                if (failure.reason == Cp1250Failure::kNoForm) {
                     std::snprintf(what, sizeof what, "a character that Windows-1250 cannot hold (U+%04X)",
                                   static_cast<unsigned>(failure.character));
                 } else {

@@ -17,13 +17,18 @@ char32_t Cp1250ToUnicode(unsigned char byte) noexcept;
 int UnicodeToCp1250(char32_t character) noexcept;
 
 std::string Cp1250ToUtf8(std::string_view bytes);
+// Appends the UTF-8 form of Windows-1250 bytes to out: "\xE8" "aj" -> "čaj". Table-driven with no branch per byte;
+// the converter for every bulk output (a million entries cost no string each).
+void AppendCp1250AsUtf8(std::string& out, std::string_view bytes);
 std::u16string Cp1250ToUtf16(std::string_view bytes);
 
-// Where a conversion to Windows-1250 stopped: the offset (in code units of the input) of the first character
-// that has no Windows-1250 form or is not valid UTF-8/UTF-16, and that character (U+FFFD when invalid).
+// Where a conversion to Windows-1250 stopped and why: the offset (in code units of the input) of the first
+// character that has no Windows-1250 form or is not valid UTF-8/UTF-16, and that character (U+FFFD when invalid).
 struct Cp1250Failure {
+    enum Reason { kNoForm, kInvalid };
     std::size_t offset = 0;
     char32_t character = 0;
+    Reason reason = kNoForm; // "ā" -> kNoForm; "\xFF" or a lone surrogate -> kInvalid
 };
 // "čaj" (UTF-8) -> "\xE8" "aj"; nullopt with failure filled for "ā" or broken UTF-8. Never replaces silently.
 std::optional<std::string> Utf8ToCp1250(std::string_view utf8, Cp1250Failure* failure = nullptr);
