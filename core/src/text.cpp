@@ -13,14 +13,6 @@ std::string UpperAscii(std::string_view text) {
     return out;
 }
 
-std::size_t Pos(std::string_view needle, std::string_view text) noexcept {
-    if (needle.empty() || text.empty()) {
-        return 0;
-    }
-    const std::size_t at = text.find(needle);
-    return at == std::string_view::npos ? 0 : at + 1;
-}
-
 std::string DecimalText(std::size_t value) {
     char digits[std::numeric_limits<std::size_t>::digits10 + 2];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value);

@@ -17,7 +17,11 @@ namespace {
 using test::Cp;
 
 std::vector<std::string> Lines(const Dictionary& dictionary) {
-    return {dictionary.begin(), dictionary.end()};
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < dictionary.Count(); ++i) {
+        lines.emplace_back(dictionary[i]);
+    }
+    return lines;
 }
 
 TEST(LineCutting, FollowsEveryLineBreakRule) {

@@ -15,20 +15,6 @@ TEST(TextRules, UpperAsciiChangesOnlyAsciiLetters) {
     EXPECT_EQ(UpperAscii(""), "");
 }
 
-TEST(TextRules, PosIsOneBasedByteExactAndZeroForEmpty) {
-    struct Case {
-        std::string_view needle, text;
-        std::size_t pos;
-    } cases[] = {
-        {"b", "abc", 2}, {"abc", "abc", 1}, {"c", "abcabc", 3}, {"B", "abc", 0},      {"", "abc", 0},
-        {"x", "", 0},    {"", "", 0},       {"abcd", "abc", 0}, {"\xE8", "a\xE8", 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.needle) + " in " + std::string(c.text));
-        EXPECT_EQ(Pos(c.needle, c.text), c.pos);
-    }
-}
-
 TEST(TextRules, DecimalTextRoundTrips) {
     EXPECT_EQ(DecimalText(0), "0");
     EXPECT_EQ(DecimalText(57), "57");

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -31,56 +30,6 @@ public:
         std::size_t length;
     };
 
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::string_view;
-
-        const_iterator() = default;
-        const_iterator(const char* base, const Span* span) : base_(base), span_(span) {}
-        std::string_view operator*() const { return {base_ + span_->offset, span_->length}; }
-        std::string_view operator[](difference_type n) const { return *(*this + n); }
-        const_iterator& operator++() {
-            ++span_;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            auto old = *this;
-            ++span_;
-            return old;
-        }
-        const_iterator& operator--() {
-            --span_;
-            return *this;
-        }
-        const_iterator operator--(int) {
-            auto old = *this;
-            --span_;
-            return old;
-        }
-        const_iterator& operator+=(difference_type n) {
-            span_ += n;
-            return *this;
-        }
-        const_iterator& operator-=(difference_type n) {
-            span_ -= n;
-            return *this;
-        }
-        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.span_ - b.span_; }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.span_ == b.span_; }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.span_ <=> b.span_; }
-
-    private:
-        const char* base_ = nullptr;
-        const Span* span_ = nullptr;
-    };
-
     Dictionary();
     ~Dictionary();
     Dictionary(Dictionary&&) noexcept;
@@ -98,8 +47,6 @@ public:
     // Line n, 0-based; throws std::out_of_range outside 0..Count()-1.
     std::string_view Line(std::size_t n) const;
     std::string_view operator[](std::size_t n) const noexcept { return {data_ + spans_[n].offset, spans_[n].length}; }
-    const_iterator begin() const noexcept { return {data_, spans_}; }
-    const_iterator end() const noexcept { return {data_, spans_ + count_}; }
 
     // The text the lines were cut from (up to the first NUL), for scans that run over many lines at once.
     std::string_view Text() const noexcept { return {data_, textSize_}; }

@@ -13,10 +13,6 @@ constexpr unsigned char UpperAsciiByte(unsigned char c) noexcept {
 }
 std::string UpperAscii(std::string_view text);
 
-// 1-based byte position of the first occurrence of needle in text; 0 when absent or when either is empty.
-// Pos("b", "abc") -> 2, Pos("", "abc") -> 0, Pos("x", "") -> 0.
-std::size_t Pos(std::string_view needle, std::string_view text) noexcept;
-
 // 57 -> "57": no sign, no leading zeros, no grouping.
 std::string DecimalText(std::size_t value);
 
