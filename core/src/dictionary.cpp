@@ -6,10 +6,7 @@
 #include <utility>
 
 #include "byte_buffer.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "lines.h"
 
 namespace lexidor {
 
@@ -87,22 +84,6 @@ private:
     std::size_t count_ = 0;
 };
 
-// Bit i set when text[i] is CR or LF, for the 16 bytes at text.
-inline unsigned BreakMask16(const char* text) {
-#if defined(__SSE2__)
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    const __m128i breaks =
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
-    return static_cast<unsigned>(_mm_movemask_epi8(breaks));
-#else
-    unsigned mask = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-        mask |= static_cast<unsigned>(text[i] == '\r' || text[i] == '\n') << i;
-    }
-    return mask;
-#endif
-}
-
 } // namespace
 
 Dictionary Dictionary::Cut(std::unique_ptr<detail::ByteBuffer> buffer) {
@@ -111,38 +92,8 @@ Dictionary Dictionary::Cut(std::unique_ptr<detail::ByteBuffer> buffer) {
     const void* nul = size != 0 ? std::memchr(text, '\0', size) : nullptr;
     const std::size_t end = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
 
-    // A line runs from p to the next CR or LF; then one CR and after it one LF are stepped over. So every break
-    // byte at or after p ends a line (an empty one when it is p itself), and the bytes stepped over are skipped.
     SpanWriter spans(end / 32 + 16);
-    std::size_t p = 0;
-    auto lineBreakAt = [&](std::size_t t) {
-        if (t < p) {
-            return; // stepped over as part of the previous line's break
-        }
-        spans.Add(p, t - p);
-        std::size_t q = t;
-        if (text[q] == '\r') {
-            ++q;
-        }
-        if (q < end && text[q] == '\n') {
-            ++q;
-        }
-        p = q;
-    };
-    std::size_t block = 0;
-    for (; block + 16 <= end; block += 16) {
-        for (unsigned mask = BreakMask16(text + block); mask != 0; mask &= mask - 1) {
-            lineBreakAt(block + static_cast<std::size_t>(__builtin_ctz(mask)));
-        }
-    }
-    for (; block < end; ++block) {
-        if (text[block] == '\r' || text[block] == '\n') {
-            lineBreakAt(block);
-        }
-    }
-    if (p < end) {
-        spans.Add(p, end - p); // the last line needs no line break
-    }
+    detail::CutLines(text, end, false, [&](std::size_t offset, std::size_t length) { spans.Add(offset, length); });
     spans.DropTrailingEmptyLines();
 
     Dictionary dictionary;

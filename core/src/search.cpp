@@ -1,19 +1,20 @@
 #include "lexidor/search.h"
 
 #include <array>
-#include <cstring>
 #include <stdexcept>
 
 #include "lexidor/text.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define LEXIDOR_X86_SIMD 1
-#include <immintrin.h>
-#endif
+#include "lines.h"
+#include "needle.h"
 
 namespace lexidor {
 
 namespace {
+
+using detail::FoldedNeedle;
+using detail::LineAt;
+using detail::SeparatorIn;
 
 struct FoldRow {
     unsigned char character;
@@ -40,170 +41,35 @@ constexpr std::array<unsigned char, 256> MakeBaseLetters() {
 }
 constexpr std::array<unsigned char, 256> kBaseLetters = MakeBaseLetters();
 
-// An upper-cased query prepared for a case-insensitive (ASCII letters only) search: byte t of the text matches
-// query byte k when (t | mask[k]) == value[k]; mask is 0x20 for letters (so both cases meet) and 0 otherwise.
-class FoldedNeedle {
-public:
-    explicit FoldedNeedle(std::string_view upper) : size_(upper.size()), mask_(size_), value_(size_) {
-        for (std::size_t k = 0; k < size_; ++k) {
-            const auto c = static_cast<unsigned char>(upper[k]);
-            const bool letter = c >= 'A' && c <= 'Z';
-            mask_[k] = letter ? 0x20 : 0;
-            value_[k] = static_cast<unsigned char>(c | mask_[k]);
-        }
-    }
-
-    std::size_t size() const noexcept { return size_; }
-
-    bool MatchesAt(const char* at) const noexcept {
-        for (std::size_t k = 0; k < size_; ++k) {
-            if ((static_cast<unsigned char>(at[k]) | mask_[k]) != value_[k]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // The first place in [from, end) where the whole needle matches, or nullptr.
-    const char* Find(const char* from, const char* end) const noexcept {
-        if (static_cast<std::size_t>(end - from) < size_) {
-            return nullptr;
-        }
-        const char* last = end - size_; // the last place where a match can start
-        const char* p = from;
-#if defined(LEXIDOR_X86_SIMD)
-        if (HasAvx2()) {
-            if (const char* hit = FindAvx2(p, last)) {
-                return hit;
-            }
-        }
-        if (const char* hit = FindSse2(p, last)) {
-            return hit;
-        }
-#endif
-        for (; p <= last; ++p) {
-            if (MatchesAt(p)) {
-                return p;
-            }
-        }
-        return nullptr;
-    }
-
-private:
-#if defined(LEXIDOR_X86_SIMD)
-    static bool HasAvx2() noexcept {
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        return avx2;
-    }
-
-    // Candidates are places whose first and last bytes match; a block of places is tested at a time. Each returns
-    // a match, or nullptr with p moved to the first place it did not test.
-    __attribute__((target("avx2"))) const char* FindAvx2(const char*& p, const char* last) const noexcept {
-        const __m256i firstMask = _mm256_set1_epi8(static_cast<char>(mask_.front()));
-        const __m256i firstValue = _mm256_set1_epi8(static_cast<char>(value_.front()));
-        const __m256i lastMask = _mm256_set1_epi8(static_cast<char>(mask_.back()));
-        const __m256i lastValue = _mm256_set1_epi8(static_cast<char>(value_.back()));
-        while (last - p >= 32) {
-            const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + size_ - 1));
-            const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(head, firstMask), firstValue),
-                                                 _mm256_cmpeq_epi8(_mm256_or_si256(tail, lastMask), lastValue));
-            auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit));
-            while (bits != 0) {
-                const char* candidate = p + __builtin_ctz(bits);
-                if (MatchesAt(candidate)) {
-                    return candidate;
-                }
-                bits &= bits - 1;
-            }
-            p += 32;
-        }
-        return nullptr;
-    }
-
-    const char* FindSse2(const char*& p, const char* last) const noexcept {
-        const __m128i firstMask = _mm_set1_epi8(static_cast<char>(mask_.front()));
-        const __m128i firstValue = _mm_set1_epi8(static_cast<char>(value_.front()));
-        const __m128i lastMask = _mm_set1_epi8(static_cast<char>(mask_.back()));
-        const __m128i lastValue = _mm_set1_epi8(static_cast<char>(value_.back()));
-        while (last - p >= 16) {
-            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size_ - 1));
-            const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(head, firstMask), firstValue),
-                                              _mm_cmpeq_epi8(_mm_or_si128(tail, lastMask), lastValue));
-            auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
-            while (bits != 0) {
-                const char* candidate = p + __builtin_ctz(bits);
-                if (MatchesAt(candidate)) {
-                    return candidate;
-                }
-                bits &= bits - 1;
-            }
-            p += 16;
-        }
-        return nullptr;
-    }
-#endif
-
-    std::size_t size_;
-    std::vector<unsigned char> mask_;
-    std::vector<unsigned char> value_;
-};
-
-// Finds the line that holds offset at, moving forward from line `from`: galloping first, so that far-apart hits
-// cost a binary search and close ones a few steps.
-std::size_t LineAt(std::span<const Dictionary::Span> spans, std::size_t from, std::size_t at) noexcept {
-    auto endsAfter = [&](std::size_t i) { return spans[i].offset + spans[i].length > at; };
-    if (endsAfter(from)) {
-        return from;
-    }
-    std::size_t low = from; // ends at or before at
-    std::size_t step = 1;
-    std::size_t high = from + step;
-    while (high < spans.size() && !endsAfter(high)) {
-        low = high;
-        step *= 2;
-        high = from + step;
-    }
-    if (high >= spans.size()) {
-        high = spans.size() - 1;
-        if (!endsAfter(high)) {
-            return spans.size();
-        }
-    }
-    while (high - low > 1) { // invariant: !endsAfter(low), endsAfter(high)
-        const std::size_t mid = low + (high - low) / 2;
-        (endsAfter(mid) ? high : low) = mid;
-    }
-    return high;
-}
-
 bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-void SearchWordStarts(const Dictionary& dictionary, const FoldedNeedle& needle, FoundList& found) {
-    const std::size_t count = dictionary.Count();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view line = dictionary[i];
+void SearchWordStarts(const LineBlock& block, const FoldedNeedle& needle, FoundList& found) {
+    const char* base = block.text.data();
+    for (std::size_t i = 0; i < block.spans.size(); ++i) {
+        const std::string_view line(base + block.spans[i].offset, block.spans[i].length);
         // The query holds no separator, so a line that begins with it begins with the word as well, provided the
         // line has a separator at all (without one the word is empty).
         if (line.size() > needle.size() && needle.MatchesAt(line.data()) &&
             line.find(kSeparator, needle.size()) != std::string_view::npos) {
-            found.push_back(i);
+            found.push_back(block.firstLine + i);
         }
     }
 }
 
-// Modes 1 and 2 search the whole text at once and map each hit to its line. A query without CR, LF and NUL can
-// only match inside one line, since lines are separated by CR and LF alone.
-void SearchFields(const Dictionary& dictionary, const FoldedNeedle& needle, bool inMeaning, FoundList& found) {
-    const auto& spans = dictionary.Spans();
+// The word-contains and meaning-contains modes search the whole text at once and map each hit to its line. A
+// query without CR, LF and NUL can only match inside one line, since lines are separated by CR and LF alone.
+// The two modes share the scan and differ only in which hits count; see the two entry points below.
+enum class Field { kWord, kMeaning };
+
+template <Field field> void SearchField(const LineBlock& block, const FoldedNeedle& needle, FoundList& found) {
+    const auto spans = block.spans;
     if (spans.empty()) {
         return;
     }
-    const char* base = dictionary.Text().data();
-    const char* end = base + dictionary.Text().size();
+    const char* base = block.text.data();
+    const char* end = base + block.text.size();
     const char* from = base;
     std::size_t line = 0;
     while (const char* hit = needle.Find(from, end)) {
@@ -214,30 +80,17 @@ void SearchFields(const Dictionary& dictionary, const FoldedNeedle& needle, bool
         const char* lineStart = base + spans[line].offset;
         const char* lineEnd = lineStart + spans[line].length;
         const char* nextLine = line + 1 < spans.size() ? base + spans[line + 1].offset : end;
-        // Words are short, so a plain loop beats a call to memchr for the stretch before the hit.
-        const auto separatorIn = [](const char* first, const char* last) -> const char* {
-            if (last - first > 32) {
-                return static_cast<const char*>(std::memchr(first, static_cast<unsigned char>(kSeparator),
-                                                            static_cast<std::size_t>(last - first)));
-            }
-            for (; first < last; ++first) {
-                if (*first == kSeparator) {
-                    return first;
-                }
-            }
-            return nullptr;
-        };
-        if (inMeaning) {
+        if constexpr (field == Field::kMeaning) {
             // The meaning starts after the first separator, or is the whole line when there is none.
-            if (separatorIn(lineStart, hit) == nullptr) {
-                if (const char* separator = separatorIn(hit, lineEnd)) {
+            if (SeparatorIn(lineStart, hit) == nullptr) {
+                if (const char* separator = SeparatorIn(hit, lineEnd)) {
                     from = separator + 1; // the hit lies in the word; look on from the meaning of the same line
                     continue;
                 }
             }
-            found.push_back(line);
-        } else if (separatorIn(lineStart, hit + needle.size()) == nullptr && separatorIn(hit, lineEnd) != nullptr) {
-            found.push_back(line); // the hit ends before the first separator, and there is one
+            found.push_back(block.firstLine + line);
+        } else if (SeparatorIn(lineStart, hit + needle.size()) == nullptr && SeparatorIn(hit, lineEnd) != nullptr) {
+            found.push_back(block.firstLine + line); // the hit ends before the first separator, and there is one
         }
         // One match per line is enough, and in the word search a later hit on this line lies further right, so it
         // cannot be inside the word when this one is not.
@@ -248,7 +101,15 @@ void SearchFields(const Dictionary& dictionary, const FoldedNeedle& needle, bool
     }
 }
 
-void SearchInitialLetter(const Dictionary& dictionary, std::string_view query, FoundList& found) {
+void SearchWordContains(const LineBlock& block, const FoldedNeedle& needle, FoundList& found) {
+    SearchField<Field::kWord>(block, needle, found);
+}
+
+void SearchMeaningContains(const LineBlock& block, const FoldedNeedle& needle, FoundList& found) {
+    SearchField<Field::kMeaning>(block, needle, found);
+}
+
+void SearchInitialLetter(const LineBlock& block, std::string_view query, FoundList& found) {
     if (query.size() != 1) {
         return; // a base letter always has exactly one character
     }
@@ -257,12 +118,11 @@ void SearchInitialLetter(const Dictionary& dictionary, std::string_view query, F
     for (unsigned i = 0; i < 256; ++i) {
         listed[i] = kBaseLetters[i] == wanted;
     }
-    const std::size_t count = dictionary.Count();
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view line = dictionary[i];
+    const char* base = block.text.data();
+    for (std::size_t i = 0; i < block.spans.size(); ++i) {
         // An empty line inside the file has no first character; it is passed over and the scan goes on.
-        if (!line.empty() && listed[static_cast<unsigned char>(line.front())]) {
-            found.push_back(i);
+        if (block.spans[i].length != 0 && listed[static_cast<unsigned char>(base[block.spans[i].offset])]) {
+            found.push_back(block.firstLine + i);
         }
     }
 }
@@ -280,10 +140,9 @@ char BaseLetter(std::string_view line) {
     return static_cast<char>(kBaseLetters[static_cast<unsigned char>(line.front())]);
 }
 
-void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found) {
-    found.clear();
+void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
     const std::string upper = UpperAscii(query);
-    if (upper.empty() || dictionary.Empty()) {
+    if (upper.empty() || block.spans.empty()) {
         return;
     }
     switch (mode) {
@@ -294,23 +153,28 @@ void SearchWords(const Dictionary& dictionary, std::string_view query, int mode,
             return;
         }
         if (mode == smWordStarts) {
-            SearchWordStarts(dictionary, FoldedNeedle(upper), found);
+            SearchWordStarts(block, FoldedNeedle(upper), found);
         } else {
-            SearchFields(dictionary, FoldedNeedle(upper), false, found);
+            SearchWordContains(block, FoldedNeedle(upper), found);
         }
         return;
     case smMeaningContains:
         if (HasLineBreakOrNul(upper)) {
             return;
         }
-        SearchFields(dictionary, FoldedNeedle(upper), true, found);
+        SearchMeaningContains(block, FoldedNeedle(upper), found);
         return;
     case smInitialLetter:
-        SearchInitialLetter(dictionary, upper, found);
+        SearchInitialLetter(block, upper, found);
         return;
     default:
         return; // any other mode matches nothing
     }
+}
+
+void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found) {
+    found.clear();
+    SearchLines(LineBlock{dictionary.Text(), dictionary.Spans(), 0}, query, mode, found);
 }
 
 FoundList SearchWords(const Dictionary& dictionary, std::string_view query, int mode) {

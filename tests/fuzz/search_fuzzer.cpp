@@ -1,10 +1,11 @@
 // Input: byte 0 is the query length n (taken modulo 32), the next n bytes are the query, the rest is the
-// dictionary file. Every mode, and two outside 0..3, must give what the naive search gives; the line cutting,
-// entry parts and base letters are checked against plain re-statements as well.
+// dictionary file. Every mode, and two outside 0..3, must give what the naive search gives on every scan path
+// the processor has (scalar, SSE2, AVX2); the line cutting, entry parts and base letters are checked against
+// plain re-statements as well.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
 #include "naive_search.h"
+#include "needle.h"
 
 namespace {
 
@@ -85,12 +87,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The one-byte query gives the initial-letter mode a fair chance of matches.
     const std::string_view queries[] = {query, query.substr(0, 1)};
     lexidor::FoundList reused = {42, 7};
+    using lexidor::detail::ScanPath;
     for (const std::string_view q : queries) {
         for (int mode = -1; mode <= 4; ++mode) {
             const lexidor::FoundList expected = lexidor::naive::SearchWords(dictionary, q, mode);
-            Check(lexidor::SearchWords(dictionary, q, mode) == expected, "SearchWords differs from the naive search");
-            lexidor::SearchWords(dictionary, q, mode, reused);
-            Check(reused == expected, "SearchWords into a used list differs from the naive search");
+            // Every scan path the processor has, the widest last so that it stays in force afterwards.
+            for (const ScanPath path : {ScanPath::kScalar, ScanPath::kSse2, ScanPath::kAvx2}) {
+                if (!lexidor::detail::UseScanPath(path)) {
+                    continue;
+                }
+                Check(lexidor::SearchWords(dictionary, q, mode) == expected,
+                      "SearchWords differs from the naive search");
+                lexidor::SearchWords(dictionary, q, mode, reused);
+                Check(reused == expected, "SearchWords into a used list differs from the naive search");
+            }
+            lexidor::detail::UseBestScanPath();
         }
     }
     return 0;

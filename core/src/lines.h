@@ -1,0 +1,130 @@
+// The line primitives: cutting bytes into lines, the line that holds an offset, and the first separator in a
+// stretch. The loader, the search and the streamed lookup all go through these, so the line rules live here once.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <span>
+
+#include "lexidor/dictionary.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lexidor::detail {
+
+// Bit i set when text[i] is CR or LF, for the 16 bytes at text.
+inline unsigned BreakMask16(const char* text) noexcept {
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i breaks =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    return static_cast<unsigned>(_mm_movemask_epi8(breaks));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        mask |= static_cast<unsigned>(text[i] == '\r' || text[i] == '\n') << i;
+    }
+    return mask;
+#endif
+}
+
+// The line cutter. CR LF, lone CR and lone LF each end a line (so LF CR and CR CR LF end one line and then an
+// empty one); nothing is trimmed. Calls addLine(offset, length) for each line of text[0, size) in order and
+// returns the offset where the unfinished rest begins. With more == false the text is complete: a last line
+// without a break is added too and size is returned. With more == true further bytes may follow, so the last
+// line without a break and a CR that ends the text (an LF may come next) are left for the next call.
+//   "a\r\nb\n\rc", more false -> (0,1) (3,1) (5,0) (6,1), returns 7
+//   "a\r\nb\r",    more true  -> (0,1), returns 3 (the CR may begin a CR LF)
+// Stopping at a NUL and dropping trailing empty lines are up to the caller.
+template <typename AddLine> std::size_t CutLines(const char* text, std::size_t size, bool more, AddLine&& addLine) {
+    // A line runs from p to the next CR or LF; then one CR and after it one LF are stepped over. So every break
+    // byte at or after p ends a line (an empty one when it is p itself), and the bytes stepped over are skipped.
+    std::size_t p = 0;
+    bool held = false; // a CR at the very end waits for the next call
+    auto lineBreakAt = [&](std::size_t t) {
+        if (t < p || held) {
+            return; // stepped over as part of the previous line's break
+        }
+        std::size_t q = t;
+        if (text[q] == '\r') {
+            if (q + 1 == size && more) {
+                held = true;
+                return;
+            }
+            ++q;
+        }
+        addLine(p, t - p);
+        if (q < size && text[q] == '\n') {
+            ++q;
+        }
+        p = q;
+    };
+    std::size_t block = 0;
+    for (; block + 16 <= size; block += 16) {
+        for (unsigned mask = BreakMask16(text + block); mask != 0; mask &= mask - 1) {
+            lineBreakAt(block + static_cast<std::size_t>(__builtin_ctz(mask)));
+        }
+    }
+    for (; block < size; ++block) {
+        if (text[block] == '\r' || text[block] == '\n') {
+            lineBreakAt(block);
+        }
+    }
+    if (more) {
+        return p;
+    }
+    if (p < size) {
+        addLine(p, size - p); // the last line needs no line break
+    }
+    return size;
+}
+
+// The line that holds byte offset at, searching forward from line from (spans ascending, as the cutter gives
+// them); spans.size() when no line from `from` on reaches past at. Gallops first, so that far-apart hits cost a
+// binary search and close ones a few steps.
+//   spans {0,3} {5,2} {9,0} {10,2}, from 0: at 1 -> 0; at 6 -> 1; at 4 (a break byte) -> 1 (the first line
+//   that ends after it); at 12 -> 4
+inline std::size_t LineAt(std::span<const Dictionary::Span> spans, std::size_t from, std::size_t at) noexcept {
+    auto endsAfter = [&](std::size_t i) { return spans[i].offset + spans[i].length > at; };
+    if (endsAfter(from)) {
+        return from;
+    }
+    std::size_t low = from; // ends at or before at
+    std::size_t step = 1;
+    std::size_t high = from + step;
+    while (high < spans.size() && !endsAfter(high)) {
+        low = high;
+        step *= 2;
+        high = from + step;
+    }
+    if (high >= spans.size()) {
+        high = spans.size() - 1;
+        if (!endsAfter(high)) {
+            return spans.size();
+        }
+    }
+    while (high - low > 1) { // invariant: !endsAfter(low), endsAfter(high)
+        const std::size_t mid = low + (high - low) / 2;
+        (endsAfter(mid) ? high : low) = mid;
+    }
+    return high;
+}
+
+// The first separator in [first, last), or nullptr. Words are short, so a plain loop beats a call to memchr for
+// short stretches.  "ab¤c¤", whole -> the first "¤"; "abc" -> nullptr
+inline const char* SeparatorIn(const char* first, const char* last) noexcept {
+    if (last - first > 32) {
+        return static_cast<const char*>(
+            std::memchr(first, static_cast<unsigned char>(kSeparator), static_cast<std::size_t>(last - first)));
+    }
+    for (; first < last; ++first) {
+        if (*first == kSeparator) {
+            return first;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace lexidor::detail

@@ -1,0 +1,127 @@
+// The line primitives, called directly: the cutter with complete and with unfinished text, the line that holds an
+// offset, and the first separator in a stretch.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lines.h"
+#include "test_text.h"
+
+namespace lexidor::detail {
+namespace {
+
+using Cut = std::vector<std::pair<std::size_t, std::size_t>>; // (offset, length) per line
+
+std::pair<Cut, std::size_t> CutAll(std::string_view text, bool more) {
+    Cut lines;
+    const std::size_t rest = CutLines(text.data(), text.size(), more, [&](std::size_t offset, std::size_t length) {
+        lines.emplace_back(offset, length);
+    });
+    return {lines, rest};
+}
+
+TEST(CutLines, CutsByEachBreakAndSaysWhereTheRestBegins) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool more;
+        Cut lines;
+        std::size_t rest;
+    } cases[] = {
+        {"nothing", "", false, {}, 0},
+        {"nothing, more to come", "", true, {}, 0},
+        {"CR LF, LF, LF CR, last line without a break", "a\r\nb\n\rc", false, {{0, 1}, {3, 1}, {5, 0}, {6, 1}}, 7},
+        {"the same with more to come keeps the last line", "a\r\nb\n\rc", true, {{0, 1}, {3, 1}, {5, 0}}, 6},
+        {"lone CR", "ab\rc\r", false, {{0, 2}, {3, 1}}, 5},
+        {"a CR at the end may begin a CR LF", "a\r\nb\r", true, {{0, 1}}, 3},
+        {"complete text: the CR at the end ends the line", "a\r\nb\r", false, {{0, 1}, {3, 1}}, 5},
+        {"CR CR LF ends a line and an empty one", "a\r\r\nb", false, {{0, 1}, {2, 0}, {4, 1}}, 5},
+        {"CR CR at the end, more to come: the second CR waits", "a\r\r", true, {{0, 1}}, 2},
+        {"LF at the end is a whole break", "a\nb\n", true, {{0, 1}, {2, 1}}, 4},
+        {"trailing empty lines are the caller's", "a\n\n\n", false, {{0, 1}, {2, 0}, {3, 0}}, 4},
+        {"blanks, separator and NUL are ordinary bytes", std::string("\xA4 x\0y\n", 6), false, {{0, 5}}, 6},
+        {"lines across the 16-byte blocks",
+         "0123456789abcde\r\n0123456789abcdef\r\nx",
+         false,
+         {{0, 15}, {17, 16}, {35, 1}},
+         36},
+        {"a CR LF split by the 16-byte block edge", "0123456789abcde\r\nx", true, {{0, 15}}, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [lines, rest] = CutAll(c.text, c.more);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(rest, c.rest);
+    }
+}
+
+TEST(CutLines, CuttingInPiecesGivesTheWholeCut) {
+    // Any split point, with the rest carried over to the next piece, gives the lines of one complete cut.
+    const std::string text = test::Cp("čaj¤nápoj\r\n\r\nab\n\rcd\r\r\nef¤\rgh\r\n\n");
+    const Cut whole = CutAll(text, false).first;
+    for (std::size_t split = 0; split <= text.size(); ++split) {
+        SCOPED_TRACE(split);
+        Cut pieces;
+        const std::size_t rest = CutLines(text.data(), split, true, [&](std::size_t offset, std::size_t length) {
+            pieces.emplace_back(offset, length);
+        });
+        ASSERT_LE(rest, split);
+        CutLines(text.data() + rest, text.size() - rest, false,
+                 [&](std::size_t offset, std::size_t length) { pieces.emplace_back(rest + offset, length); });
+        EXPECT_EQ(pieces, whole);
+    }
+}
+
+TEST(LineAt, FindsTheFirstLineEndingAfterTheOffset) {
+    // "abc\r\nde\r\n\nfg": lines at 0 (3 bytes), 5 (2), 9 (0), 10 (2).
+    const Dictionary::Span spans[] = {{0, 3}, {5, 2}, {9, 0}, {10, 2}};
+    struct Case {
+        std::size_t from, at, line;
+    } cases[] = {
+        {0, 0, 0}, {0, 2, 0},  {0, 3, 1},  {0, 4, 1}, {0, 5, 1},  {0, 6, 1},  {0, 7, 2},
+        {0, 9, 3}, {0, 11, 3}, {0, 12, 4}, {1, 6, 1}, {2, 10, 3}, {3, 11, 3}, {3, 40, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.at));
+        EXPECT_EQ(LineAt(spans, c.from, c.at), c.line);
+    }
+    // Far-apart lines: the galloping steps and the binary search meet the same answer.
+    std::vector<Dictionary::Span> many;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        many.push_back({i * 10, 8});
+    }
+    for (std::size_t at : {0u, 7u, 8u, 9u, 10u, 4567u, 9990u, 9997u}) {
+        EXPECT_EQ(LineAt(many, 0, at), at % 10 < 8 ? at / 10 : at / 10 + 1) << at;
+    }
+    EXPECT_EQ(LineAt(many, 0, 9998), 1000u);
+}
+
+TEST(SeparatorIn, FindsTheFirstSeparatorInShortAndLongStretches) {
+    const std::string shortText = test::Cp("ab¤c¤");
+    const std::string longText = std::string(40, 'x') + test::Cp("¤y¤");
+    struct Case {
+        const std::string* text;
+        std::size_t from, to;
+        std::ptrdiff_t found; // offset, or -1 for none
+    } cases[] = {
+        {&shortText, 0, shortText.size(), 2},
+        {&shortText, 3, shortText.size(), 4},
+        {&shortText, 0, 2, -1},
+        {&shortText, 2, 2, -1},
+        {&longText, 0, longText.size(), 40},
+        {&longText, 0, 40, -1},
+        {&longText, 41, longText.size(), 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + ".." + std::to_string(c.to) + " of " + std::to_string(c.text->size()));
+        const char* base = c.text->data();
+        const char* hit = SeparatorIn(base + c.from, base + c.to);
+        EXPECT_EQ(hit == nullptr ? -1 : hit - base, c.found);
+    }
+}
+
+} // namespace
+} // namespace lexidor::detail
