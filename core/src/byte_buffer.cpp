@@ -1,13 +1,18 @@
 #include "byte_buffer.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <system_error>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+
+#include "input_file.h"
+#include "lexidor/dictionary.h"
 
 namespace lexidor::detail {
 
@@ -59,6 +64,43 @@ void ByteBuffer::reserve(std::size_t capacity) {
     std::free(data_);
     data_ = grown;
     capacity_ = capacity;
+}
+
+std::unique_ptr<ByteBuffer> ReadWhole(InputFile& input) {
+    std::size_t filled = 0;
+    try {
+        // One byte more than the size the file has now, so that a file that grew meanwhile is noticed and read
+        // to its end; the bytes are copied here, so later changes to the file cannot reach the dictionary.
+        const std::uint64_t expected = input.SizeAtOpen();
+        if (expected >= SIZE_MAX) {
+            throw std::bad_alloc();
+        }
+        auto buffer = std::make_unique<ByteBuffer>(static_cast<std::size_t>(expected) + 1);
+        for (;;) {
+            if (filled == buffer->capacity()) {
+                if (filled > SIZE_MAX / 2) {
+                    throw std::bad_alloc();
+                }
+                buffer->reserve(buffer->capacity() * 2);
+            }
+            const std::size_t got = input.Read(buffer->data() + filled, buffer->capacity() - filled);
+            if (got == 0) {
+                break;
+            }
+            filled += got;
+            buffer->set_size(filled);
+        }
+        return buffer;
+    } catch (const std::bad_alloc&) {
+        // Says how far the read came (or how large the file is, when it failed at the start).
+        const std::uint64_t bytes = filled > input.SizeAtOpen() ? filled : input.SizeAtOpen();
+        throw LoadError(input.FailureText("Not enough memory to read it (" + std::to_string(bytes) + " bytes)"));
+    }
+}
+
+std::unique_ptr<ByteBuffer> ReadWholeFile(const std::filesystem::path& path) {
+    InputFile input(path);
+    return ReadWhole(input);
 }
 
 std::string OpenFailureText(const std::filesystem::path& path, const std::string& reason) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace lexidor::detail {
 
@@ -30,7 +31,12 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// All bytes of the file at path. Throws LoadError `Cannot open file "<full path>". <reason>`.
+class InputFile;
+// All bytes of input, to its end. Throws LoadError; when memory runs out, `... Not enough memory to read it
+// (<n> bytes)` with n the bytes read so far, or the file's size when that is larger.
+std::unique_ptr<ByteBuffer> ReadWhole(InputFile& input);
+// All bytes of the file at path (a regular file only, see InputFile). Throws LoadError `Cannot open file "<full path>".
+// <reason>`.
 std::unique_ptr<ByteBuffer> ReadWholeFile(const std::filesystem::path& path);
 
 // `Cannot open file "<full path>". <reason>`

@@ -1,81 +1,84 @@
 #include <cerrno>
 #include <cstring>
-#include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "byte_buffer.h"
+#include "input_file.h"
 #include "lexidor/dictionary.h"
 
 namespace lexidor::detail {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-[[noreturn]] void Fail(const std::filesystem::path& path, int error) {
-    throw LoadError(OpenFailureText(path, std::strerror(error)));
+[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& reason) {
+    throw LoadError(OpenFailureText(path, reason));
 }
 
 } // namespace
 
-std::unique_ptr<ByteBuffer> ReadWholeFile(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        Fail(path, errno);
+InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer; the type is checked right after.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
+        Fail(path, std::strerror(errno));
     }
+    owned_ = true;
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        Fail(path, errno);
+    if (::fstat(fd_, &info) != 0) {
+        const int error = errno;
+        ::close(std::exchange(fd_, -1));
+        Fail(path, std::strerror(error));
     }
-    if (S_ISDIR(info.st_mode)) {
-        Fail(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        ::close(std::exchange(fd_, -1));
+        Fail(path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
     }
-    try {
-        // One byte more than the size the file has now, so that a file that grew meanwhile is noticed and read
-        // to its end; the bytes are copied here, so later changes to the file cannot reach the dictionary.
-        const std::size_t expected = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-        auto buffer = std::make_unique<ByteBuffer>(expected + 1);
-        std::size_t filled = 0;
-        for (;;) {
-            if (filled == buffer->capacity()) {
-                buffer->reserve(buffer->capacity() * 2);
-            }
-            const ssize_t got = ::read(file.get(), buffer->data() + filled, buffer->capacity() - filled);
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                Fail(path, errno);
-            }
-            if (got == 0) {
-                break;
-            }
-            filled += static_cast<std::size_t>(got);
-            buffer->set_size(filled);
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags != -1) {
+        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    sizeAtOpen_ = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+InputFile InputFile::StandardInput() {
+    InputFile input;
+    input.standardInput_ = true;
+    input.fd_ = STDIN_FILENO;
+    return input;
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : path_(std::move(other.path_)), standardInput_(other.standardInput_), owned_(std::exchange(other.owned_, false)),
+      fd_(std::exchange(other.fd_, -1)), sizeAtOpen_(other.sizeAtOpen_) {}
+
+InputFile::~InputFile() {
+    if (owned_ && fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::size_t InputFile::Read(char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, into, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
         }
-        buffer->set_size(filled);
-        return buffer;
-    } catch (const std::bad_alloc&) {
-        throw LoadError(
-            OpenFailureText(path, "Not enough memory to read it (" + std::to_string(info.st_size) + " bytes)"));
+        if (errno != EINTR) {
+            FailWithSystemError();
+        }
     }
+}
+
+std::string InputFile::FailureText(const std::string& reason) const {
+    return standardInput_ ? "Cannot read standard input. " + reason : OpenFailureText(path_, reason);
+}
+
+void InputFile::FailWithSystemError() const {
+    throw LoadError(FailureText(std::strerror(errno)));
 }
 
 } // namespace lexidor::detail

@@ -1,5 +1,6 @@
 #include <new>
 #include <string>
+#include <utility>
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX // libstdc++ for mingw defines it already
@@ -8,6 +9,7 @@
 #include <windows.h>
 
 #include "byte_buffer.h"
+#include "input_file.h"
 #include "lexidor/dictionary.h"
 
 namespace lexidor::detail {
@@ -40,60 +42,71 @@ std::string SystemReason(DWORD error) {
     throw LoadError(OpenFailureText(path, SystemReason(error)));
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(handle_);
-        }
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 } // namespace
 
-std::unique_ptr<ByteBuffer> ReadWholeFile(const std::filesystem::path& path) {
+InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     // Shared with readers only: the open fails while another program writes the file, and nobody can open it for
     // writing while it is read.
-    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
         Fail(path, ::GetLastError());
+    }
+    handle_ = file;
+    owned_ = true;
+    // Only a file on disk: a pipe or a device such as CON could block or never end.
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(std::exchange(handle_, nullptr));
+        throw LoadError(OpenFailureText(path, "Not a regular file"));
     }
     LARGE_INTEGER size{};
-    if (!::GetFileSizeEx(file.get(), &size)) {
-        Fail(path, ::GetLastError());
+    if (!::GetFileSizeEx(file, &size)) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(std::exchange(handle_, nullptr));
+        Fail(path, error);
     }
-    try {
-        auto buffer = std::make_unique<ByteBuffer>(static_cast<std::size_t>(size.QuadPart) + 1);
-        std::size_t filled = 0;
-        for (;;) {
-            if (filled == buffer->capacity()) {
-                buffer->reserve(buffer->capacity() * 2);
-            }
-            const std::size_t room = buffer->capacity() - filled;
-            const DWORD chunk = room > 0x40000000u ? 0x40000000u : static_cast<DWORD>(room);
-            DWORD got = 0;
-            if (!::ReadFile(file.get(), buffer->data() + filled, chunk, &got, nullptr)) {
-                Fail(path, ::GetLastError());
-            }
-            if (got == 0) {
-                break;
-            }
-            filled += got;
-            buffer->set_size(filled);
+    sizeAtOpen_ = size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+}
+
+InputFile InputFile::StandardInput() {
+    InputFile input;
+    input.standardInput_ = true;
+    input.handle_ = ::GetStdHandle(STD_INPUT_HANDLE);
+    return input;
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : path_(std::move(other.path_)), standardInput_(other.standardInput_), owned_(std::exchange(other.owned_, false)),
+      handle_(std::exchange(other.handle_, nullptr)), sizeAtOpen_(other.sizeAtOpen_) {}
+
+InputFile::~InputFile() {
+    if (owned_ && handle_ != nullptr) {
+        ::CloseHandle(handle_);
+    }
+}
+
+std::size_t InputFile::Read(char* into, std::size_t size) {
+    if (handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
+        return 0; // no standard input at all
+    }
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (!::ReadFile(handle_, into, chunk, &got, nullptr)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_BROKEN_PIPE) {
+            return 0; // the writing end of a pipe has closed: the end of the input
         }
-        return buffer;
-    } catch (const std::bad_alloc&) {
-        throw LoadError(
-            OpenFailureText(path, "Not enough memory to read it (" + std::to_string(size.QuadPart) + " bytes)"));
+        throw LoadError(FailureText(SystemReason(error)));
     }
+    return got;
+}
+
+std::string InputFile::FailureText(const std::string& reason) const {
+    return standardInput_ ? "Cannot read standard input. " + reason : OpenFailureText(path_, reason);
+}
+
+void InputFile::FailWithSystemError() const {
+    throw LoadError(FailureText(SystemReason(::GetLastError())));
 }
 
 } // namespace lexidor::detail

@@ -174,7 +174,7 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
 
 void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found) {
     found.clear();
-    SearchLines(LineBlock{dictionary.Text(), dictionary.Spans(), 0}, query, mode, found);
+    SearchLines(dictionary.Lines(), query, mode, found);
 }
 
 FoundList SearchWords(const Dictionary& dictionary, std::string_view query, int mode) {

@@ -23,6 +23,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+struct LineBlock;
+
 class Dictionary {
 public:
     struct Span {
@@ -51,6 +53,8 @@ public:
     // The text the lines were cut from (up to the first NUL), for scans that run over many lines at once.
     std::string_view Text() const noexcept { return {data_, textSize_}; }
     std::span<const Span> Spans() const noexcept { return {spans_, count_}; }
+    // All lines as one block, numbered from 0.
+    LineBlock Lines() const noexcept;
 
 private:
     friend Dictionary LoadDictionary(const std::filesystem::path& path);
@@ -66,10 +70,28 @@ private:
     std::size_t count_ = 0;
 };
 
+// Lines cut from one block of text by the dictionary's line rules: line i is the span spans[i] of text and has
+// the number firstLine + i. A Dictionary is one such block (Dictionary::Lines); a file read piece by piece
+// (LineStream) gives one per piece.
+struct LineBlock {
+    std::string_view text;
+    std::span<const Dictionary::Span> spans;
+    std::size_t firstLine = 0;
+
+    std::size_t Count() const noexcept { return spans.size(); }
+    // Line i of the block (numbered firstLine + i in the file).
+    std::string_view operator[](std::size_t i) const noexcept { return text.substr(spans[i].offset, spans[i].length); }
+};
+
 // Reads the whole file in one piece and cuts it into lines (see Dictionary::FromBytes). Throws LoadError
-// `Cannot open file "<full path>". <system reason>` when the file cannot be opened or read, and also when
+// `Cannot open file "<full path>". <system reason>` when the file cannot be opened or read, when it is not a
+// regular file (a link to one is fine; a named pipe or a device is refused without waiting or reading), and when
 // there is not enough memory for it. On Windows the file is shared with readers only while it is read.
 Dictionary LoadDictionary(const std::filesystem::path& path);
+
+inline LineBlock Dictionary::Lines() const noexcept {
+    return {Text(), Spans(), 0};
+}
 
 // Entry parts, worked out from a line each time:
 // "abc¤x; y¤z" -> word "abc", meaning "x; y¤z"; "no separator" -> word "", meaning "no separator".

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -33,13 +32,6 @@ unsigned char BaseLetterOf(unsigned char first) noexcept;
 void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found);
 FoundList SearchWords(const Dictionary& dictionary, std::string_view query, int mode);
 
-// Lines cut from one block of text by the dictionary's line rules: line i is the span spans[i] of text and has
-// the number firstLine + i. A Dictionary is one such block; a file read piece by piece gives one per piece.
-struct LineBlock {
-    std::string_view text;
-    std::span<const Dictionary::Span> spans;
-    std::size_t firstLine = 0;
-};
 // Appends the numbers of the block's lines that match query in mode, by the rules of SearchWords. A search run
 // block by block over the pieces of a file, with firstLine carried on, finds what SearchWords finds in the
 // whole file. Any byte block whose spans keep the same lines works, e.g. a case-folded copy of the text.

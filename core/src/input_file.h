@@ -1,0 +1,48 @@
+// The one way core reads a dictionary's bytes: a regular file (a link to one is fine), or standard input when
+// the caller asks for it by name. Anything else (a named pipe, a device, a folder) is refused at once, without
+// waiting for a writer and without reading an endless source until memory runs out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace lexidor::detail {
+
+class InputFile {
+public:
+    // Opens path without blocking. Throws LoadError `Cannot open file "<full path>". <reason>`; the reason for
+    // anything but a regular file is the system's text for a folder, else "Not a regular file".
+    explicit InputFile(const std::filesystem::path& path);
+    // Standard input, read to its end, whatever it is; failures say `Cannot read standard input. <reason>`.
+    static InputFile StandardInput();
+    ~InputFile();
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&&) = delete;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Reads up to size bytes into into; 0 only at the end. Throws LoadError.
+    std::size_t Read(char* into, std::size_t size);
+    // The size a regular file had when it was opened; 0 for standard input.
+    std::uint64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
+    // The failure text for reason, naming the file (or standard input).
+    std::string FailureText(const std::string& reason) const;
+
+private:
+    InputFile() = default;
+    [[noreturn]] void FailWithSystemError() const;
+
+    std::filesystem::path path_; // empty for standard input
+    bool standardInput_ = false;
+    bool owned_ = false; // closed by the destructor
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+    std::uint64_t sizeAtOpen_ = 0;
+};
+
+} // namespace lexidor::detail

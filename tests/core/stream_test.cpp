@@ -1,0 +1,266 @@
+// The file read piece by piece: with tiny buffers every line rule meets a piece's edge, and the lines, their
+// numbers and the search results must be exactly those of the whole file loaded at once.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "byte_buffer.h"
+#include "input_file.h"
+#include "lexidor/dictionary.h"
+#include "lexidor/line_stream.h"
+#include "lexidor/search.h"
+#include "test_text.h"
+
+namespace lexidor {
+namespace {
+
+using test::Cp;
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder() {
+        dir_ = fs::temp_directory_path() /
+               ("lexidor-stream-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    ~TempFolder() { fs::remove_all(dir_); }
+    fs::path Write(const std::string& name, const std::string& bytes) const {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    const fs::path& path() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+using NumberedLines = std::vector<std::pair<std::size_t, std::string>>;
+
+NumberedLines StreamedLines(const fs::path& path, std::size_t bufferSize) {
+    LineStream stream(path, bufferSize);
+    NumberedLines lines;
+    LineBlock block;
+    std::size_t expectedFirst = 0;
+    while (stream.Next(block)) {
+        EXPECT_GT(block.Count(), 0u) << "a block without lines";
+        EXPECT_EQ(block.firstLine, expectedFirst) << "line numbers are not carried on";
+        for (std::size_t i = 0; i < block.Count(); ++i) {
+            lines.emplace_back(block.firstLine + i, std::string(block[i]));
+        }
+        expectedFirst = block.firstLine + block.Count();
+    }
+    return lines;
+}
+
+NumberedLines ResidentLines(const std::string& bytes) {
+    const Dictionary dictionary = Dictionary::FromBytes(bytes);
+    NumberedLines lines;
+    for (std::size_t i = 0; i < dictionary.Count(); ++i) {
+        lines.emplace_back(i, std::string(dictionary[i]));
+    }
+    return lines;
+}
+
+// Texts whose rules can be split by a piece's edge; every buffer size from 1 byte up splits each of them
+// everywhere, and the last sizes hold them whole.
+TEST(LineStream, GivesTheLoadersLinesWhereverThePiecesEnd) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", Cp("čaj¤nápoj\r\nabakus¤počitadlo\r\nx¤y\r\n")},
+        {"CR only", Cp("a¤b\rcc¤dd\r\reee¤f\r")},
+        {"LF CR", "a\xA4"
+                  "b\n\rc\xA4"
+                  "d\n\r\n\r"},
+        {"CR CR LF", "a\r\r\nb\r\r\n"},
+        {"NUL inside a later piece", std::string("first\xA4line\r\nsecond\xA4li\0ne\r\nthird\r\n", 34)},
+        {"NUL at the start", std::string("\0abc\r\n", 6)},
+        {"trailing empty lines", "a\xA4"
+                                 "b\r\n\r\n\n\r\r\n"},
+        {"empty lines inside stay", "\r\n\r\na\r\n\r\n\r\nb\r\n\r\n"},
+        {"no final break", "a\xA4"
+                           "b\r\nlast\xA4line"},
+        {"lines without a separator", "no separator\r\n\xA4"
+                                      "only meaning\r\nword\xA4\r\n"},
+        {"only breaks", "\r\n\n\r\r\n"},
+        {"nothing", ""},
+        {"a line longer than many pieces", std::string(100, 'w') + "\xA4" + std::string(300, 'm') + "\r\nx\r\n"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const fs::path path = folder.Write("lexidor.dat", c.bytes);
+        const NumberedLines expected = ResidentLines(c.bytes);
+        for (const std::size_t size : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 13u, 16u, 64u, 1u << 20}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size));
+            EXPECT_EQ(StreamedLines(path, size), expected);
+        }
+    }
+}
+
+// The search run piece by piece, for every mode, finds what the search of the whole file finds.
+TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
+    const std::string alphabet = "aAbBcC \xA4\xA4\r\n;\xE8\xC8\xE4\xE1";
+    std::mt19937 random(1214);
+    auto text = [&](std::size_t maxLength) {
+        std::string out(random() % (maxLength + 1), ' ');
+        for (char& ch : out) {
+            ch = alphabet[random() % alphabet.size()];
+        }
+        return out;
+    };
+    TempFolder folder;
+    for (int round = 0; round < 60; ++round) {
+        const std::string bytes = text(400);
+        const fs::path path = folder.Write("lexidor.dat", bytes);
+        const Dictionary dictionary = Dictionary::FromBytes(bytes);
+        for (int q = 0; q < 6; ++q) {
+            const std::string query = text(q < 3 ? 1 : 4);
+            for (int mode = 0; mode <= 3; ++mode) {
+                const std::size_t size = 1 + random() % 40;
+                LineStream stream(path, size);
+                FoundList streamed;
+                LineBlock block;
+                while (stream.Next(block)) {
+                    SearchLines(block, query, mode, streamed);
+                }
+                ASSERT_EQ(streamed, SearchWords(dictionary, query, mode))
+                    << "mode " << mode << " query \"" << query << "\" buffer " << size << " round " << round;
+            }
+        }
+    }
+}
+
+TEST(LineStream, OpensAndFailsAsTheLoaderDoes) {
+    TempFolder folder;
+    const fs::path missing = folder.path() / "missing.dat";
+    try {
+        LineStream stream(missing);
+        FAIL() << "no error for a missing file";
+    } catch (const LoadError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"" + missing.string() + "\". ", 0), 0u)
+            << error.what();
+    }
+}
+
+#ifndef _WIN32
+// Only a regular file is read: a named pipe would hang the start until a writer came, a device such as
+// /dev/zero would be read until memory ran out. Both fail at once with the open-failure text.
+TEST(NotARegularFile, IsRefusedWithoutWaitingOrReading) {
+    TempFolder folder;
+    const fs::path fifo = folder.path() / "fifo.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path zeroLink = folder.path() / "zero.dat";
+    fs::create_symlink("/dev/zero", zeroLink);
+    const fs::path fileLink = folder.path() / "link.dat";
+    fs::create_symlink(folder.Write("real.dat", "a\xA4"
+                                                "b\r\n"),
+                       fileLink);
+    fs::create_directory(folder.path() / "folder.dat");
+
+    const struct {
+        fs::path path;
+        std::string reason;
+    } refused[] = {
+        {fifo, "Not a regular file"},
+        {zeroLink, "Not a regular file"},
+        {folder.path() / "folder.dat", std::strerror(EISDIR)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path.string());
+        const std::string text = "Cannot open file \"" + c.path.string() + "\". " + c.reason;
+        try {
+            (void)LoadDictionary(c.path);
+            ADD_FAILURE() << "LoadDictionary read it";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.what(), text);
+        }
+        try {
+            LineStream stream(c.path);
+            ADD_FAILURE() << "LineStream opened it";
+        } catch (const LoadError& error) {
+            EXPECT_EQ(error.what(), text);
+        }
+    }
+    // A link to a regular file is fine.
+    EXPECT_EQ(LoadDictionary(fileLink).Count(), 1u);
+    EXPECT_EQ(StreamedLines(fileLink, 4), (NumberedLines{{0, "a\xA4"
+                                                             "b"}}));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEXIDOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEXIDOR_UNDER_ASAN 1
+#endif
+#endif
+
+// A read whose memory runs out names how far it came. Standard input from /dev/zero never ends; a child process
+// with a small address space reads it whole.
+TEST(ReadWhole, OutOfMemorySaysHowManyBytesWereRead) {
+#if defined(LEXIDOR_UNDER_ASAN)
+    GTEST_SKIP() << "the sanitizer's shadow memory needs more address space than the limit leaves";
+#else
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const int zero = ::open("/dev/zero", O_RDONLY);
+        ::dup2(zero, STDIN_FILENO);
+        const rlimit limit{256u << 20, 256u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+        std::string message = "no error";
+        try {
+            detail::InputFile input = detail::InputFile::StandardInput();
+            (void)detail::ReadWhole(input);
+        } catch (const LoadError& error) {
+            message = error.what();
+        } catch (...) {
+            message = "another error";
+        }
+        (void)!::write(pipeFds[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string message;
+    char chunk[256];
+    for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+        message.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string prefix = "Cannot read standard input. Not enough memory to read it (";
+    ASSERT_EQ(message.rfind(prefix, 0), 0u) << message;
+    const std::size_t bytes = std::stoull(message.substr(prefix.size()));
+    EXPECT_GE(bytes, std::size_t{1} << 20) << message; // far more than nothing was read before memory ran out
+    EXPECT_EQ(message.substr(message.size() - 7), " bytes)") << message;
+#endif
+}
+#endif
+
+} // namespace
+} // namespace lexidor
