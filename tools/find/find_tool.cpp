@@ -17,6 +17,7 @@
 
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/line_stream.h"
 #include "lexidor/platform.h"
 #include "lexidor/search.h"
 #include "lexidor/version.h"
@@ -67,21 +68,20 @@ void AppendNumber(std::string& out, std::size_t value) {
     out.append(digits, result.ptr);
 }
 
-// Writes the given lines in the chosen format; returns how many were written.
-template <typename LineNumbers>
-std::size_t WriteEntries(const Dictionary& dictionary, const LineNumbers& lines, Format format, Output& output) {
-    std::string& out = output.Buffer();
-    std::size_t written = 0;
-    nlohmann::ordered_json entry = {{"line", 0}, {"word", ""}, {"meaning", ""}};
-    // Filled in place for each entry, so the strings keep their storage.
-    std::string& jsonWord = entry["word"].get_ref<std::string&>();
-    std::string& jsonMeaning = entry["meaning"].get_ref<std::string&>();
-    if (format == Format::Json) {
-        out += '[';
+// Writes entries in the chosen format as they come, each with its line number.
+class EntryWriter {
+public:
+    EntryWriter(Format format, Output& output)
+        : format_(format), output_(output), entry_({{"line", 0}, {"word", ""}, {"meaning", ""}}),
+          jsonWord_(entry_["word"].get_ref<std::string&>()), jsonMeaning_(entry_["meaning"].get_ref<std::string&>()) {
+        if (format_ == Format::Json) {
+            output_.Buffer() += '[';
+        }
     }
-    for (const std::size_t n : lines) {
-        const std::string_view line = dictionary[n];
-        switch (format) {
+
+    void Add(std::size_t n, std::string_view line) {
+        std::string& out = output_.Buffer();
+        switch (format_) {
         case Format::Numbers:
             AppendNumber(out, n);
             out += '\n';
@@ -93,46 +93,35 @@ std::size_t WriteEntries(const Dictionary& dictionary, const LineNumbers& lines,
             out += '\n';
             break;
         case Format::Json:
-            entry["line"] = n;
-            jsonWord.clear();
-            AppendCp1250AsUtf8(jsonWord, EntryWord(line));
-            jsonMeaning.clear();
-            AppendCp1250AsUtf8(jsonMeaning, EntryMeaning(line));
-            out += written == 0 ? "\n" : ",\n";
-            out += entry.dump();
+            // Filled in place for each entry, so the strings keep their storage.
+            entry_["line"] = n;
+            jsonWord_.clear();
+            AppendCp1250AsUtf8(jsonWord_, EntryWord(line));
+            jsonMeaning_.clear();
+            AppendCp1250AsUtf8(jsonMeaning_, EntryMeaning(line));
+            out += written_ == 0 ? "\n" : ",\n";
+            out += entry_.dump();
             break;
         }
-        ++written;
-        output.MaybeFlush();
+        ++written_;
+        output_.MaybeFlush();
     }
-    if (format == Format::Json) {
-        out += written == 0 ? "]\n" : "\n]\n";
-    }
-    return written;
-}
 
-// Every line number of the dictionary, in order, without building a list of them.
-class AllLines {
-public:
-    class iterator {
-    public:
-        explicit iterator(std::size_t n) : n_(n) {}
-        std::size_t operator*() const { return n_; }
-        iterator& operator++() {
-            ++n_;
-            return *this;
+    // Closes the JSON array; returns how many entries were written.
+    std::size_t Finish() {
+        if (format_ == Format::Json) {
+            output_.Buffer() += written_ == 0 ? "]\n" : "\n]\n";
         }
-        bool operator!=(const iterator& other) const { return n_ != other.n_; }
-
-    private:
-        std::size_t n_;
-    };
-    explicit AllLines(std::size_t count) : count_(count) {}
-    iterator begin() const { return iterator(0); }
-    iterator end() const { return iterator(count_); }
+        return written_;
+    }
 
 private:
-    std::size_t count_;
+    Format format_;
+    Output& output_;
+    nlohmann::ordered_json entry_;
+    std::string& jsonWord_;
+    std::string& jsonMeaning_;
+    std::size_t written_ = 0;
 };
 
 constexpr const char* kExamples = R"(Examples:
@@ -164,7 +153,8 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     std::string dictPath;
     std::string modeName = "starts";
     std::optional<std::string> query;
-    app.add_option("-d,--dict", dictPath, "Dictionary file (default: lexidor.dat beside this program)")
+    app.add_option("-d,--dict", dictPath,
+                   "Dictionary file (default: lexidor.dat beside this program); - reads standard input")
         ->option_text("FILE");
     app.add_option("-m,--mode", modeName, "starts (default), contains, meaning or letter")
         ->check(CLI::IsMember({"starts", "contains", "meaning", "letter"}))
@@ -208,22 +198,34 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         // On Windows std::filesystem::path from std::string would read the ANSI code page.
         const std::filesystem::path path =
             dictPath.empty() ? DataFilePath() : std::filesystem::path(std::u8string(dictPath.begin(), dictPath.end()));
-        const Dictionary dictionary = LoadDictionary(path);
+        // A one-shot lookup reads the file through one reused buffer and never holds all of it.
+        LineStream stream = dictPath == "-" ? LineStream::StandardInput() : LineStream(path);
 
         Output output(out);
-        std::size_t written = 0;
+        EntryWriter writer(format, output);
+        LineBlock block;
         if (all) {
-            written = WriteEntries(dictionary, AllLines(dictionary.Count()), format, output);
+            while (stream.Next(block)) {
+                for (std::size_t i = 0; i < block.Count(); ++i) {
+                    writer.Add(block.firstLine + i, block[i]);
+                }
+            }
         } else {
             Cp1250Failure failure;
             const std::optional<std::string> cp1250 = Utf8ToCp1250(*query, &failure);
             if (cp1250) {
-                const FoundList found = SearchWords(dictionary, *cp1250, kModes.at(modeName));
-                written = WriteEntries(dictionary, found, format, output);
+                const int mode = kModes.at(modeName);
+                FoundList found;
+                while (stream.Next(block)) {
+                    found.clear();
+                    SearchLines(block, *cp1250, mode, found);
+                    for (const std::size_t n : found) {
+                        writer.Add(n, block[n - block.firstLine]);
+                    }
+                }
             } else {
                 // No line of a Windows-1250 file can hold that character, so nothing matches; still a valid
                 // (empty) answer in the chosen format.
-                written = WriteEntries(dictionary, FoundList{}, format, output);
                 char what[64];
                 if (failure.reason == Cp1250Failure::kNoForm) {
                     std::snprintf(what, sizeof what, "a character that Windows-1250 cannot hold (U+%04X)",
@@ -235,6 +237,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
                                  ", so nothing matches");
             }
         }
+        const std::size_t written = writer.Finish();
         if (!output.Finish()) {
             Message(err, "cannot write the output");
             return 2;
