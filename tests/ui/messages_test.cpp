@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 using lexidor::test::Cp;
@@ -92,22 +94,43 @@ TEST_F(WindowTest, MissingDataFileRefusesTheStart) {
 }
 
 TEST_F(WindowTest, UnreadableDataFileGivesTheErrorReportThenAnEmptyWindow) {
-    // A file that opens but cannot be read: /proc/self/mem fails every read at offset 0.
+    // A file that opens but cannot be read (/proc/self/mem fails every read at offset 0), and names that are
+    // not regular files: a named pipe would hang the start, /dev/zero would be read until memory ran out.
     ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString target;
+        QString reason; // empty: any reason the system gives
+    } cases[] = {
+        {"a file whose reads fail", QStringLiteral("/proc/self/mem"), QString()},
+        {"a named pipe", fifo, QStringLiteral("Not a regular file.")},
+        {"a character device", QStringLiteral("/dev/zero"), QStringLiteral("Not a regular file.")},
+    };
     const QString path = dir.filePath(QStringLiteral("lexidor.dat"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
-    OpenOn(path.toStdString());
-    ASSERT_FALSE(form->Refused());
-    ASSERT_EQ(recorded.boxes.size(), 1u);
-    const auto& box = recorded.boxes.front();
-    EXPECT_EQ(box.caption, QStringLiteral("Lexidor cizích slov"));
-    EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ")))
-        << box.text.toStdString();
-    EXPECT_TRUE(box.text.endsWith(u'.'));
-    EXPECT_TRUE(form->isVisible());
-    Search(QStringLiteral("a"));
-    EXPECT_EQ(RangeTexts(), QStringList{"0 - 0"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorded.boxes.clear();
+        form.reset();
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(c.target, path));
+        OpenOn(path.toStdString());
+        ASSERT_FALSE(form->Refused());
+        ASSERT_EQ(recorded.boxes.size(), 1u);
+        const auto& box = recorded.boxes.front();
+        EXPECT_EQ(box.caption, QStringLiteral("Lexidor cizích slov"));
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+        const QString prefix = QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ");
+        EXPECT_TRUE(box.text.startsWith(prefix)) << box.text.toStdString();
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(box.text, prefix + c.reason);
+        }
+        EXPECT_TRUE(box.text.endsWith(u'.'));
+        EXPECT_TRUE(form->isVisible());
+        Search(QStringLiteral("a"));
+        EXPECT_EQ(RangeTexts(), QStringList{"0 - 0"});
+    }
 }
 
 } // namespace
