@@ -1,7 +1,7 @@
 // Input: byte 0 is the query length n (taken modulo 32), the next n bytes are the query, the rest is the
 // dictionary file. Every mode, and two outside 0..3, must give what the naive search gives on every scan path
 // the processor has (scalar, SSE2, AVX2); the line cutting, entry parts and base letters are checked against
-// plain re-statements as well.
+// plain re-statements as well, and the search of the file read piece by piece against the resident one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "lexidor/dictionary.h"
+#include "lexidor/line_stream.h"
 #include "lexidor/search.h"
 #include "naive_search.h"
 #include "needle.h"
@@ -51,6 +55,33 @@ std::vector<std::string> NaiveLines(std::string_view bytes) {
         lines.pop_back();
     }
     return lines;
+}
+
+// The same file read piece by piece through a small buffer (its size taken from the input) must give the
+// resident search's results in every mode. The bytes go to an in-memory file, which is a regular file.
+void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dictionary,
+                         const std::string_view (&queries)[2]) {
+    const int fd = ::memfd_create("lexidor-fuzz", 0);
+    Check(fd >= 0, "memfd_create failed");
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t got = ::write(fd, bytes.data() + written, bytes.size() - written);
+        Check(got > 0, "writing the in-memory file failed");
+        written += static_cast<std::size_t>(got);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const std::size_t bufferSize = 1 + bytes.size() % 61;
+    for (const std::string_view q : queries) {
+        for (int mode = 0; mode <= 3; ++mode) {
+            lexidor::LineStream stream(path, bufferSize);
+            lexidor::FoundList streamed;
+            lexidor::LineBlock block;
+            while (stream.Next(block)) {
+                lexidor::SearchLines(block, q, mode, streamed);
+            }
+            Check(streamed == lexidor::SearchWords(dictionary, q, mode), "the streamed search differs");
+        }
+    }
+    ::close(fd);
 }
 
 } // namespace
@@ -104,5 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lexidor::detail::UseBestScanPath();
         }
     }
+    CheckStreamedSearch(bytes, dictionary, queries);
     return 0;
 }

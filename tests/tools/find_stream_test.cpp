@@ -1,0 +1,160 @@
+// lexidor-find's input: the dictionary read piece by piece (results and line numbers the same as from the whole
+// file, also across the pieces), standard input by "-d -", and names that are not regular files refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "find_tool.h"
+#include "lexidor/dictionary.h"
+#include "lexidor/search.h"
+#include "test_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lexidor::test::Cp;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadBack(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char chunk[65536];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        text.append(chunk, got);
+    }
+    std::fclose(file);
+    return text;
+}
+
+Result Find(const std::vector<std::string>& args) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Result result;
+    result.status = lexidor::find::RunFind(args, out, err);
+    result.out = ReadBack(out);
+    result.err = ReadBack(err);
+    return result;
+}
+
+class FindInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("lexidor-find-input-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+        return dir_ / name;
+    }
+    fs::path dir_;
+};
+
+// A dictionary of several megabytes, so that the 1 MiB pieces end inside lines, inside CR LF pairs and right
+// after separators; the line numbers printed must be those of the whole file.
+TEST_F(FindInput, MatchesAndLineNumbersAcrossThePiecesAreThoseOfTheWholeFile) {
+    std::string bytes;
+    for (std::size_t i = 0; bytes.size() < (std::size_t{3} << 20) + 12345; ++i) {
+        bytes += "w" + std::to_string(i) + (i % 7 == 0 ? "ace" : "") + "\xA4" + std::string(i % 97, 'm') +
+                 (i % 5 == 0 ? "ACE" : "x") + (i % 3 == 0 ? "\n" : "\r\n");
+        if (i % 1000 == 0) {
+            bytes += "\r\n\r"; // empty lines inside the file
+        }
+    }
+    const fs::path path = Write("big.dat", bytes + "\r\n\r\n");
+    const lexidor::Dictionary dictionary = lexidor::Dictionary::FromBytes(bytes);
+    for (const auto& [mode, modeNumber] :
+         {std::pair{"starts", lexidor::smWordStarts}, std::pair{"contains", lexidor::smWordContains},
+          std::pair{"meaning", lexidor::smMeaningContains}, std::pair{"letter", lexidor::smInitialLetter}}) {
+        for (const char* query : {"ace", "w1", "W"}) {
+            SCOPED_TRACE(std::string(mode) + " " + query);
+            std::string expected;
+            for (const std::size_t n : lexidor::SearchWords(dictionary, query, modeNumber)) {
+                expected += std::to_string(n) + "\n";
+            }
+            const Result result = Find({"-d", path.string(), "-n", "-m", mode, query});
+            EXPECT_EQ(result.out, expected);
+            EXPECT_EQ(result.status, expected.empty() ? 1 : 0);
+        }
+    }
+    const Result all = Find({"-d", path.string(), "--all", "-n"});
+    EXPECT_EQ(all.out.substr(all.out.size() - std::to_string(dictionary.Count() - 1).size() - 1),
+              std::to_string(dictionary.Count() - 1) + "\n")
+        << "the trailing empty lines are not entries";
+    EXPECT_EQ(static_cast<std::size_t>(std::count(all.out.begin(), all.out.end(), '\n')), dictionary.Count());
+}
+
+#ifndef _WIN32
+// Runs RunFind with standard input taken from fd.
+Result FindWithInput(int fd, const std::vector<std::string>& args) {
+    const int saved = ::dup(STDIN_FILENO);
+    ::dup2(fd, STDIN_FILENO);
+    ::close(fd);
+    Result result = Find(args);
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    return result;
+}
+
+TEST_F(FindInput, DashReadsTheDictionaryFromStandardInputToItsEnd) {
+    const std::string bytes = Cp("čaj¤nápoj z lístků\r\ncena¤hodnota\r\nčajovna¤podnik\r\n");
+    const fs::path path = Write("lexidor.dat", bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"čaj"}, {"-j", "-m", "meaning", "o"}, {"--all", "-n"}, {"zzz"}}) {
+        std::vector<std::string> fromFile = {"-d", path.string()};
+        std::vector<std::string> fromInput = {"-d", "-"};
+        fromFile.insert(fromFile.end(), args.begin(), args.end());
+        fromInput.insert(fromInput.end(), args.begin(), args.end());
+        const Result expected = Find(fromFile);
+
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        ASSERT_EQ(::write(pipeFds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(pipeFds[1]);
+        const Result result = FindWithInput(pipeFds[0], fromInput);
+        SCOPED_TRACE(args.front());
+        EXPECT_EQ(result.out, expected.out);
+        EXPECT_EQ(result.err, expected.err);
+        EXPECT_EQ(result.status, expected.status);
+    }
+    EXPECT_EQ(Find({"-d", path.string(), "čaj"}).out, "čaj\tnápoj z lístků\nčajovna\tpodnik\n");
+}
+
+TEST_F(FindInput, ANameThatIsNotARegularFileIsStatus2WithoutWaiting) {
+    const fs::path fifo = dir_ / "fifo.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path zero = dir_ / "zero.dat";
+    fs::create_symlink("/dev/zero", zero);
+    for (const fs::path& path : {fifo, zero}) {
+        for (const char* flag : {"-n", "--all"}) {
+            SCOPED_TRACE(path.string() + " " + flag);
+            const Result result =
+                Find(std::string(flag) == "--all" ? std::vector<std::string>{"-d", path.string(), "--all"}
+                                                  : std::vector<std::string>{"-d", path.string(), "-n", "a"});
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "lexidor-find: Cannot open file \"" + path.string() + "\". Not a regular file\n");
+        }
+    }
+}
+#endif
+
+} // namespace
