@@ -21,7 +21,9 @@ class InputFile;
 //   "a\r\nb\r\n\r\n" in pieces of 3 bytes -> {"a"} from line 0, then {"b"} from line 1, then the end
 class LineStream {
 public:
-    static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
+    // Large enough that reads are few, small enough to stay in the processor's cache between the read and the
+    // scan, and few pages to touch for a short file.
+    static constexpr std::size_t kDefaultBufferSize = std::size_t{256} << 10;
 
     // Opens the file as LoadDictionary does, with the same checks and failure texts (LoadError).
     explicit LineStream(const std::filesystem::path& path, std::size_t bufferSize = kDefaultBufferSize);
@@ -39,7 +41,8 @@ private:
     LineStream(std::unique_ptr<detail::InputFile> input, std::size_t bufferSize);
 
     std::unique_ptr<detail::InputFile> input_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it
+    std::size_t capacity_;
     std::vector<Dictionary::Span> spans_;
     std::size_t filled_ = 0;   // bytes in the buffer
     std::size_t consumed_ = 0; // bytes already given out in blocks, moved away before the next read
