@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Measures the search against its yardsticks and prints the ratios:
 #   1. in one process (Google Benchmark): SearchWords per mode vs one memchr pass and vs the naive search;
-#   2. whole process (hyperfine): lexidor-find -n -m meaning QUERY vs grep -c -F -i and rg -c -F -i;
-#   3. peak memory of lexidor-find (/usr/bin/time) vs the file size.
-# usage: bench/compare.sh [QUERY]      (QUERY for the whole-process timing, ASCII; default "ost")
+#   2. whole process (hyperfine) on the real dictionary (imported from stardict-czech beside the programs):
+#      lexidor-find WORD vs grep -c -F WORD and sdcv -n -e WORD, -m meaning vs grep -c -F -i;
+#   3. whole process on the generated 1,000,000-line file: -n -m meaning QUERY vs grep -c -F -i and rg -c -F -i,
+#      and --all -j vs --all;
+#   4. peak memory of one-shot lookups (/usr/bin/time), which must not grow with the file.
+# usage: bench/compare.sh [QUERY [WORD]]   (QUERY for the large file, ASCII, default "ost"; WORD for the real
+#                                          dictionary, default "abstrakce")
 # Builds a release tree in build/bench and writes the ~66 MB dictionary there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 query=${1:-ost}
+word=${2:-abstrakce}
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEXIDOR_BUILD_UI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target search_bench lexidor-find big_dictionary
+cmake --build "$build" --target search_bench lexidor-find big_dictionary lexidor_dictionary
 dict=$build/bench/lexidor-big.dat
+real=$build/bin/lexidor.dat
 find=$build/bin/lexidor-find
 size=$(stat -c %s "$dict")
 tmp=$(mktemp -d)
@@ -43,7 +49,27 @@ awk -F'"' '$2 == "name" { name = $4 }
     }' "$tmp/bench.json"
 
 echo
-echo "== Whole process, query \"$query\""
+echo "== Whole process, the real dictionary ($(wc -l <"$real") lines), word \"$word\""
+sdcv_cmd="sdcv -n -e $word"
+command -v sdcv >/dev/null || sdcv_cmd="true"
+hyperfine --warmup 3 --runs 30 --output pipe -N --ignore-failure --export-csv "$tmp/real.csv" \
+    "$find -d $real $word" \
+    "env LC_ALL=C grep -c -F $word $real" \
+    "$sdcv_cmd" \
+    "$find -d $real -m meaning $word" \
+    "env LC_ALL=C grep -c -F -i $word $real" \
+    "$find --version" >"$tmp/real.out" || { cat "$tmp/real.out" >&2; exit 1; }
+# Medians (column 7 of hyperfine's CSV), which a busy machine disturbs less than means.
+awk -F, 'NR > 1 { t[NR - 1] = $7 * 1000; cmd[NR - 1] = $1 }
+    END {
+        for (i = 1; i <= 6; ++i) printf "%9.2f ms  %s\n", t[i], cmd[i]
+        printf "\nlexidor-find WORD / grep -c -F        = %.2fx (goal <= 1.0x)\n", t[1] / t[2]
+        printf "lexidor-find WORD / sdcv -n -e        = %.2fx (goal <= 0.5x)\n", t[1] / t[3]
+        printf "lexidor-find -m meaning / grep -c -F -i = %.2fx (goal <= 1.0x)\n", t[4] / t[5]
+    }' "$tmp/real.csv"
+
+echo
+echo "== Whole process, the large file, query \"$query\""
 hyperfine --warmup 3 --runs 15 --output pipe -N --ignore-failure --export-csv "$tmp/hf.csv" \
     "$find -d $dict -n -m meaning $query" \
     "env LC_ALL=C grep -c -F -i $query $dict" \
@@ -51,20 +77,18 @@ hyperfine --warmup 3 --runs 15 --output pipe -N --ignore-failure --export-csv "$
     "$find -d $dict --all -n" \
     "$find -d $dict --all" \
     "$find -d $dict --all -j" >"$tmp/hf.out" || { cat "$tmp/hf.out" >&2; exit 1; }
-awk -F, 'NR > 1 { mean[NR - 1] = $2 * 1000; cmd[NR - 1] = $1 }
+awk -F, 'NR > 1 { t[NR - 1] = $7 * 1000; cmd[NR - 1] = $1 }
     END {
-        for (i = 1; i <= 6; ++i) printf "%9.1f ms  %s\n", mean[i], cmd[i]
-        printf "\nlexidor-find / grep = %.2fx (goal <= 0.5x)\n", mean[1] / mean[2]
-        printf "lexidor-find / rg   = %.2fx (goal <= 0.8x)\n", mean[1] / mean[3]
+        for (i = 1; i <= 6; ++i) printf "%9.1f ms  %s\n", t[i], cmd[i]
+        printf "\nlexidor-find -n -m meaning / grep -c -F -i = %.2fx (goal <= 0.5x)\n", t[1] / t[2]
+        printf "lexidor-find -n -m meaning / rg -c -F -i   = %.2fx (goal <= 0.7x)\n", t[1] / t[3]
+        printf "lexidor-find --all -j / --all              = %.2fx (goal <= 1.5x)\n", t[6] / t[5]
     }' "$tmp/hf.csv"
 
 echo
-echo "== Peak memory"
-peak_kb=$(/usr/bin/time -f %M "$find" -d "$dict" -n -m meaning "$query" 2>&1 >/dev/null | tail -1)
-all_kb=$(/usr/bin/time -f %M "$find" -d "$dict" --all -j 2>&1 >/dev/null | tail -1)
-awk -v kb="$peak_kb" -v all="$all_kb" -v size="$size" 'BEGIN {
-    goal = (1.3 * size + 10 * 1024 * 1024) / 1024
-    printf "lexidor-find -n -m meaning: %.1f MB peak; file %.1f MB; goal <= %.1f MB (%.2fx the file)\n",
-        kb / 1024, size / 1048576, goal / 1024, kb * 1024 / size
-    printf "lexidor-find --all -j:      %.1f MB peak\n", all / 1024
-}'
+echo "== Peak memory of a one-shot lookup (goal <= 16 MB whatever the file's size)"
+for args in "-d $real $word" "-d $real -m meaning $word" "-d $dict -n -m meaning $query" "-d $dict --all -j"; do
+    kb=$(/usr/bin/time -f %M "$find" $args 2>&1 >/dev/null | tail -1)
+    awk -v kb="$kb" -v args="$args" 'BEGIN { printf "%6.1f MB  lexidor-find %s%s\n", kb / 1024, args,
+        kb > 16 * 1024 ? "   OVER THE GOAL" : "" }'
+done
