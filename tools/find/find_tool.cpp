@@ -1,7 +1,6 @@
 #include "find_tool.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <charconv>
@@ -68,12 +67,74 @@ void AppendNumber(std::string& out, std::size_t value) {
     out.append(digits, result.ptr);
 }
 
+// How JSON writes each byte of a UTF-8 string: quote, backslash and the controls below 0x20 escaped, the short
+// forms where JSON has one and \u00xx (small hex digits) for the rest; every other byte as it is.
+struct JsonEscapes {
+    std::array<std::array<char, 6>, 32> control{};
+    std::array<unsigned char, 32> length{};
+};
+constexpr JsonEscapes MakeJsonEscapes() {
+    JsonEscapes table{};
+    constexpr char kHex[] = "0123456789abcdef";
+    for (unsigned c = 0; c < 32; ++c) {
+        char shortForm = 0;
+        switch (c) {
+        case '\b':
+            shortForm = 'b';
+            break;
+        case '\t':
+            shortForm = 't';
+            break;
+        case '\n':
+            shortForm = 'n';
+            break;
+        case '\f':
+            shortForm = 'f';
+            break;
+        case '\r':
+            shortForm = 'r';
+            break;
+        default:
+            break;
+        }
+        if (shortForm != 0) {
+            table.control[c] = {'\\', shortForm};
+            table.length[c] = 2;
+        } else {
+            table.control[c] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            table.length[c] = 6;
+        }
+    }
+    return table;
+}
+constexpr JsonEscapes kJsonEscapes = MakeJsonEscapes();
+
+// "a\"b" -> "\"a\\\"b\"" (with the quotes around it). utf8 is valid UTF-8, as the code-page conversion gives.
+void AppendJsonString(std::string& out, std::string_view utf8) {
+    out += '"';
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(utf8.data() + from, i - from);
+        if (c < 0x20) {
+            out.append(kJsonEscapes.control[c].data(), kJsonEscapes.length[c]);
+        } else {
+            out += '\\';
+            out += static_cast<char>(c);
+        }
+        from = i + 1;
+    }
+    out.append(utf8.data() + from, utf8.size() - from);
+    out += '"';
+}
+
 // Writes entries in the chosen format as they come, each with its line number.
 class EntryWriter {
 public:
-    EntryWriter(Format format, Output& output)
-        : format_(format), output_(output), entry_({{"line", 0}, {"word", ""}, {"meaning", ""}}),
-          jsonWord_(entry_["word"].get_ref<std::string&>()), jsonMeaning_(entry_["meaning"].get_ref<std::string&>()) {
+    EntryWriter(Format format, Output& output) : format_(format), output_(output) {
         if (format_ == Format::Json) {
             output_.Buffer() += '[';
         }
@@ -93,14 +154,18 @@ public:
             out += '\n';
             break;
         case Format::Json:
-            // Filled in place for each entry, so the strings keep their storage.
-            entry_["line"] = n;
-            jsonWord_.clear();
-            AppendCp1250AsUtf8(jsonWord_, EntryWord(line));
-            jsonMeaning_.clear();
-            AppendCp1250AsUtf8(jsonMeaning_, EntryMeaning(line));
-            out += written_ == 0 ? "\n" : ",\n";
-            out += entry_.dump();
+            // {"line":0,"word":"…","meaning":"…"}, one object a line; the scratch string keeps its storage.
+            out += written_ == 0 ? "\n{\"line\":" : ",\n{\"line\":";
+            AppendNumber(out, n);
+            out += ",\"word\":";
+            utf8_.clear();
+            AppendCp1250AsUtf8(utf8_, EntryWord(line));
+            AppendJsonString(out, utf8_);
+            out += ",\"meaning\":";
+            utf8_.clear();
+            AppendCp1250AsUtf8(utf8_, EntryMeaning(line));
+            AppendJsonString(out, utf8_);
+            out += '}';
             break;
         }
         ++written_;
@@ -118,9 +183,7 @@ public:
 private:
     Format format_;
     Output& output_;
-    nlohmann::ordered_json entry_;
-    std::string& jsonWord_;
-    std::string& jsonMeaning_;
+    std::string utf8_;
     std::size_t written_ = 0;
 };
 
