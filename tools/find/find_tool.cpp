@@ -1,5 +1,9 @@
 #include "find_tool.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <CLI/CLI.hpp>
 
 #include <array>
@@ -131,6 +135,32 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
+// Whether Windows-1250 text holds a byte that JSON escapes (all of them ASCII, so the same bytes in UTF-8). Most
+// fields hold none and are converted straight into the output.
+bool NeedsJsonEscape(std::string_view cp1250) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i controlsEnd = _mm_set1_epi8(0x1F);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= cp1250.size(); i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp1250.data() + i));
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, controlsEnd), controlsEnd); // byte <= 0x1F
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
+        if (_mm_movemask_epi8(_mm_or_si128(control, special)) != 0) {
+            return true;
+        }
+    }
+#endif
+    for (; i < cp1250.size(); ++i) {
+        const auto c = static_cast<unsigned char>(cp1250[i]);
+        if (c < 0x20 || c == '"' || c == '\\') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Writes entries in the chosen format as they come, each with its line number.
 class EntryWriter {
 public:
@@ -158,13 +188,9 @@ public:
             out += written_ == 0 ? "\n{\"line\":" : ",\n{\"line\":";
             AppendNumber(out, n);
             out += ",\"word\":";
-            utf8_.clear();
-            AppendCp1250AsUtf8(utf8_, EntryWord(line));
-            AppendJsonString(out, utf8_);
+            AppendJsonField(out, EntryWord(line));
             out += ",\"meaning\":";
-            utf8_.clear();
-            AppendCp1250AsUtf8(utf8_, EntryMeaning(line));
-            AppendJsonString(out, utf8_);
+            AppendJsonField(out, EntryMeaning(line));
             out += '}';
             break;
         }
@@ -181,6 +207,18 @@ public:
     }
 
 private:
+    void AppendJsonField(std::string& out, std::string_view cp1250) {
+        if (!NeedsJsonEscape(cp1250)) {
+            out += '"';
+            AppendCp1250AsUtf8(out, cp1250);
+            out += '"';
+            return;
+        }
+        utf8_.clear();
+        AppendCp1250AsUtf8(utf8_, cp1250);
+        AppendJsonString(out, utf8_);
+    }
+
     Format format_;
     Output& output_;
     std::string utf8_;
