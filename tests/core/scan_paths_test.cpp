@@ -8,6 +8,7 @@
 #include "lexidor/search.h"
 #include "naive_search.h"
 #include "needle.h"
+#include "random_text.h"
 
 namespace lexidor::detail {
 namespace {
@@ -28,13 +29,7 @@ TEST_P(ScanPaths, AgreeWithTheNaiveSearch) {
     const std::string alphabet = "aAbBcC \xA4\r\n;\xE8\xC8\xE4\xE1"
                                  "aaaaabbbbbcccccAAAAA";
     std::mt19937 random(20261214 + static_cast<unsigned>(GetParam()));
-    auto text = [&](std::size_t maxLength) {
-        std::string out(random() % (maxLength + 1), ' ');
-        for (char& ch : out) {
-            ch = alphabet[random() % alphabet.size()];
-        }
-        return out;
-    };
+    auto text = [&](std::size_t maxLength) { return test::RandomText(random, alphabet, maxLength); };
     for (int round = 0; round < 300; ++round) {
         const Dictionary dictionary = Dictionary::FromBytes(text(600));
         for (int q = 0; q < 8; ++q) {

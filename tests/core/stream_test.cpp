@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -26,6 +26,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/line_stream.h"
 #include "lexidor/search.h"
+#include "random_text.h"
 #include "test_text.h"
 
 namespace lexidor {
@@ -122,13 +123,7 @@ TEST(LineStream, GivesTheLoadersLinesWhereverThePiecesEnd) {
 TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
     const std::string alphabet = "aAbBcC \xA4\xA4\r\n;\xE8\xC8\xE4\xE1";
     std::mt19937 random(1214);
-    auto text = [&](std::size_t maxLength) {
-        std::string out(random() % (maxLength + 1), ' ');
-        for (char& ch : out) {
-            ch = alphabet[random() % alphabet.size()];
-        }
-        return out;
-    };
+    auto text = [&](std::size_t maxLength) { return test::RandomText(random, alphabet, maxLength); };
     TempFolder folder;
     for (int round = 0; round < 60; ++round) {
         const std::string bytes = text(400);
