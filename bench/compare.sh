@@ -59,10 +59,11 @@ hyperfine --warmup 3 --runs 30 --output pipe -N --ignore-failure --export-csv "$
     "$find -d $real -m meaning $word" \
     "env LC_ALL=C grep -c -F -i $word $real" \
     "$find --version" >"$tmp/real.out" || { cat "$tmp/real.out" >&2; exit 1; }
-# Medians (column 7 of hyperfine's CSV), which a busy machine disturbs less than means.
-awk -F, 'NR > 1 { t[NR - 1] = $7 * 1000; cmd[NR - 1] = $1 }
+# Medians (column 4 of hyperfine's CSV), which a busy machine disturbs less than means; the processor time
+# (user + system) beside them is steadier still when other work shares the machine.
+awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000; cpu[NR - 1] = ($5 + $6) * 1000; cmd[NR - 1] = $1 }
     END {
-        for (i = 1; i <= 6; ++i) printf "%9.2f ms  %s\n", t[i], cmd[i]
+        for (i = 1; i <= 6; ++i) printf "%9.2f ms median %7.2f ms cpu  %s\n", t[i], cpu[i], cmd[i]
         printf "\nlexidor-find WORD / grep -c -F        = %.2fx (goal <= 1.0x)\n", t[1] / t[2]
         printf "lexidor-find WORD / sdcv -n -e        = %.2fx (goal <= 0.5x)\n", t[1] / t[3]
         printf "lexidor-find -m meaning / grep -c -F -i = %.2fx (goal <= 1.0x)\n", t[4] / t[5]
@@ -77,9 +78,9 @@ hyperfine --warmup 3 --runs 15 --output pipe -N --ignore-failure --export-csv "$
     "$find -d $dict --all -n" \
     "$find -d $dict --all" \
     "$find -d $dict --all -j" >"$tmp/hf.out" || { cat "$tmp/hf.out" >&2; exit 1; }
-awk -F, 'NR > 1 { t[NR - 1] = $7 * 1000; cmd[NR - 1] = $1 }
+awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000; cpu[NR - 1] = ($5 + $6) * 1000; cmd[NR - 1] = $1 }
     END {
-        for (i = 1; i <= 6; ++i) printf "%9.1f ms  %s\n", t[i], cmd[i]
+        for (i = 1; i <= 6; ++i) printf "%9.1f ms median %7.1f ms cpu  %s\n", t[i], cpu[i], cmd[i]
         printf "\nlexidor-find -n -m meaning / grep -c -F -i = %.2fx (goal <= 0.5x)\n", t[1] / t[2]
         printf "lexidor-find -n -m meaning / rg -c -F -i   = %.2fx (goal <= 0.7x)\n", t[1] / t[3]
         printf "lexidor-find --all -j / --all              = %.2fx (goal <= 1.5x)\n", t[6] / t[5]
