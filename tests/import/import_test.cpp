@@ -577,9 +577,9 @@ constexpr const char* kDebianDictionary = "/usr/share/stardict/dic/czech-cizi.if
 // Looks a word up the way the window lists it: first line with that word.
 std::string MeaningOf(const Dictionary& d, std::string_view wordUtf8) {
     const auto word = Cp(wordUtf8);
-    for (auto line : d)
-        if (EntryWord(line) == word)
-            return std::string(EntryMeaning(line));
+    for (std::size_t i = 0; i < d.Count(); ++i)
+        if (EntryWord(d[i]) == word)
+            return std::string(EntryMeaning(d[i]));
     return "<missing>";
 }
 
