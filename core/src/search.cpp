@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <stdexcept>
 
 #include "lexidor/text.h"
 
@@ -14,31 +13,6 @@
 namespace lexidor {
 
 namespace {
-
-struct FoldRow {
-    unsigned char character;
-    char base;
-};
-
-// The Czech accented letters, capital and small, and the letter each is listed under.
-constexpr std::array<FoldRow, 30> kFoldTable{{
-    {0xC1, 'A'}, {0xE1, 'A'}, {0xC8, 'C'}, {0xE8, 'C'}, {0xCF, 'D'}, {0xEF, 'D'}, {0xC9, 'E'}, {0xE9, 'E'},
-    {0xCC, 'E'}, {0xEC, 'E'}, {0xCD, 'I'}, {0xED, 'I'}, {0xD2, 'N'}, {0xF2, 'N'}, {0xD3, 'O'}, {0xF3, 'O'},
-    {0xD8, 'R'}, {0xF8, 'R'}, {0x8A, 'S'}, {0x9A, 'S'}, {0x8D, 'T'}, {0x9D, 'T'}, {0xDA, 'U'}, {0xFA, 'U'},
-    {0xD9, 'U'}, {0xF9, 'U'}, {0xDD, 'Y'}, {0xFD, 'Y'}, {0x8E, 'Z'}, {0x9E, 'Z'},
-}};
-
-constexpr std::array<unsigned char, 256> MakeBaseLetters() {
-    std::array<unsigned char, 256> table{};
-    for (unsigned i = 0; i < 256; ++i) {
-        table[i] = UpperAsciiByte(static_cast<unsigned char>(i));
-    }
-    for (const FoldRow& row : kFoldTable) {
-        table[row.character] = static_cast<unsigned char>(row.base);
-    }
-    return table;
-}
-constexpr std::array<unsigned char, 256> kBaseLetters = MakeBaseLetters();
 
 // An upper-cased query prepared for a case-insensitive (ASCII letters only) search: byte t of the text matches
 // query byte k when (t | mask[k]) == value[k]; mask is 0x20 for letters (so both cases meet) and 0 otherwise.
@@ -217,8 +191,8 @@ void SearchFields(const Dictionary& dictionary, const FoldedNeedle& needle, bool
         // Words are short, so a plain loop beats a call to memchr for the stretch before the hit.
         const auto separatorIn = [](const char* first, const char* last) -> const char* {
             if (last - first > 32) {
-                return static_cast<const char*>(std::memchr(first, static_cast<unsigned char>(kSeparator),
-                                                            static_cast<std::size_t>(last - first)));
+                return static_cast<const char*>(
+                    std::memchr(first, static_cast<unsigned char>(kSeparator), static_cast<std::size_t>(last - first)));
             }
             for (; first < last; ++first) {
                 if (*first == kSeparator) {
@@ -255,7 +229,8 @@ void SearchInitialLetter(const Dictionary& dictionary, std::string_view query, F
     const auto wanted = static_cast<unsigned char>(query.front());
     std::array<bool, 256> listed{};
     for (unsigned i = 0; i < 256; ++i) {
-        listed[i] = kBaseLetters[i] == wanted;
+        const char first = static_cast<char>(i);
+        listed[i] = static_cast<unsigned char>(BaseLetter(std::string_view(&first, 1))) == wanted;
     }
     const std::size_t count = dictionary.Count();
     for (std::size_t i = 0; i < count; ++i) {
@@ -268,17 +243,6 @@ void SearchInitialLetter(const Dictionary& dictionary, std::string_view query, F
 }
 
 } // namespace
-
-unsigned char BaseLetterOf(unsigned char first) noexcept {
-    return kBaseLetters[first];
-}
-
-char BaseLetter(std::string_view line) {
-    if (line.empty()) {
-        throw std::invalid_argument("BaseLetter of an empty line");
-    }
-    return static_cast<char>(kBaseLetters[static_cast<unsigned char>(line.front())]);
-}
 
 void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found) {
     found.clear();
