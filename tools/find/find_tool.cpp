@@ -17,8 +17,10 @@
 
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/fold.h"
 #include "lexidor/platform.h"
 #include "lexidor/search.h"
+#include "lexidor/suggest.h"
 #include "lexidor/version.h"
 
 namespace lexidor::find {
@@ -172,16 +174,51 @@ constexpr const char* kExamples = R"(Examples:
   lexidor-find -m contains logie     words that contain "logie"
   lexidor-find -m meaning "věda o"   entries whose meaning contains "věda o"
   lexidor-find -m letter c           words listed under C: those that begin with c, C, č or Č
+  lexidor-find -f cizi               words that begin with "cizi", "cizí", "CIZÍ", ...: -f forgives case and accents
+  lexidor-find -f -m meaning rezim   entries whose meaning contains "režim", "REŽIM", "rezim", ...
   lexidor-find -j -d slovnik.dat ab  matches as JSON, from another dictionary
   lexidor-find -n -- -ismus          line numbers of words that begin with "-ismus"
   lexidor-find --all -n              every line number of the dictionary
 
 The dictionary is a Windows-1250 text file, one "word¤meaning" entry a line; by default the lexidor.dat
-beside this program. Letters A-Z match regardless of case, accented letters exactly as written.
+beside this program. Letters A-Z match regardless of case, accented letters exactly as written; with -f
+every letter matches regardless of case and accents (č, Č, c and C alike).
+When a word lookup (starts, contains) finds nothing, up to 5 near words go to standard error, nearest first:
+  lexidor-find: nothing found; did you mean: abstrakce, abstrakt
+--no-suggest leaves them out; they never appear on standard output.
 Exit status: 0 when something was printed, 1 when nothing matched, 2 on an error.)";
 
 void Message(std::FILE* err, const std::string& text) {
     std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
+}
+
+// Finds the lines that match query in mode; with fold, case and accents of every letter are forgiven: the text
+// and the query are both folded and then searched exactly. The folded copy shares the line numbers, since the
+// fold keeps every byte's place and every line break.
+FoundList Lookup(const Dictionary& dictionary, std::string_view query, int mode, bool fold) {
+    if (!fold) {
+        return SearchWords(dictionary, query, mode);
+    }
+    const Dictionary folded = Dictionary::FromBytes(FoldText(dictionary.Text()));
+    return SearchWords(folded, FoldText(query), mode);
+}
+
+// One line on err naming the headwords nearest to query, when there are any.
+void SuggestNearWords(const Dictionary& dictionary, std::string_view query, std::FILE* err) {
+    NearWords near(query);
+    near.OfferLines(dictionary);
+    if (near.Best().empty()) {
+        return;
+    }
+    static const Utf8Bytes utf8;
+    std::string text = "nothing found; did you mean: ";
+    for (std::size_t i = 0; i < near.Best().size(); ++i) {
+        if (i > 0) {
+            text += ", ";
+        }
+        utf8.Append(text, near.Best()[i].word);
+    }
+    Message(err, text);
 }
 
 } // namespace
@@ -207,10 +244,15 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     auto* numbersFlag = app.add_flag("-n,--numbers", numbers, "Print only the line numbers (0-based)");
     auto* jsonFlag = app.add_flag("-j,--json", json, "Print a JSON array of {line, word, meaning}");
     numbersFlag->excludes(jsonFlag);
+    bool fold = false;
+    bool noSuggest = false;
+    auto* foldFlag = app.add_flag("-f,--fold", fold, "Match every letter regardless of case and accents");
+    app.add_flag("--no-suggest", noSuggest, "Name no near words when a word lookup finds nothing");
     auto* allFlag = app.add_flag("--all", all, "Print every line of the dictionary instead of searching");
     auto* queryOption = app.add_option("QUERY", query, "Text to look for (UTF-8, not trimmed)");
     allFlag->excludes(queryOption);
     allFlag->excludes("--mode");
+    allFlag->excludes(foldFlag);
 
     try {
         // CLI11 takes the arguments last first.
@@ -218,6 +260,10 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         app.parse(reversed);
         if (!all && !query) {
             throw CLI::RequiredError("QUERY");
+        }
+        if (fold && modeName == "letter") {
+            // The letter mode has its own fold, the one the letter bar of the window uses.
+            throw CLI::ValidationError("--fold", "works with the modes starts, contains and meaning");
         }
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), out);
@@ -231,15 +277,15 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     }
 
     const Format format = numbers ? Format::Numbers : json ? Format::Json : Format::Entries;
-    static const std::map<std::string, int> kModes = {
-        {"starts", smWordStarts}, {"contains", smWordContains}, {"meaning", smMeaningContains},
-        {"letter", smInitialLetter}};
+    static const std::map<std::string, int> kModes = {{"starts", smWordStarts},
+                                                      {"contains", smWordContains},
+                                                      {"meaning", smMeaningContains},
+                                                      {"letter", smInitialLetter}};
 
     try {
         // On Windows std::filesystem::path from std::string would read the ANSI code page.
         const std::filesystem::path path =
-            dictPath.empty() ? DataFilePath()
-                             : std::filesystem::path(std::u8string(dictPath.begin(), dictPath.end()));
+            dictPath.empty() ? DataFilePath() : std::filesystem::path(std::u8string(dictPath.begin(), dictPath.end()));
         const Dictionary dictionary = LoadDictionary(path);
 
         Output output(out);
@@ -250,8 +296,12 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             Cp1250Failure failure;
             const std::optional<std::string> cp1250 = Utf8ToCp1250(*query, &failure);
             if (cp1250) {
-                const FoundList found = SearchWords(dictionary, *cp1250, kModes.at(modeName));
+                const int mode = kModes.at(modeName);
+                const FoundList found = Lookup(dictionary, *cp1250, mode, fold);
                 written = WriteEntries(dictionary, found, format, output);
+                if (written == 0 && !noSuggest && (mode == smWordStarts || mode == smWordContains)) {
+                    SuggestNearWords(dictionary, *cp1250, err);
+                }
             } else {
                 // No line of a Windows-1250 file can hold that character, so nothing matches; still a valid
                 // (empty) answer in the chosen format.
