@@ -130,13 +130,13 @@ TEST_F(FindFoldTest, AWordLookupThatFindsNothingNamesNearWordsOnStandardError) {
         std::string out;
         std::string err;
     } cases[] = {
-        {{"abstrakse"}, "", "lexidor-find: nothing found; did you mean: abstrakce, abstrakt\n"},
-        {{"-m", "contains", "abstrakse"}, "", "lexidor-find: nothing found; did you mean: abstrakce, abstrakt\n"},
-        {{"-f", "abstrakse"}, "", "lexidor-find: nothing found; did you mean: abstrakce, abstrakt\n"},
+        {{"abstrakse"}, "", "lexidor-find: nothing found; did you mean: abstrakce | abstrakt\n"},
+        {{"-m", "contains", "abstrakse"}, "", "lexidor-find: nothing found; did you mean: abstrakce | abstrakt\n"},
+        {{"-f", "abstrakse"}, "", "lexidor-find: nothing found; did you mean: abstrakce | abstrakt\n"},
         // Accents folded away come first, at distance 0; then the rest in line order, five at most.
-        {{"kóš"}, "", "lexidor-find: nothing found; did you mean: kos, koš, kosa, kost, kód\n"},
+        {{"kóš"}, "", "lexidor-find: nothing found; did you mean: kos | koš | kosa | kost | kód\n"},
         {{"-n", "strasny"}, "", "lexidor-find: nothing found; did you mean: strašný\n"},
-        {{"-j", "abstrakse"}, "[]\n", "lexidor-find: nothing found; did you mean: abstrakce, abstrakt\n"},
+        {{"-j", "abstrakse"}, "[]\n", "lexidor-find: nothing found; did you mean: abstrakce | abstrakt\n"},
         // No near word, a meaning search, the letter mode, or --no-suggest: nothing on standard error.
         {{"xylofon"}, "", ""},
         {{"-m", "meaning", "abstrakse"}, "", ""},

@@ -174,7 +174,7 @@ constexpr const char* kExamples = R"(Examples:
   lexidor-find -m contains logie     words that contain "logie"
   lexidor-find -m meaning "věda o"   entries whose meaning contains "věda o"
   lexidor-find -m letter c           words listed under C: those that begin with c, C, č or Č
-  lexidor-find -f cizi               words that begin with "cizi", "cizí", "CIZÍ", ...: -f forgives case and accents
+  lexidor-find -f cizi               words that begin with "cizi", "cizí", "CIZÍ" and the like
   lexidor-find -f -m meaning rezim   entries whose meaning contains "režim", "REŽIM", "rezim", ...
   lexidor-find -j -d slovnik.dat ab  matches as JSON, from another dictionary
   lexidor-find -n -- -ismus          line numbers of words that begin with "-ismus"
@@ -184,7 +184,7 @@ The dictionary is a Windows-1250 text file, one "word¤meaning" entry a line; by
 beside this program. Letters A-Z match regardless of case, accented letters exactly as written; with -f
 every letter matches regardless of case and accents (č, Č, c and C alike).
 When a word lookup (starts, contains) finds nothing, up to 5 near words go to standard error, nearest first:
-  lexidor-find: nothing found; did you mean: abstrakce, abstrakt
+  lexidor-find: nothing found; did you mean: abstrakce | abstrakt
 --no-suggest leaves them out; they never appear on standard output.
 Exit status: 0 when something was printed, 1 when nothing matched, 2 on an error.)";
 
@@ -214,7 +214,7 @@ void SuggestNearWords(const Dictionary& dictionary, std::string_view query, std:
     std::string text = "nothing found; did you mean: ";
     for (std::size_t i = 0; i < near.Best().size(); ++i) {
         if (i > 0) {
-            text += ", ";
+            text += " | "; // headwords hold ", " themselves ("abak, abakus")
         }
         utf8.Append(text, near.Best()[i].word);
     }
