@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "lexidor/cp1250.h"
 #include "lexidor/fold.h"
@@ -73,6 +75,26 @@ TEST(FoldByte, FoldsLettersOnlyAndKeepsTheLineRules) {
     EXPECT_EQ(inPlace, Cp("CAJ¤NAPOJ"));
 }
 
+// The text fold takes a vector path over whole blocks and a byte path for the rest: every byte, at every place
+// of a block and in every tail length, folds as FoldByte says, also in place.
+TEST(FoldText, FoldsEveryByteAsFoldByteAtEveryPlaceAndLength) {
+    std::mt19937 random(256);
+    for (std::size_t length = 0; length < 80; ++length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += static_cast<char>(random() % 4 == 0 ? 'a' + random() % 26 : random() % 256);
+        }
+        std::string expected = text;
+        for (char& c : expected) {
+            c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+        }
+        SCOPED_TRACE(length);
+        EXPECT_EQ(FoldText(text), expected);
+        FoldText(text, text.data());
+        EXPECT_EQ(text, expected);
+    }
+}
+
 // The initial-letter fold and the forgiving fold are one table: the naive reference (its own list of the 30
 // Czech letters) agrees with BaseLetter on every byte, and every letter BaseLetter folds, FoldByte folds alike.
 TEST(BaseLetter, AgreesWithTheNaiveReferenceAndTheForgivingFoldOnAll256Bytes) {
@@ -89,6 +111,61 @@ TEST(BaseLetter, AgreesWithTheNaiveReferenceAndTheForgivingFoldOnAll256Bytes) {
         czech += byte >= 0x80 && folded != byte ? 1 : 0;
     }
     EXPECT_EQ(czech, 30);
+}
+
+TEST(SearchFolded, ForgivesCaseAndAccentsInTheWordAndMeaningModes) {
+    const Dictionary dictionary = Dictionary::FromBytes(Cp("režim¤řád dne\r\n"       // 0
+                                                           "REZIM¤velkými\r\n"       // 1
+                                                           "Režimní¤podle řádu\r\n"  // 2
+                                                           "bez slova režim\r\n"     // 3: no separator
+                                                           "\r\n"                    // 4
+                                                           "strašný¤hrozný; Režim\n" // 5
+                                                           "dobrý¤ŘÁD"));            // 6
+    struct Case {
+        const char* query;
+        int mode;
+        FoundList lines;
+    } cases[] = {
+        {"rezim", smWordStarts, {0, 1, 2}},    {"ŘEŽIM", smWordStarts, {0, 1, 2}},
+        {"zimn", smWordContains, {2}},         {"STRAS", smWordContains, {5}},
+        {"rad", smMeaningContains, {0, 2, 6}}, {"rezim", smMeaningContains, {3, 5}},
+        {"m¤r", smMeaningContains, {}},        {"", smWordStarts, {}},
+        {"R", smInitialLetter, {0, 1, 2}},     {"Ř", smInitialLetter, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " in mode " + std::to_string(c.mode));
+        EXPECT_EQ(SearchFolded(dictionary, Cp(c.query), c.mode), c.lines);
+    }
+}
+
+// Random lines over a few bytes, line breaks of every kind among them, and several megabytes in all, so that many
+// blocks and a line longer than a block are searched: the same lines as the naive search over a folded copy.
+TEST(SearchFolded, AgreesWithTheNaiveSearchOverAFoldedCopyAcrossBlocks) {
+    std::mt19937 random(1250);
+    const std::string letters = Cp("aAáÁcčČrřŘ ¤");
+    auto randomBytes = [&](std::size_t count) {
+        std::string bytes;
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned pick = random() % 64;
+            bytes += pick == 0 ? '\r' : pick == 1 ? '\n' : letters[pick % letters.size()];
+        }
+        return bytes;
+    };
+    std::string text = randomBytes(std::size_t{9} << 18);            // 2.25 MiB
+    text += std::string(std::size_t{3} << 19, 'a') + Cp("¤čár\r\n"); // one line of 1.5 MiB
+    text += randomBytes(100000);
+    const Dictionary dictionary = Dictionary::FromBytes(text);
+    const Dictionary folded = Dictionary::FromBytes(FoldText(text));
+    for (const char* query : {"čá", "CAR", "¤ca", "ř r"}) {
+        for (int mode = 0; mode < 3; ++mode) {
+            SCOPED_TRACE(std::string(query) + " in mode " + std::to_string(mode));
+            const FoundList expected = naive::SearchWords(folded, FoldText(Cp(query)), mode);
+            EXPECT_EQ(SearchFolded(dictionary, Cp(query), mode), expected);
+            if (mode == smMeaningContains || std::string_view(query).find("¤") == std::string_view::npos) {
+                EXPECT_FALSE(expected.empty()); // words hold no separator; every other case has matches
+            }
+        }
+    }
 }
 
 } // namespace

@@ -192,17 +192,6 @@ void Message(std::FILE* err, const std::string& text) {
     std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
 }
 
-// Finds the lines that match query in mode; with fold, case and accents of every letter are forgiven: the text
-// and the query are both folded and then searched exactly. The folded copy shares the line numbers, since the
-// fold keeps every byte's place and every line break.
-FoundList Lookup(const Dictionary& dictionary, std::string_view query, int mode, bool fold) {
-    if (!fold) {
-        return SearchWords(dictionary, query, mode);
-    }
-    const Dictionary folded = Dictionary::FromBytes(FoldText(dictionary.Text()));
-    return SearchWords(folded, FoldText(query), mode);
-}
-
 // One line on err naming the headwords nearest to query, when there are any.
 void SuggestNearWords(const Dictionary& dictionary, std::string_view query, std::FILE* err) {
     NearWords near(query);
@@ -297,7 +286,8 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             const std::optional<std::string> cp1250 = Utf8ToCp1250(*query, &failure);
             if (cp1250) {
                 const int mode = kModes.at(modeName);
-                const FoundList found = Lookup(dictionary, *cp1250, mode, fold);
+                const FoundList found =
+                    fold ? SearchFolded(dictionary, *cp1250, mode) : SearchWords(dictionary, *cp1250, mode);
                 written = WriteEntries(dictionary, found, format, output);
                 if (written == 0 && !noSuggest && (mode == smWordStarts || mode == smWordContains)) {
                     SuggestNearWords(dictionary, *cp1250, err);

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "lexidor/dictionary.h"
+#include "lexidor/search.h"
+
 namespace lexidor {
 
 // The forgiving fold of one byte: every Latin letter of Windows-1250, with or without a diacritic, becomes its
@@ -18,5 +21,12 @@ unsigned char FoldByte(unsigned char byte) noexcept;
 // "Cizí režim" -> "CIZI REZIM"
 void FoldText(std::string_view text, char* out) noexcept;
 std::string FoldText(std::string_view text);
+
+// SearchWords with the case and the accents of every letter forgiven, in the modes starts, contains and meaning:
+// the text and the query are folded and then searched exactly, so "rezim" finds "režim", "REŽIM" and "Rezim".
+// The fold keeps every byte in its place, so the lines and their numbers stay as they are. The text is folded a
+// block of whole lines at a time, which bounds the extra memory. The initial-letter mode has a fold of its own
+// and runs unchanged.
+FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int mode);
 
 } // namespace lexidor

@@ -1,0 +1,104 @@
+// The forgiving lookups of the command line on a large dictionary: the folded search beside the exact one it is
+// built on (the goal is at most 1.5 times its time), the fold alone, and the near words of a lookup that found
+// nothing (the goal is well under 100 ms for a million lines). bench/compare.sh prints the ratios.
+//
+// The dictionary is the file named by LEXIDOR_BENCH_DICTIONARY, else the one the big_dictionary target writes
+// into the build directory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "lexidor/dictionary.h"
+#include "lexidor/fold.h"
+#include "lexidor/search.h"
+#include "lexidor/suggest.h"
+
+namespace {
+
+const lexidor::Dictionary* dictionary = nullptr;
+
+void Exact(benchmark::State& state, int mode, std::string query) {
+    lexidor::FoundList found;
+    for (auto _ : state) {
+        lexidor::SearchWords(*dictionary, query, mode, found);
+        benchmark::DoNotOptimize(found.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["matches"] = static_cast<double>(found.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dictionary->Text().size()));
+}
+
+void Folded(benchmark::State& state, int mode, std::string query) {
+    lexidor::FoundList found;
+    for (auto _ : state) {
+        found = lexidor::SearchFolded(*dictionary, query, mode);
+        benchmark::DoNotOptimize(found.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["matches"] = static_cast<double>(found.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dictionary->Text().size()));
+}
+
+void FoldOnly(benchmark::State& state) {
+    const std::string_view text = dictionary->Text();
+    std::string block(std::size_t{1} << 20, '\0');
+    for (auto _ : state) {
+        for (std::size_t at = 0; at < text.size(); at += block.size()) {
+            const std::string_view piece = text.substr(at, block.size());
+            lexidor::FoldText(piece, block.data());
+            benchmark::DoNotOptimize(block.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void Near(benchmark::State& state, std::string query) {
+    std::size_t count = 0;
+    for (auto _ : state) {
+        lexidor::NearWords near(query);
+        near.OfferLines(*dictionary);
+        count = near.Best().size();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["suggested"] = static_cast<double>(count);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* fromEnvironment = std::getenv("LEXIDOR_BENCH_DICTIONARY");
+    const std::string path = fromEnvironment != nullptr ? fromEnvironment : LEXIDOR_BIG_DICTIONARY;
+    lexidor::Dictionary loaded;
+    try {
+        loaded = lexidor::LoadDictionary(path);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n(build the big_dictionary target or set LEXIDOR_BENCH_DICTIONARY)\n", e.what());
+        return 2;
+    }
+    dictionary = &loaded;
+    std::fprintf(stderr, "dictionary: %s, %zu lines, %zu bytes\n", path.c_str(), loaded.Count(), loaded.Text().size());
+
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("Exact/meaning", Exact, lexidor::smMeaningContains, "ost")->Unit(ms);
+    benchmark::RegisterBenchmark("Folded/meaning", Folded, lexidor::smMeaningContains, "ost")->Unit(ms);
+    benchmark::RegisterBenchmark("Exact/contains", Exact, lexidor::smWordContains, "ace")->Unit(ms);
+    benchmark::RegisterBenchmark("Folded/contains", Folded, lexidor::smWordContains, "ace")->Unit(ms);
+    benchmark::RegisterBenchmark("Exact/starts", Exact, lexidor::smWordStarts, "pro")->Unit(ms);
+    benchmark::RegisterBenchmark("Folded/starts", Folded, lexidor::smWordStarts, "pro")->Unit(ms);
+    benchmark::RegisterBenchmark("FoldText", FoldOnly)->Unit(ms);
+    // Words of the big dictionary with one slip ("abstraktní" -> "abstraktny"), and a query near nothing.
+    benchmark::RegisterBenchmark("NearWords/slip", Near, "abstraktny")->Unit(ms);
+    benchmark::RegisterBenchmark("NearWords/short", Near, "xqz")->Unit(ms);
+    benchmark::RegisterBenchmark("NearWords/nothing", Near, "qqqqqqqq")->Unit(ms);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
