@@ -155,6 +155,26 @@ Dictionary Dictionary::Cut(std::unique_ptr<detail::ByteBuffer> buffer) {
     return dictionary;
 }
 
+Dictionary Dictionary::FromLines(std::string_view bytes, std::span<const Span> spans, std::size_t base) {
+    auto buffer = std::make_unique<detail::ByteBuffer>(bytes.size());
+    if (!bytes.empty()) {
+        std::memcpy(buffer->data(), bytes.data(), bytes.size());
+    }
+    buffer->set_size(bytes.size());
+    SpanWriter lines(spans.size() + 1);
+    for (const Span& span : spans) {
+        lines.Add(span.offset - base, span.length);
+    }
+    Dictionary dictionary;
+    dictionary.data_ = buffer->data();
+    dictionary.textSize_ = bytes.size();
+    dictionary.spans_ = lines.Spans();
+    dictionary.count_ = lines.count();
+    dictionary.buffer_ = std::move(buffer);
+    dictionary.spanBuffer_ = lines.Release();
+    return dictionary;
+}
+
 Dictionary LoadDictionary(const std::filesystem::path& path) {
     return Dictionary::Cut(detail::ReadWholeFile(path));
 }

@@ -208,7 +208,7 @@ FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int
     if (mode == smInitialLetter) {
         return SearchWords(dictionary, query, mode);
     }
-    // A block small enough to stay in the cache from the fold through the cut to the scan.
+    // A block small enough to stay in the cache from the fold to the scan.
     constexpr std::size_t kBlock = std::size_t{1} << 17;
     const std::string foldedQuery = FoldText(query);
     const std::string_view text = dictionary.Text();
@@ -221,11 +221,13 @@ FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int
         const auto after = std::partition_point(spans.begin() + static_cast<std::ptrdiff_t>(first) + 1, spans.end(),
                                                 [&](const Dictionary::Span& s) { return s.offset - begin < kBlock; });
         const auto next = static_cast<std::size_t>(after - spans.begin());
-        // The block ends where the next line begins, its own line break included, so it is cut as before.
+        // The block ends where the next line begins.
         const std::size_t end = next < spans.size() ? spans[next].offset : text.size();
         block.resize(end - begin);
         FoldText(text.substr(begin, end - begin), block.data());
-        SearchWords(Dictionary::FromBytes(block), foldedQuery, mode, inBlock);
+        // The fold keeps every line break in place, so the lines are the ones cut already.
+        SearchWords(Dictionary::FromLines(block, spans.subspan(first, next - first), begin), foldedQuery, mode,
+                    inBlock);
         for (const std::size_t line : inBlock) {
             found.push_back(first + line);
         }

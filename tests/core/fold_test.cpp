@@ -113,6 +113,17 @@ TEST(BaseLetter, AgreesWithTheNaiveReferenceAndTheForgivingFoldOnAll256Bytes) {
     EXPECT_EQ(czech, 30);
 }
 
+TEST(Dictionary, FromLinesTakesTheLinesItIsGivenOverOtherBytes) {
+    const Dictionary cut = Dictionary::FromBytes("x\nab\r\n\ncd\r");
+    const auto spans = cut.Spans().subspan(1); // "ab", "", "cd", from offset 2
+    const Dictionary lines = Dictionary::FromLines("AB\r\n\nCD\r", spans, 2);
+    ASSERT_EQ(lines.Count(), 3u);
+    EXPECT_EQ(lines[0], "AB");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "CD");
+    EXPECT_EQ(lines.Text(), "AB\r\n\nCD\r");
+}
+
 TEST(SearchFolded, ForgivesCaseAndAccentsInTheWordAndMeaningModes) {
     const Dictionary dictionary = Dictionary::FromBytes(Cp("režim¤řád dne\r\n"       // 0
                                                            "REZIM¤velkými\r\n"       // 1

@@ -92,6 +92,10 @@ public:
     // empty one); a NUL ends the text; trailing empty lines are dropped; nothing is trimmed.
     // "a\r\nb\n\r\nc\r\n\r\n" -> {"a", "b", "", "c"}
     static Dictionary FromBytes(std::string_view bytes);
+    // Lines cut before: each span, less base, is a line of bytes; both are copied and nothing is cut again. For
+    // a run of another dictionary's lines over bytes changed in place, such as a folded copy of its text.
+    // ("ab\ncd", {{10, 2}, {13, 2}}, 10) -> {"ab", "cd"}
+    static Dictionary FromLines(std::string_view bytes, std::span<const Span> spans, std::size_t base);
 
     std::size_t Count() const noexcept { return count_; }
     bool Empty() const noexcept { return count_ == 0; }
