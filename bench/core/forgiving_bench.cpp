@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "bench_dictionary.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
 #include "lexidor/search.h"
@@ -69,17 +71,11 @@ void Near(benchmark::State& state, std::string query) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* fromEnvironment = std::getenv("LEXIDOR_BENCH_DICTIONARY");
-    const std::string path = fromEnvironment != nullptr ? fromEnvironment : LEXIDOR_BIG_DICTIONARY;
-    lexidor::Dictionary loaded;
-    try {
-        loaded = lexidor::LoadDictionary(path);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n(build the big_dictionary target or set LEXIDOR_BENCH_DICTIONARY)\n", e.what());
+    std::optional<lexidor::Dictionary> loaded = lexidor::bench::LoadBenchDictionary();
+    if (!loaded) {
         return 2;
     }
-    dictionary = &loaded;
-    std::fprintf(stderr, "dictionary: %s, %zu lines, %zu bytes\n", path.c_str(), loaded.Count(), loaded.Text().size());
+    dictionary = &*loaded;
 
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("Exact/meaning", Exact, lexidor::smMeaningContains, "ost")->Unit(ms);
