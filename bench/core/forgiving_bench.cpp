@@ -22,21 +22,14 @@ namespace {
 
 const lexidor::Dictionary* dictionary = nullptr;
 
-void Exact(benchmark::State& state, int mode, std::string query) {
+void Search(benchmark::State& state, int mode, std::string query, bool fold) {
     lexidor::FoundList found;
     for (auto _ : state) {
-        lexidor::SearchWords(*dictionary, query, mode, found);
-        benchmark::DoNotOptimize(found.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["matches"] = static_cast<double>(found.size());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dictionary->Text().size()));
-}
-
-void Folded(benchmark::State& state, int mode, std::string query) {
-    lexidor::FoundList found;
-    for (auto _ : state) {
-        found = lexidor::SearchFolded(*dictionary, query, mode);
+        if (fold) {
+            found = lexidor::SearchFolded(*dictionary, query, mode);
+        } else {
+            lexidor::SearchWords(*dictionary, query, mode, found);
+        }
         benchmark::DoNotOptimize(found.data());
         benchmark::ClobberMemory();
     }
@@ -78,12 +71,12 @@ int main(int argc, char** argv) {
     dictionary = &*loaded;
 
     const auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("Exact/meaning", Exact, lexidor::smMeaningContains, "ost")->Unit(ms);
-    benchmark::RegisterBenchmark("Folded/meaning", Folded, lexidor::smMeaningContains, "ost")->Unit(ms);
-    benchmark::RegisterBenchmark("Exact/contains", Exact, lexidor::smWordContains, "ace")->Unit(ms);
-    benchmark::RegisterBenchmark("Folded/contains", Folded, lexidor::smWordContains, "ace")->Unit(ms);
-    benchmark::RegisterBenchmark("Exact/starts", Exact, lexidor::smWordStarts, "pro")->Unit(ms);
-    benchmark::RegisterBenchmark("Folded/starts", Folded, lexidor::smWordStarts, "pro")->Unit(ms);
+    benchmark::RegisterBenchmark("Exact/meaning", Search, lexidor::smMeaningContains, "ost", false)->Unit(ms);
+    benchmark::RegisterBenchmark("Folded/meaning", Search, lexidor::smMeaningContains, "ost", true)->Unit(ms);
+    benchmark::RegisterBenchmark("Exact/contains", Search, lexidor::smWordContains, "ace", false)->Unit(ms);
+    benchmark::RegisterBenchmark("Folded/contains", Search, lexidor::smWordContains, "ace", true)->Unit(ms);
+    benchmark::RegisterBenchmark("Exact/starts", Search, lexidor::smWordStarts, "pro", false)->Unit(ms);
+    benchmark::RegisterBenchmark("Folded/starts", Search, lexidor::smWordStarts, "pro", true)->Unit(ms);
     benchmark::RegisterBenchmark("FoldText", FoldOnly)->Unit(ms);
     // Words of the big dictionary with one slip ("abstraktní" -> "abstraktny"), and a query near nothing.
     benchmark::RegisterBenchmark("NearWords/slip", Near, "abstraktny")->Unit(ms);

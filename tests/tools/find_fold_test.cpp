@@ -168,4 +168,32 @@ TEST_F(FindFoldTest, ALookupThatFindsSomethingNamesNothingElse) {
     EXPECT_EQ(parsed[0]["word"], "koza");
 }
 
+// A file of several megabytes is read in pieces: the near words are gathered from every piece, and a match in a
+// late piece still means that none are named.
+TEST_F(FindFoldTest, NearWordsComeFromEveryPieceOfALargeFile) {
+    std::string bytes = Cp("abstrakce¤odtažení\r\n");
+    for (int i = 0; i < 100000; ++i) {
+        bytes += Cp("výplň¤řádek, který nic nenajde\r\n");
+    }
+    bytes += Cp("abstrakt¤pojem\r\nkoza¤zvíře\r\n");
+    const fs::path big = dir_ / "big.dat";
+    std::ofstream(big, std::ios::binary) << bytes;
+    const auto run = [&](const std::string& query) {
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        Result result;
+        result.status = lexidor::find::RunFind({"-d", big.string(), "-n", query}, out, err);
+        result.out = ReadBack(out);
+        result.err = ReadBack(err);
+        return result;
+    };
+    Result result = run("abstrakse");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "lexidor-find: nothing found; did you mean: abstrakce | abstrakt\n");
+    result = run("koza");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "100002\n");
+    EXPECT_EQ(result.err, "");
+}
+
 } // namespace
