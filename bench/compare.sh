@@ -93,3 +93,46 @@ for args in "-d $real $word" "-d $real -m meaning $word" "-d $dict -n -m meaning
     awk -v kb="$kb" -v args="$args" 'BEGIN { printf "%6.1f MB  lexidor-find %s%s\n", kb / 1024, args,
         kb > 16 * 1024 ? "   OVER THE GOAL" : "" }'
 done
+
+# ---- Forgiving lookups: --fold beside the exact search it is built on, and a lookup that names near words ----
+near=abstraktny # one slip from "abstraktní", a word of the bundled sample that the big dictionary is made of
+cmake --build "$build" --target forgiving_bench >/dev/null
+echo
+echo "== Forgiving lookups, in process"
+"$build/bin/forgiving_bench" --benchmark_min_time=0.5 --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$tmp/forgiving.json" 2>"$tmp/forgiving.err" ||
+    { cat "$tmp/forgiving.err" >&2; exit 1; }
+awk -F'"' '$2 == "name" { name = $4 }
+    $2 == "cpu_time" && name ~ /_median$/ { v = $3; gsub(/[:, ]/, "", v); sub(/_median$/, "", name); t[name] = v }
+    END {
+        split("meaning contains starts", modes, " ")
+        for (m = 1; m <= 3; ++m)
+            printf "%-9s exact %7.2f ms  folded %7.2f ms  %5.2fx\n", modes[m], t["Exact/" modes[m]],
+                t["Folded/" modes[m]], t["Folded/" modes[m]] / t["Exact/" modes[m]]
+        printf "FoldText alone            %7.2f ms\n", t["FoldText"]
+        printf "NearWords slip %7.2f ms, short %7.2f ms, nothing near %7.2f ms (CPU)\n", t["NearWords/slip"],
+            t["NearWords/short"], t["NearWords/nothing"]
+    }' "$tmp/forgiving.json"
+echo
+echo "== Forgiving lookups, whole process (CPU time from perf stat when it is there, else wall time)"
+hyperfine --warmup 3 --runs 15 --output pipe -N --ignore-failure --export-csv "$tmp/forgiving.csv" \
+    "$find -d $dict -n -m meaning $query" \
+    "$find -d $dict -n -f -m meaning $query" \
+    "$find -d $dict -n $near" \
+    "$find -d $dict -n --no-suggest $near" >"$tmp/forgiving.out" || { cat "$tmp/forgiving.out" >&2; exit 1; }
+awk -F, 'NR > 1 { mean[NR - 1] = $2 * 1000; cmd[NR - 1] = $1 }
+    END {
+        for (i = 1; i <= 4; ++i) printf "%9.1f ms  %s\n", mean[i], cmd[i]
+        printf "\n--fold / exact, meaning = %.2fx (goal <= 1.5x)\n", mean[2] / mean[1]
+        printf "lookup with near words  = %.1f ms (goal <= 100 ms), %.1f ms more than without\n", mean[3],
+            mean[3] - mean[4]
+    }' "$tmp/forgiving.csv"
+if command -v perf >/dev/null && perf stat -e task-clock true 2>/dev/null; then
+    for args in "-n -m meaning $query" "-n -f -m meaning $query" "-n $near" "-n --no-suggest $near"; do
+        # shellcheck disable=SC2086 # the arguments are split on purpose
+        # (a lookup that finds nothing exits with 1)
+        ms=$({ perf stat -x, -r 10 -e task-clock "$find" -d "$dict" $args 2>&1 >/dev/null || true; } |
+            awk -F, '/task-clock/ { print $1 }')
+        printf "%9.1f ms CPU  lexidor-find %s\n" "$ms" "$args"
+    done
+fi

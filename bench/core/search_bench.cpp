@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench_dictionary.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
 #include "naive_search.h"
@@ -101,17 +103,11 @@ void Load(benchmark::State& state, std::string path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* fromEnvironment = std::getenv("LEXIDOR_BENCH_DICTIONARY");
-    const std::string path = fromEnvironment != nullptr ? fromEnvironment : LEXIDOR_BIG_DICTIONARY;
-    lexidor::Dictionary loaded;
-    try {
-        loaded = lexidor::LoadDictionary(path);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n(build the big_dictionary target or set LEXIDOR_BENCH_DICTIONARY)\n", e.what());
+    std::optional<lexidor::Dictionary> loaded = lexidor::bench::LoadBenchDictionary();
+    if (!loaded) {
         return 2;
     }
-    dictionary = &loaded;
-    std::fprintf(stderr, "dictionary: %s, %zu lines, %zu bytes\n", path.c_str(), loaded.Count(), loaded.Text().size());
+    dictionary = &*loaded;
 
     benchmark::RegisterBenchmark("Memchr/pass", MemchrPass)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Memchr/lines", MemchrLines)->Unit(benchmark::kMillisecond);
@@ -121,7 +117,8 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("SearchWords/" + name).c_str(), Fast, c)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Naive/" + name).c_str(), Naive, c)->Unit(benchmark::kMillisecond);
     }
-    benchmark::RegisterBenchmark("LoadDictionary", Load, path)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadDictionary", Load, lexidor::bench::BenchDictionaryPath())
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

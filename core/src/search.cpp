@@ -1,7 +1,6 @@
 #include "lexidor/search.h"
 
 #include <array>
-#include <stdexcept>
 
 #include "lexidor/text.h"
 
@@ -15,31 +14,6 @@ namespace {
 using detail::FoldedNeedle;
 using detail::LineAt;
 using detail::SeparatorIn;
-
-struct FoldRow {
-    unsigned char character;
-    char base;
-};
-
-// The Czech accented letters, capital and small, and the letter each is listed under.
-constexpr std::array<FoldRow, 30> kFoldTable{{
-    {0xC1, 'A'}, {0xE1, 'A'}, {0xC8, 'C'}, {0xE8, 'C'}, {0xCF, 'D'}, {0xEF, 'D'}, {0xC9, 'E'}, {0xE9, 'E'},
-    {0xCC, 'E'}, {0xEC, 'E'}, {0xCD, 'I'}, {0xED, 'I'}, {0xD2, 'N'}, {0xF2, 'N'}, {0xD3, 'O'}, {0xF3, 'O'},
-    {0xD8, 'R'}, {0xF8, 'R'}, {0x8A, 'S'}, {0x9A, 'S'}, {0x8D, 'T'}, {0x9D, 'T'}, {0xDA, 'U'}, {0xFA, 'U'},
-    {0xD9, 'U'}, {0xF9, 'U'}, {0xDD, 'Y'}, {0xFD, 'Y'}, {0x8E, 'Z'}, {0x9E, 'Z'},
-}};
-
-constexpr std::array<unsigned char, 256> MakeBaseLetters() {
-    std::array<unsigned char, 256> table{};
-    for (unsigned i = 0; i < 256; ++i) {
-        table[i] = UpperAsciiByte(static_cast<unsigned char>(i));
-    }
-    for (const FoldRow& row : kFoldTable) {
-        table[row.character] = static_cast<unsigned char>(row.base);
-    }
-    return table;
-}
-constexpr std::array<unsigned char, 256> kBaseLetters = MakeBaseLetters();
 
 bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -116,7 +90,8 @@ void SearchInitialLetter(const LineBlock& block, std::string_view query, FoundLi
     const auto wanted = static_cast<unsigned char>(query.front());
     std::array<bool, 256> listed{};
     for (unsigned i = 0; i < 256; ++i) {
-        listed[i] = kBaseLetters[i] == wanted;
+        const char first = static_cast<char>(i);
+        listed[i] = static_cast<unsigned char>(BaseLetter(std::string_view(&first, 1))) == wanted;
     }
     const char* base = block.text.data();
     for (std::size_t i = 0; i < block.spans.size(); ++i) {
@@ -128,17 +103,6 @@ void SearchInitialLetter(const LineBlock& block, std::string_view query, FoundLi
 }
 
 } // namespace
-
-unsigned char BaseLetterOf(unsigned char first) noexcept {
-    return kBaseLetters[first];
-}
-
-char BaseLetter(std::string_view line) {
-    if (line.empty()) {
-        throw std::invalid_argument("BaseLetter of an empty line");
-    }
-    return static_cast<char>(kBaseLetters[static_cast<unsigned char>(line.front())]);
-}
 
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
     const std::string upper = UpperAscii(query);

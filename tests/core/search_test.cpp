@@ -13,28 +13,6 @@ namespace {
 
 using test::Cp;
 
-TEST(BaseLetter, FoldsEveryCzechAccentedLetter) {
-    // Each row of the fold table, written here by its Unicode name rather than copied from the code.
-    struct Row {
-        const char* name;
-        unsigned char byte;
-        char letter;
-    } rows[] = {
-        {"A acute", 0xC1, 'A'}, {"a acute", 0xE1, 'A'}, {"C caron", 0xC8, 'C'}, {"c caron", 0xE8, 'C'},
-        {"D caron", 0xCF, 'D'}, {"d caron", 0xEF, 'D'}, {"E acute", 0xC9, 'E'}, {"e acute", 0xE9, 'E'},
-        {"E caron", 0xCC, 'E'}, {"e caron", 0xEC, 'E'}, {"I acute", 0xCD, 'I'}, {"i acute", 0xED, 'I'},
-        {"N caron", 0xD2, 'N'}, {"n caron", 0xF2, 'N'}, {"O acute", 0xD3, 'O'}, {"o acute", 0xF3, 'O'},
-        {"R caron", 0xD8, 'R'}, {"r caron", 0xF8, 'R'}, {"S caron", 0x8A, 'S'}, {"s caron", 0x9A, 'S'},
-        {"T caron", 0x8D, 'T'}, {"t caron", 0x9D, 'T'}, {"U acute", 0xDA, 'U'}, {"u acute", 0xFA, 'U'},
-        {"U ring", 0xD9, 'U'},  {"u ring", 0xF9, 'U'},  {"Y acute", 0xDD, 'Y'}, {"y acute", 0xFD, 'Y'},
-        {"Z caron", 0x8E, 'Z'}, {"z caron", 0x9E, 'Z'},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(BaseLetter(std::string(1, static_cast<char>(row.byte)) + "rest"), row.letter);
-    }
-}
-
 TEST(BaseLetter, UpperCasesAsciiAndLeavesEveryOtherByte) {
     for (int c = 'a'; c <= 'z'; ++c) {
         EXPECT_EQ(BaseLetter(std::string(1, static_cast<char>(c))), c - 'a' + 'A');

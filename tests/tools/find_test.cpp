@@ -105,9 +105,10 @@ TEST_F(Find, PrintsMatchesInEachFormatAndMode) {
         {{"-m", "meaning", "bez"}, "\tbez oddělovače\n", 0},
         {{"-m", "letter", "ä"}, "ärger\tzlost\n", 0},
         {{"€u"}, "€uro\tměna „\u0081\n", 0},
-        // the query is converted to Windows-1250; accented letters match only as written
+        // the query is converted to Windows-1250; accented letters match only as written (the near words that a
+        // lookup finding nothing names on stderr are left out here: find_fold_test.cpp tests them)
         {{"-n", "čaj"}, "3\n", 0},
-        {{"-n", "ČAJ"}, "", 1},
+        {{"-n", "--no-suggest", "ČAJ"}, "", 1},
         {{"-n", "-m", "contains", "ech"}, "8\n", 0},
         {{"-n", "-m", "letter", "c"}, "3\n4\n8\n", 0},
         {{"--numbers", "-m", "letter", "C"}, "3\n4\n8\n", 0},
@@ -115,7 +116,7 @@ TEST_F(Find, PrintsMatchesInEachFormatAndMode) {
         {{"-n", "-m", "letter", "ch"}, "", 1},
         {{"-n", "ab"}, "0\n1\n", 0},
         // not trimmed
-        {{"-n", "abeceda "}, "", 1},
+        {{"-n", "--no-suggest", "abeceda "}, "", 1},
         {{"-n", "-m", "meaning", "malý "}, "4\n", 0},
         {{"-n", "-m", "meaning", " znak"}, "10\n", 0},
         // the separator is never in a word; in a meaning only as a further separator

@@ -20,9 +20,11 @@
 
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/fold.h"
 #include "lexidor/line_stream.h"
 #include "lexidor/platform.h"
 #include "lexidor/search.h"
+#include "lexidor/suggest.h"
 #include "lexidor/version.h"
 
 namespace lexidor::find {
@@ -230,16 +232,37 @@ constexpr const char* kExamples = R"(Examples:
   lexidor-find -m contains logie     words that contain "logie"
   lexidor-find -m meaning "věda o"   entries whose meaning contains "věda o"
   lexidor-find -m letter c           words listed under C: those that begin with c, C, č or Č
+  lexidor-find -f cizi               words that begin with "cizi", "cizí", "CIZÍ" and the like
+  lexidor-find -f -m meaning rezim   entries whose meaning contains "režim", "REŽIM", "rezim", ...
   lexidor-find -j -d slovnik.dat ab  matches as JSON, from another dictionary
   lexidor-find -n -- -ismus          line numbers of words that begin with "-ismus"
   lexidor-find --all -n              every line number of the dictionary
 
 The dictionary is a Windows-1250 text file, one "word¤meaning" entry a line; by default the lexidor.dat
-beside this program. Letters A-Z match regardless of case, accented letters exactly as written.
+beside this program. Letters A-Z match regardless of case, accented letters exactly as written; with -f
+every letter matches regardless of case and accents (č, Č, c and C alike).
+When a word lookup (starts, contains) finds nothing, up to 5 near words go to standard error, nearest first:
+  lexidor-find: nothing found; did you mean: abstrakce | abstrakt
+--no-suggest leaves them out; they never appear on standard output.
 Exit status: 0 when something was printed, 1 when nothing matched, 2 on an error.)";
 
 void Message(std::FILE* err, const std::string& text) {
     std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
+}
+
+// One line on err naming the near headwords, when there are any.
+void SuggestNearWords(const NearWords& near, std::FILE* err) {
+    if (near.Best().empty()) {
+        return;
+    }
+    std::string text = "nothing found; did you mean: ";
+    for (std::size_t i = 0; i < near.Best().size(); ++i) {
+        if (i > 0) {
+            text += " | "; // headwords hold ", " themselves ("abak, abakus")
+        }
+        AppendCp1250AsUtf8(text, near.Best()[i].word);
+    }
+    Message(err, text);
 }
 
 } // namespace
@@ -266,10 +289,15 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     auto* numbersFlag = app.add_flag("-n,--numbers", numbers, "Print only the line numbers (0-based)");
     auto* jsonFlag = app.add_flag("-j,--json", json, "Print a JSON array of {line, word, meaning}");
     numbersFlag->excludes(jsonFlag);
+    bool fold = false;
+    bool noSuggest = false;
+    auto* foldFlag = app.add_flag("-f,--fold", fold, "Match every letter regardless of case and accents");
+    app.add_flag("--no-suggest", noSuggest, "Name no near words when a word lookup finds nothing");
     auto* allFlag = app.add_flag("--all", all, "Print every line of the dictionary instead of searching");
     auto* queryOption = app.add_option("QUERY", query, "Text to look for (UTF-8, not trimmed)");
     allFlag->excludes(queryOption);
     allFlag->excludes("--mode");
+    allFlag->excludes(foldFlag);
 
     try {
         // CLI11 takes the arguments last first.
@@ -277,6 +305,10 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         app.parse(reversed);
         if (!all && !query) {
             throw CLI::RequiredError("QUERY");
+        }
+        if (fold && modeName == "letter") {
+            // The letter mode has its own fold, the one the letter bar of the window uses.
+            throw CLI::ValidationError("--fold", "works with the modes starts, contains and meaning");
         }
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), out);
@@ -316,13 +348,30 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             const std::optional<std::string> cp1250 = Utf8ToCp1250(*query, &failure);
             if (cp1250) {
                 const int mode = kModes.at(modeName);
+                const bool suggest = !noSuggest && (mode == smWordStarts || mode == smWordContains);
+                NearWords near(*cp1250);
+                FoldedSearch folded(*cp1250, mode);
                 FoundList found;
+                std::size_t matched = 0;
                 while (stream.Next(block)) {
                     found.clear();
-                    SearchLines(block, *cp1250, mode, found);
+                    if (fold) {
+                        folded.Search(block, found);
+                    } else {
+                        SearchLines(block, *cp1250, mode, found);
+                    }
                     for (const std::size_t n : found) {
                         writer.Add(n, block[n - block.firstLine]);
                     }
+                    matched += found.size();
+                    // Near words are gathered on the way for as long as nothing is found: a lookup that finds
+                    // nothing then has them without reading the file again (standard input cannot be read again).
+                    if (suggest && matched == 0) {
+                        near.OfferLines(block);
+                    }
+                }
+                if (suggest && matched == 0) {
+                    SuggestNearWords(near, err);
                 }
             } else {
                 // No line of a Windows-1250 file can hold that character, so nothing matches; still a valid

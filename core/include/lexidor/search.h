@@ -21,10 +21,9 @@ enum SearchMode : int {
 
 // The letter a line is listed under: its first byte with the 30 Czech accented letters folded to their base
 // letters and a..z upper-cased; any other byte unchanged. "čaj" -> 'C', "chata" -> 'C', "ärger" -> 'ä'.
-// Throws std::invalid_argument for an empty line (it has no first character).
+// Throws std::invalid_argument for an empty line (it has no first character). Its table lives with the other
+// letter folds, in fold.h.
 char BaseLetter(std::string_view line);
-// The fold for one byte; the table above applied to a single character.
-unsigned char BaseLetterOf(unsigned char first) noexcept;
 
 // Replaces found with the numbers of the lines that match query in mode; any mode outside 0..3 matches nothing.
 // The query is upper-cased (ASCII only) once and not trimmed; an empty query matches nothing. In the

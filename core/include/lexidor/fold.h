@@ -1,0 +1,46 @@
+// The letter folds of the search: one table of Windows-1250 letters and the base letter of each, behind the
+// initial-letter fold (BaseLetter in search.h, the 30 Czech accented letters only) and the forgiving fold of
+// the command line (every Latin letter of the code page).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "lexidor/dictionary.h"
+#include "lexidor/search.h"
+
+namespace lexidor {
+
+// The forgiving fold of one byte: every Latin letter of Windows-1250, with or without a diacritic, becomes its
+// capital ASCII base letter; every other byte stays as it is, so line breaks, NUL and the separator "¤" keep
+// their places. 'a' -> 'A', 'č' -> 'C', 'ł' -> 'L', 'ő' -> 'O'; 'ß', 'µ', '×', '¤', '\n' -> unchanged.
+unsigned char FoldByte(unsigned char byte) noexcept;
+
+// FoldByte over a text, into out, which has room for text.size() bytes (it may be text.data() itself).
+// "Cizí režim" -> "CIZI REZIM"
+void FoldText(std::string_view text, char* out) noexcept;
+std::string FoldText(std::string_view text);
+
+// A search with the case and the accents of every letter forgiven, in the modes starts, contains and meaning:
+// the text and the query are folded and then searched exactly (SearchLines), so "rezim" finds "režim", "REŽIM"
+// and "Rezim". The fold keeps every byte in its place, so a block's lines and their numbers stay as they are.
+// The initial-letter mode has a fold of its own and searches the block as it is.
+class FoldedSearch {
+public:
+    FoldedSearch(std::string_view query, int mode);
+
+    // Appends the numbers of the block's lines that match, as SearchLines does. The folded copy of the block's
+    // text lives in a buffer kept from one block to the next.
+    void Search(const LineBlock& block, FoundList& found);
+
+private:
+    std::string query_;
+    int mode_;
+    std::string folded_;
+};
+
+// FoldedSearch over a whole dictionary, a block of whole lines at a time, which bounds the extra memory.
+FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int mode);
+
+} // namespace lexidor

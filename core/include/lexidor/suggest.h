@@ -1,0 +1,57 @@
+// Near headwords for a lookup that found nothing: words within a small edit distance of the query, both folded
+// (see FoldByte), so "abstrakse" is near "abstrakce" and "rezim" is as near "režim" as it can be.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexidor/dictionary.h"
+
+namespace lexidor {
+
+// The edit distance (insertions, deletions and replacements of one byte, each counting 1) between the folded
+// forms of a and b when it is at most limit, else limit + 1.
+// ("cizi", "CIZÍ", 1) -> 0; ("rezim", "režimy", 2) -> 1; ("abc", "xyz", 1) -> 2
+std::size_t FoldedEditDistance(std::string_view a, std::string_view b, std::size_t limit);
+
+struct Suggestion {
+    std::size_t line;
+    std::size_t distance;
+    std::string word; // as written in the dictionary
+};
+
+// Gathers the nearest headwords of a query: at most kMaxSuggestions, each within Limit() of it, ranked by
+// distance and then by line order; a word written the same way on several lines counts once, at its first line.
+// "abstrakse" over {abstrakce, abstrakt, abstraktní} -> abstrakce (1), abstrakt (2)
+class NearWords {
+public:
+    static constexpr std::size_t kMaxSuggestions = 5;
+
+    // query in Windows-1250, as typed.
+    explicit NearWords(std::string_view query);
+    NearWords(const NearWords&) = delete;
+    NearWords& operator=(const NearWords&) = delete;
+
+    // The farthest a suggestion may lie: 1 for a query of up to 4 letters, 2 beyond that.
+    std::size_t Limit() const noexcept { return limit_; }
+
+    // Offer the headwords in ascending line order.
+    void Offer(std::size_t line, std::string_view word);
+    void OfferLines(const LineBlock& block);
+
+    const std::vector<Suggestion>& Best() const noexcept { return best_; }
+
+private:
+    std::size_t Distance(std::string_view word) const;
+
+    std::string query_;
+    std::size_t limit_;
+    // Bit k of match_[c] is set when byte c folds to the same byte as query_[k]; used for queries of up to 64
+    // bytes, longer ones take the plain dynamic programme.
+    unsigned long long match_[256] = {};
+    std::vector<Suggestion> best_;
+};
+
+} // namespace lexidor

@@ -1,0 +1,253 @@
+#include "lexidor/fold.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "lexidor/search.h"
+#include "lexidor/text.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define LEXIDOR_FOLD_AVX2 1
+#include <immintrin.h>
+#endif
+
+namespace lexidor {
+
+namespace {
+
+struct LetterRow {
+    unsigned char character;
+    char base;
+};
+
+// Every Latin letter of Windows-1250 with a diacritic, and its base letter. The first 30 rows are the Czech
+// accented letters, capital and small: the initial-letter fold uses those alone, the forgiving fold all rows.
+// The letters without a base letter of their own (ß, and µ, which is Greek) are left out.
+constexpr std::size_t kCzechRows = 30;
+constexpr std::array<LetterRow, 80> kLetterRows{{
+    // Á á Č č Ď ď É é Ě ě Í í Ň ň Ó ó Ř ř Š š Ť ť Ú ú Ů ů Ý ý Ž ž
+    {0xC1, 'A'},
+    {0xE1, 'A'},
+    {0xC8, 'C'},
+    {0xE8, 'C'},
+    {0xCF, 'D'},
+    {0xEF, 'D'},
+    {0xC9, 'E'},
+    {0xE9, 'E'},
+    {0xCC, 'E'},
+    {0xEC, 'E'},
+    {0xCD, 'I'},
+    {0xED, 'I'},
+    {0xD2, 'N'},
+    {0xF2, 'N'},
+    {0xD3, 'O'},
+    {0xF3, 'O'},
+    {0xD8, 'R'},
+    {0xF8, 'R'},
+    {0x8A, 'S'},
+    {0x9A, 'S'},
+    {0x8D, 'T'},
+    {0x9D, 'T'},
+    {0xDA, 'U'},
+    {0xFA, 'U'},
+    {0xD9, 'U'},
+    {0xF9, 'U'},
+    {0xDD, 'Y'},
+    {0xFD, 'Y'},
+    {0x8E, 'Z'},
+    {0x9E, 'Z'},
+    // Ś ś Ź ź Ł ł Ą ą Ş ş Ż ż Ľ ľ Ŕ ŕ Â â Ă ă Ä ä Ĺ ĺ Ć ć Ç ç
+    {0x8C, 'S'},
+    {0x9C, 'S'},
+    {0x8F, 'Z'},
+    {0x9F, 'Z'},
+    {0xA3, 'L'},
+    {0xB3, 'L'},
+    {0xA5, 'A'},
+    {0xB9, 'A'},
+    {0xAA, 'S'},
+    {0xBA, 'S'},
+    {0xAF, 'Z'},
+    {0xBF, 'Z'},
+    {0xBC, 'L'},
+    {0xBE, 'L'},
+    {0xC0, 'R'},
+    {0xE0, 'R'},
+    {0xC2, 'A'},
+    {0xE2, 'A'},
+    {0xC3, 'A'},
+    {0xE3, 'A'},
+    {0xC4, 'A'},
+    {0xE4, 'A'},
+    {0xC5, 'L'},
+    {0xE5, 'L'},
+    {0xC6, 'C'},
+    {0xE6, 'C'},
+    {0xC7, 'C'},
+    {0xE7, 'C'},
+    // Ę ę Ë ë Î î Đ đ Ń ń Ô ô Ő ő Ö ö Ű ű Ü ü Ţ ţ
+    {0xCA, 'E'},
+    {0xEA, 'E'},
+    {0xCB, 'E'},
+    {0xEB, 'E'},
+    {0xCE, 'I'},
+    {0xEE, 'I'},
+    {0xD0, 'D'},
+    {0xF0, 'D'},
+    {0xD1, 'N'},
+    {0xF1, 'N'},
+    {0xD4, 'O'},
+    {0xF4, 'O'},
+    {0xD5, 'O'},
+    {0xF5, 'O'},
+    {0xD6, 'O'},
+    {0xF6, 'O'},
+    {0xDB, 'U'},
+    {0xFB, 'U'},
+    {0xDC, 'U'},
+    {0xFC, 'U'},
+    {0xDE, 'T'},
+    {0xFE, 'T'},
+}};
+
+// a..z upper-cased, then the first `rows` letter rows applied; every other byte maps to itself.
+constexpr std::array<unsigned char, 256> MakeFold(std::size_t rows) {
+    std::array<unsigned char, 256> table{};
+    for (unsigned i = 0; i < 256; ++i) {
+        table[i] = UpperAsciiByte(static_cast<unsigned char>(i));
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+        table[kLetterRows[r].character] = static_cast<unsigned char>(kLetterRows[r].base);
+    }
+    return table;
+}
+
+constexpr std::array<unsigned char, 256> kBaseLetters = MakeFold(kCzechRows);
+constexpr std::array<unsigned char, 256> kFoldBytes = MakeFold(kLetterRows.size());
+
+constexpr bool EachByteInOneRow() {
+    std::array<bool, 256> seen{};
+    for (const LetterRow& row : kLetterRows) {
+        if (seen[row.character] || row.character < 0x80) {
+            return false;
+        }
+        seen[row.character] = true;
+    }
+    return true;
+}
+static_assert(EachByteInOneRow(), "a letter row twice, or an ASCII byte among the rows");
+static_assert(kFoldBytes['\r'] == '\r' && kFoldBytes['\n'] == '\n' && kFoldBytes[0] == 0 &&
+              kFoldBytes[static_cast<unsigned char>(kSeparator)] == static_cast<unsigned char>(kSeparator));
+
+#if defined(LEXIDOR_FOLD_AVX2)
+bool HasAvx2() noexcept {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// The table applied to 32 bytes at a time; returns how many bytes it folded (a multiple of 32). a..z are
+// upper-cased by arithmetic; each byte above 0x7F is looked up in the row of its high nibble (8 rows of 16, one
+// shuffle each), and the row that matches the nibble is kept.
+__attribute__((target("avx2"))) std::size_t FoldAvx2(const unsigned char* in, unsigned char* to,
+                                                     std::size_t size) noexcept {
+    __m256i rows[8];
+    for (int h = 0; h < 8; ++h) {
+        rows[h] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFoldBytes.data() + 0x80 + 16 * h)));
+    }
+    const __m256i low4 = _mm256_set1_epi8(0x0F);
+    const __m256i beforeA = _mm256_set1_epi8('a' - 1);
+    const __m256i afterZ = _mm256_set1_epi8('z' + 1);
+    const __m256i caseBit = _mm256_set1_epi8(0x20);
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        // Signed compares: the bytes above 0x7F are negative and never count as a..z.
+        const __m256i small = _mm256_and_si256(_mm256_cmpgt_epi8(bytes, beforeA), _mm256_cmpgt_epi8(afterZ, bytes));
+        __m256i folded = _mm256_sub_epi8(bytes, _mm256_and_si256(small, caseBit));
+        const __m256i low = _mm256_and_si256(bytes, low4);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4);
+        for (int h = 0; h < 8; ++h) {
+            const __m256i inRow = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(static_cast<char>(8 + h)));
+            folded = _mm256_blendv_epi8(folded, _mm256_shuffle_epi8(rows[h], low), inRow);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), folded);
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
+unsigned char FoldByte(unsigned char byte) noexcept {
+    return kFoldBytes[byte];
+}
+
+void FoldText(std::string_view text, char* out) noexcept {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    auto* to = reinterpret_cast<unsigned char*>(out);
+    std::size_t i = 0;
+#if defined(LEXIDOR_FOLD_AVX2)
+    if (HasAvx2()) {
+        i = FoldAvx2(in, to, text.size());
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        to[i] = kFoldBytes[in[i]];
+    }
+}
+
+std::string FoldText(std::string_view text) {
+    std::string folded(text.size(), '\0');
+    FoldText(text, folded.data());
+    return folded;
+}
+
+FoldedSearch::FoldedSearch(std::string_view query, int mode)
+    : query_(mode == smInitialLetter ? std::string(query) : FoldText(query)), mode_(mode) {}
+
+void FoldedSearch::Search(const LineBlock& block, FoundList& found) {
+    if (mode_ == smInitialLetter) {
+        SearchLines(block, query_, mode_, found);
+        return;
+    }
+    folded_.resize(block.text.size());
+    FoldText(block.text, folded_.data());
+    SearchLines(LineBlock{folded_, block.spans, block.firstLine}, query_, mode_, found);
+}
+
+FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int mode) {
+    // A block small enough to stay in the cache from the fold to the scan.
+    constexpr std::size_t kBlock = std::size_t{1} << 17;
+    const LineBlock whole = dictionary.Lines();
+    FoldedSearch search(query, mode);
+    FoundList found;
+    std::vector<Dictionary::Span> spans; // the block's spans, counted from its own first byte
+    for (std::size_t first = 0; first < whole.spans.size();) {
+        const std::size_t begin = whole.spans[first].offset;
+        const auto after =
+            std::partition_point(whole.spans.begin() + static_cast<std::ptrdiff_t>(first) + 1, whole.spans.end(),
+                                 [&](const Dictionary::Span& s) { return s.offset - begin < kBlock; });
+        const auto next = static_cast<std::size_t>(after - whole.spans.begin());
+        // The block ends where the next line begins.
+        const std::size_t end = next < whole.spans.size() ? whole.spans[next].offset : whole.text.size();
+        spans.clear();
+        for (std::size_t i = first; i < next; ++i) {
+            spans.push_back({whole.spans[i].offset - begin, whole.spans[i].length});
+        }
+        search.Search(LineBlock{whole.text.substr(begin, end - begin), spans, first}, found);
+        first = next;
+    }
+    return found;
+}
+
+char BaseLetter(std::string_view line) {
+    if (line.empty()) {
+        throw std::invalid_argument("BaseLetter of an empty line");
+    }
+    return static_cast<char>(kBaseLetters[static_cast<unsigned char>(line.front())]);
+}
+
+} // namespace lexidor

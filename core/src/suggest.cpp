@@ -1,0 +1,148 @@
+#include "lexidor/suggest.h"
+
+#include <algorithm>
+
+#include "lexidor/fold.h"
+
+namespace lexidor {
+
+namespace {
+
+using Bits = unsigned long long;
+
+// match[c] for each byte c: bit k set when c folds to the same byte as pattern[k]. pattern has 1..64 bytes.
+void BuildMatchTable(std::string_view pattern, Bits (&match)[256]) {
+    Bits byFold[256] = {};
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        byFold[FoldByte(static_cast<unsigned char>(pattern[k]))] |= Bits{1} << k;
+    }
+    for (unsigned c = 0; c < 256; ++c) {
+        match[c] = byFold[FoldByte(static_cast<unsigned char>(c))];
+    }
+}
+
+// The bit-parallel edit distance of Myers, in Hyyrö's form for whole strings: the column of distances between
+// the pattern (m bytes, 1..64, given by its match table) and the text read so far is kept as two bit vectors of
+// +1 and -1 steps, and one text byte costs a handful of word operations. Stops as soon as the rest of the text
+// can no longer bring the distance within limit.
+std::size_t BitParallelDistance(const Bits (&match)[256], std::size_t m, std::string_view text, std::size_t limit) {
+    const Bits last = Bits{1} << (m - 1);
+    Bits up = ~Bits{0}; // +1 steps down the column
+    Bits down = 0;      // -1 steps down the column
+    std::size_t score = m;
+    std::size_t left = text.size();
+    for (const char c : text) {
+        const Bits eq = match[static_cast<unsigned char>(c)];
+        const Bits xv = eq | down;
+        const Bits xh = (((eq & up) + up) ^ up) | eq;
+        Bits right = down | ~(xh | up); // +1 steps along the row
+        Bits rightDown = up & xh;       // -1 steps along the row
+        if ((right & last) != 0) {
+            ++score;
+        } else if ((rightDown & last) != 0) {
+            --score;
+        }
+        --left;
+        // Each byte still to come lowers the distance by one at most.
+        if (score > limit + left) {
+            return limit + 1;
+        }
+        right = (right << 1) | 1; // the top row counts the text bytes: 0, 1, 2, ...
+        rightDown <<= 1;
+        up = rightDown | ~(xv | right);
+        down = right & xv;
+    }
+    return std::min(score, limit + 1);
+}
+
+// The textbook dynamic programme, one row at a time, for patterns longer than a machine word.
+std::size_t RowDistance(std::string_view a, std::string_view b, std::size_t limit) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        std::size_t smallest = row[0];
+        const unsigned char ai = FoldByte(static_cast<unsigned char>(a[i - 1]));
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t replace = diagonal + (ai == FoldByte(static_cast<unsigned char>(b[j - 1])) ? 0 : 1);
+            row[j] = std::min({above + 1, row[j - 1] + 1, replace});
+            diagonal = above;
+            smallest = std::min(smallest, row[j]);
+        }
+        if (smallest > limit) {
+            return limit + 1; // every later row is at least as far
+        }
+    }
+    return std::min(row[b.size()], limit + 1);
+}
+
+std::size_t LengthGap(std::size_t a, std::size_t b) noexcept {
+    return a > b ? a - b : b - a;
+}
+
+} // namespace
+
+std::size_t FoldedEditDistance(std::string_view a, std::string_view b, std::size_t limit) {
+    if (LengthGap(a.size(), b.size()) > limit) {
+        return limit + 1;
+    }
+    if (a.empty() || b.empty()) {
+        return std::min(a.size() + b.size(), limit + 1);
+    }
+    if (a.size() <= 64) {
+        Bits match[256];
+        BuildMatchTable(a, match);
+        return BitParallelDistance(match, a.size(), b, limit);
+    }
+    return RowDistance(a, b, limit);
+}
+
+NearWords::NearWords(std::string_view query) : query_(query), limit_(query.size() <= 4 ? 1 : 2) {
+    if (!query_.empty() && query_.size() <= 64) {
+        BuildMatchTable(query_, match_);
+    }
+}
+
+std::size_t NearWords::Distance(std::string_view word) const {
+    if (LengthGap(query_.size(), word.size()) > limit_) {
+        return limit_ + 1;
+    }
+    return query_.size() <= 64 ? BitParallelDistance(match_, query_.size(), word, limit_)
+                               : RowDistance(query_, word, limit_);
+}
+
+void NearWords::Offer(std::size_t line, std::string_view word) {
+    if (query_.empty() || word.empty()) {
+        return; // an empty query looks for nothing, and a line without a word has nothing to offer
+    }
+    const std::size_t distance = Distance(word);
+    if (distance > limit_) {
+        return;
+    }
+    // Lines come in order, so a word joins behind every one at the same distance or nearer.
+    if (best_.size() == kMaxSuggestions && best_.back().distance <= distance) {
+        return;
+    }
+    if (std::any_of(best_.begin(), best_.end(), [&](const Suggestion& s) { return s.word == word; })) {
+        return; // the same word on an earlier line, at the same distance
+    }
+    const auto at = std::upper_bound(best_.begin(), best_.end(), distance,
+                                     [](std::size_t d, const Suggestion& s) { return d < s.distance; });
+    best_.insert(at, Suggestion{line, distance, std::string(word)});
+    if (best_.size() > kMaxSuggestions) {
+        best_.pop_back();
+    }
+}
+
+void NearWords::OfferLines(const LineBlock& block) {
+    const std::size_t count = block.Count();
+    for (std::size_t i = 0; i < count; ++i) {
+        Offer(block.firstLine + i, EntryWord(block[i]));
+    }
+}
+
+} // namespace lexidor

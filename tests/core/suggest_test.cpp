@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "lexidor/dictionary.h"
+#include "lexidor/fold.h"
+#include "lexidor/suggest.h"
+#include "test_text.h"
+
+namespace lexidor {
+namespace {
+
+using test::Cp;
+
+// The textbook edit distance over the whole table, on folded copies: the reference for the fast one.
+std::size_t NaiveDistance(const std::string& a, const std::string& b) {
+    const std::string x = FoldText(a);
+    const std::string y = FoldText(b);
+    std::vector<std::vector<std::size_t>> d(x.size() + 1, std::vector<std::size_t>(y.size() + 1));
+    for (std::size_t i = 0; i <= x.size(); ++i) {
+        d[i][0] = i;
+    }
+    for (std::size_t j = 0; j <= y.size(); ++j) {
+        d[0][j] = j;
+    }
+    for (std::size_t i = 1; i <= x.size(); ++i) {
+        for (std::size_t j = 1; j <= y.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (x[i - 1] == y[j - 1] ? 0 : 1)});
+        }
+    }
+    return d[x.size()][y.size()];
+}
+
+TEST(FoldedEditDistance, KnownPairs) {
+    struct Case {
+        const char* a;
+        const char* b;
+        std::size_t limit;
+        std::size_t distance;
+    } cases[] = {
+        {"cizi", "CIZÍ", 1, 0},
+        {"rezim", "režimy", 2, 1},
+        {"abstrakse", "abstrakce", 2, 1},
+        {"abc", "xyz", 1, 2},
+        {"abc", "xyz", 5, 3},
+        {"", "", 0, 0},
+        {"", "ab", 5, 2},
+        {"kočka", "", 1, 2},
+        {"ab", "ba", 2, 2},
+        {"sjezd", "zjezd", 0, 1},
+        {"kitten", "sitting", 3, 3},
+        {"kitten", "sitting", 2, 3},
+        {"abcdefghij", "abcdefghij", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(FoldedEditDistance(Cp(c.a), Cp(c.b), c.limit), c.distance);
+    }
+}
+
+// Random words over a few letters (so that near words are common), some accented and in both cases; lengths
+// around the 64-byte word of the bit-parallel path as well as short ones.
+TEST(FoldedEditDistance, AgreesWithTheFullTableOnRandomWords) {
+    std::mt19937 random(20261214);
+    const std::string letters = Cp("aábcčAÁBCČ");
+    auto word = [&](std::size_t length) {
+        std::string w;
+        for (std::size_t i = 0; i < length; ++i) {
+            w += letters[random() % letters.size()];
+        }
+        return w;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const bool longWords = round % 10 == 0;
+        const std::size_t lengthA = longWords ? 60 + random() % 10 : random() % 9;
+        const std::size_t lengthB = longWords ? 60 + random() % 10 : random() % 9;
+        const std::string a = word(lengthA);
+        const std::string b = word(lengthB);
+        const std::size_t limit = random() % 5;
+        const std::size_t expected = std::min(NaiveDistance(a, b), limit + 1);
+        ASSERT_EQ(FoldedEditDistance(a, b, limit), expected) << Cp1250ToUtf8(a) << " / " << Cp1250ToUtf8(b);
+    }
+}
+
+std::vector<std::string> Words(const NearWords& near) {
+    std::vector<std::string> words;
+    for (const Suggestion& s : near.Best()) {
+        words.push_back(Cp1250ToUtf8(s.word) + " " + std::to_string(s.distance) + "@" + std::to_string(s.line));
+    }
+    return words;
+}
+
+TEST(NearWords, RanksByDistanceThenLineOrder) {
+    const Dictionary dictionary = Dictionary::FromBytes(Cp("abstrakt¤pojem\n"      // 0: 2 away
+                                                           "bez slova\n"           // 1: no word
+                                                           "abstrakce¤odtažení\n"  // 2: 1 away
+                                                           "ABSTRAKCE¤velkými\n"   // 3: 1 away, other case
+                                                           "abstrakce¤podruhé\n"   // 4: the same word again
+                                                           "abstraktní¤3 away\n"   // 5
+                                                           "¤jen význam\n"         // 6: empty word
+                                                           "abstrakse¤přesně\n")); // 7: 0 away
+    NearWords near(Cp("abstrakse"));
+    EXPECT_EQ(near.Limit(), 2u);
+    near.OfferLines(dictionary.Lines());
+    EXPECT_EQ(Words(near),
+              (std::vector<std::string>{"abstrakse 0@7", "abstrakce 1@2", "ABSTRAKCE 1@3", "abstrakt 2@0"}));
+}
+
+TEST(NearWords, KeepsTheFiveNearestAndFoldsAccents) {
+    // Three words that fold to "rezim" itself, four one letter away and one far off: the three, then the two
+    // earliest of distance 1.
+    const Dictionary dictionary = Dictionary::FromBytes(Cp("režimy¤\nrezime¤\nREŽIN¤\nrežiš¤\n"
+                                                           "režim¤\nřežim¤\nrežím¤\nbrezim¤\nrežimistka¤\n"));
+    NearWords near(Cp("rezim"));
+    near.OfferLines(dictionary.Lines());
+    EXPECT_EQ(Words(near),
+              (std::vector<std::string>{"režim 0@4", "řežim 0@5", "režím 0@6", "režimy 1@0", "rezime 1@1"}));
+}
+
+TEST(NearWords, AllowsOneEditUpToFourLettersAndTwoBeyond) {
+    struct Case {
+        const char* query;
+        const char* word;
+        bool suggested;
+    } cases[] = {
+        {"kóta", "kota", true},    {"kota", "kotel", false}, {"kot", "kotě", true},
+        {"kot", "kotel", false},   {"kotle", "kotel", true}, {"kotel", "kotlík", false},
+        {"motel", "hostel", true}, {"x", "y", true},         {"x", "yz", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " / " + c.word);
+        NearWords near(Cp(c.query));
+        near.Offer(0, Cp(c.word));
+        EXPECT_EQ(near.Best().size(), c.suggested ? 1u : 0u);
+    }
+    NearWords empty("");
+    empty.Offer(0, "a");
+    EXPECT_TRUE(empty.Best().empty());
+}
+
+// A query longer than a machine word takes the plain table.
+TEST(NearWords, HandlesQueriesLongerThan64Letters) {
+    const std::string word(70, 'a');
+    NearWords near(std::string(69, 'a') + "b");
+    near.Offer(0, word);
+    near.Offer(1, std::string(66, 'a'));
+    near.Offer(2, std::string(68, 'a') + Cp("áá"));
+    EXPECT_EQ(Words(near), (std::vector<std::string>{word + " 1@0", std::string(68, 'a') + "áá 1@2"}));
+}
+
+} // namespace
+} // namespace lexidor
