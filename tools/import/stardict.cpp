@@ -10,15 +10,12 @@
 
 #include <zlib.h>
 
+#include "lexidor/platform.h"
+
 namespace lexidor::import {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string DisplayPath(const fs::path& file) {
-    auto text = file.u8string();
-    return {text.begin(), text.end()};
-}
 
 bool ParseNumber(std::string_view text, std::uint64_t& value) {
     if (text.empty() || text.size() > 19)
@@ -59,7 +56,7 @@ std::string Quoted(std::string_view text) {
 } // namespace
 
 InputError::InputError(const fs::path& file, const std::string& fault)
-    : std::runtime_error(DisplayPath(file) + ": " + fault) {}
+    : std::runtime_error(PathToUtf8(file) + ": " + fault) {}
 
 IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -244,14 +241,14 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
 }
 
 StarDictFiles FindFiles(const fs::path& ifo) {
-    const auto name = DisplayPath(ifo);
+    const auto name = PathToUtf8(ifo);
     if (!name.ends_with(".ifo"))
         throw InputError(ifo, "the dictionary is named by its .ifo file");
     const auto base = name.substr(0, name.size() - 4);
     auto pick = [&](const char* plain, const char* compressed) {
         std::error_code ec;
         for (const char* suffix : {plain, compressed}) {
-            const auto candidate = fs::path(reinterpret_cast<const char8_t*>((base + suffix).c_str()));
+            const auto candidate = PathFromUtf8(base + suffix);
             if (fs::is_regular_file(candidate, ec))
                 return candidate;
         }
@@ -262,7 +259,7 @@ StarDictFiles FindFiles(const fs::path& ifo) {
     files.idx = pick(".idx", ".idx.gz");
     files.dict = pick(".dict", ".dict.dz");
     std::error_code ec;
-    const auto syn = fs::path(reinterpret_cast<const char8_t*>((base + ".syn").c_str()));
+    const auto syn = PathFromUtf8(base + ".syn");
     if (fs::is_regular_file(syn, ec))
         files.syn = syn;
     return files;
