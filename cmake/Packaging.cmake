@@ -94,11 +94,16 @@ if(LEXIDOR_BUILD_UI AND UNIX AND NOT APPLE)
     foreach(_size 16 22 24 32 48 64 128 256)
         list(APPEND _lexidor_icons ${_lexidor_icon_dir}/hicolor/${_size}x${_size}/apps/lexidor.png)
     endforeach()
+    # The .ico holds 16 to 64; 128 and 256 are drawn at their size as PNGs beside it.
+    set(_lexidor_icon_sources ${PROJECT_SOURCE_DIR}/assets/icons/lexidor.ico
+                              ${PROJECT_SOURCE_DIR}/assets/icons/lexidor-128.png
+                              ${PROJECT_SOURCE_DIR}/assets/icons/lexidor-256.png)
     add_custom_command(
         OUTPUT ${_lexidor_icons}
         COMMAND ${_lexidor_dist}/make-icons.sh ${PROJECT_SOURCE_DIR}/assets/icons/lexidor.ico ${_lexidor_icon_dir}
-        DEPENDS ${_lexidor_dist}/make-icons.sh ${PROJECT_SOURCE_DIR}/assets/icons/lexidor.ico
-        COMMENT "Drawing the hicolor icons from lexidor.ico"
+                ${PROJECT_SOURCE_DIR}/assets/icons/lexidor-128.png ${PROJECT_SOURCE_DIR}/assets/icons/lexidor-256.png
+        DEPENDS ${_lexidor_dist}/make-icons.sh ${_lexidor_icon_sources}
+        COMMENT "Drawing the hicolor icons from lexidor.ico and its large PNGs"
         VERBATIM)
     add_custom_target(lexidor_desktop_icons ALL DEPENDS ${_lexidor_icons})
     install(DIRECTORY ${_lexidor_icon_dir}/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
