@@ -210,7 +210,15 @@ TEST(DictdImport, WritesOneLinePerHeadword) {
          1,
          0,
          0},
-        {"also a separator written in Latin-1", {{"a\xA4" "b", "x\n"}, {"ok", "ok\nfine\n"}}, "ok¤fine\r\n", 1, 0, 0},
+        {"also a separator written in Latin-1",
+         {{"a\xA4"
+           "b",
+           "x\n"},
+          {"ok", "ok\nfine\n"}},
+         "ok¤fine\r\n",
+         1,
+         0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,7 +41,8 @@ struct ImportSummary {
     std::string synonymsNotRead; // the .syn file beside the dictionary, which is not imported; UTF-8
 };
 
-// Called after each entry with the number done and the total.
+// Called after each entry with the number done and the total. The imports only append to their output string, so
+// the callback may write out what is there and empty it.
 using ImportProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Reads the dictionary named by its .ifo and appends the lexidor.dat bytes to out. Throws InputError

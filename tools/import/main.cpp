@@ -78,13 +78,27 @@ int main(int argc, char** argv) {
     if (const auto refusal = TargetRefusal(target, force); !refusal.empty())
         return Fail(kUsageOrOutput, refusal);
 
+    // The output goes to the temporary file as it is made, a quarter megabyte at a time (the import only appends to
+    // bytes), so that a large dictionary is not held twice; it takes the target's place only when complete.
+    constexpr std::size_t kFlushBytes = 1 << 18;
     std::string bytes;
     lexidor::import::ImportSummary summary;
     lexidor::import::ProgressBar bar(lexidor::StderrIsTerminal());
     try {
-        summary = lexidor::import::ImportDictionary(dictionary, bytes,
-                                                    [&bar](std::size_t done, std::size_t total) { bar(done, total); });
+        lexidor::tools::AtomicFile file(target);
+        summary = lexidor::import::ImportDictionary(dictionary, bytes, [&](std::size_t done, std::size_t total) {
+            bar(done, total);
+            if (bytes.size() >= kFlushBytes) {
+                file.Write(bytes);
+                bytes.clear();
+            }
+        });
         bar.Clear();
+        file.Write(bytes);
+        file.Commit();
+    } catch (const lexidor::tools::WriteError& e) {
+        bar.Clear();
+        return Fail(kUsageOrOutput, e.what());
     } catch (const lexidor::import::InputError& e) {
         bar.Clear();
         return Fail(kBadInput, e.what());
@@ -94,12 +108,6 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         bar.Clear();
         return Fail(kUsageOrOutput, PathToUtf8(dictionary) + ": " + e.what());
-    }
-
-    try {
-        lexidor::tools::WriteFileAtomically(target, bytes);
-    } catch (const lexidor::tools::WriteError& e) {
-        return Fail(kUsageOrOutput, e.what());
     }
     std::cout << lexidor::import::SummaryText(summary) << "Wrote " << PathToUtf8(target) << '\n';
     return 0;

@@ -151,6 +151,14 @@ std::string Gunzip(std::string_view data, const fs::path& file) {
     } closer{&stream};
 
     std::string out;
+    // A gzip stream ends with its size modulo 2^32; reserving it spares the copies of a growing string (the pages
+    // are only touched as they fill). Capped at deflate's best ratio, so that a forged size reserves no more.
+    if (data.size() >= 18) {
+        std::uint32_t size = 0;
+        for (int i = 1; i <= 4; ++i) // little-endian: the last byte is the highest
+            size = (size << 8) | static_cast<unsigned char>(data[data.size() - static_cast<std::size_t>(i)]);
+        out.reserve(std::min<std::size_t>(size, data.size() * 1032));
+    }
     std::string chunk(1 << 16, '\0');
     std::size_t consumed = 0;
     bool finished = false;
@@ -272,7 +280,17 @@ std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read at the file's size in one piece: a string grown by appending would hold up to twice the bytes.
+    std::string bytes;
+    const auto size = fs::file_size(file, ec);
+    if (!ec && size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Whatever the size said (a growing file, a pipe), the rest is read too.
+    if (in.good())
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad())
         throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
     return bytes;
