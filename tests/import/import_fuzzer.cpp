@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto bar = input.find('|');
             const auto index = input.substr(0, bar);
             const auto dict = bar == std::string_view::npos ? std::string_view() : input.substr(bar + 1);
-            DictdIndex walk(index, "f.index");
+            DictdTextLines indexLines(index);
+            DictdIndex walk(indexLines, "f.index");
             DictdEntry entry;
             std::size_t lines = 0;
             while (walk.Next(entry)) {
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(entry.word.find_first_of("\t\n") == std::string_view::npos);
             }
             std::string out;
-            const auto summary = ImportDictdData({"f.index", "f.dict"}, index, dict, out);
+            const auto summary = ImportDictdData({"f.index", "f.dict"}, indexLines, dict, out);
             Check(summary.entries == lines);
             Check(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount() == lines);
             const auto d = out.empty() ? std::string_view() : std::string_view(out);

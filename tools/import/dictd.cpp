@@ -1,5 +1,8 @@
 #include "dictd.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include "lexidor/cp1250.h"
@@ -84,32 +87,70 @@ bool DecodeDictdNumber(std::string_view digits, std::uint64_t& value) noexcept {
     return true;
 }
 
-bool DictdIndex::Next(DictdEntry& entry) {
+DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const fs::path& file) {
+    const auto where = "line " + std::to_string(number) + ": ";
+    const auto tab1 = line.find('\t');
+    const auto tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos)
+        throw InputError(file, where + "not \"headword<TAB>offset<TAB>length\"");
+    DictdEntry entry;
+    entry.word = line.substr(0, tab1);
+    entry.line = number;
+    const auto decode = [&](std::string_view digits, const char* what, std::uint64_t& value) {
+        if (!DecodeDictdNumber(digits, value))
+            throw InputError(file, where + "the " + what + " \"" + std::string(digits) +
+                                       "\" is no base-64 number of at most 64 bits");
+    };
+    decode(line.substr(tab1 + 1, tab2 - tab1 - 1), "offset", entry.offset);
+    decode(line.substr(tab2 + 1), "length", entry.length);
+    return entry;
+}
+
+bool DictdTextLines::Next(std::string_view& line) {
     if (pos_ >= text_.size())
         return false;
     auto end = text_.find('\n', pos_);
     if (end == std::string_view::npos)
         end = text_.size();
-    auto line = text_.substr(pos_, end - pos_);
+    line = text_.substr(pos_, end - pos_);
     pos_ = end + 1;
-    ++line_;
     if (line.ends_with('\r'))
         line.remove_suffix(1);
+    return true;
+}
 
-    const auto where = "line " + std::to_string(line_) + ": ";
-    const auto tab1 = line.find('\t');
-    const auto tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-    if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos)
-        throw InputError(file_, where + "not \"headword<TAB>offset<TAB>length\"");
-    entry.word = line.substr(0, tab1);
-    entry.line = line_;
-    const auto number = [&](std::string_view digits, const char* what, std::uint64_t& value) {
-        if (!DecodeDictdNumber(digits, value))
-            throw InputError(file_, where + "the " + what + " \"" + std::string(digits) +
-                                        "\" is no base-64 number of at most 64 bits");
-    };
-    number(line.substr(tab1 + 1, tab2 - tab1 - 1), "offset", entry.offset);
-    number(line.substr(tab2 + 1), "length", entry.length);
+DictdFileLines::DictdFileLines(const fs::path& file) : file_(file) {
+    Rewind();
+}
+
+DictdFileLines::~DictdFileLines() = default;
+
+void DictdFileLines::Rewind() {
+    std::error_code ec;
+    if (fs::is_directory(file_, ec))
+        throw InputError(file_, "cannot read (it is a folder)");
+    in_ = std::make_unique<std::ifstream>(file_, std::ios::binary);
+    if (!*in_)
+        throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
+}
+
+bool DictdFileLines::Next(std::string_view& line) {
+    if (!std::getline(*in_, line_)) {
+        if (in_->bad())
+            throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
+        return false;
+    }
+    line = line_;
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return true;
+}
+
+bool DictdIndex::Next(DictdEntry& entry) {
+    std::string_view line;
+    if (!lines_.Next(line))
+        return false;
+    entry = ParseDictdLine(line, ++number_, file_);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,19 +34,58 @@ struct DictdEntry {
     std::size_t line = 0; // 1-based, for messages
 };
 
-// Walks the lines of an .index held in memory. Lines end in LF (a CR before it is dropped); the last may lack it.
-class DictdIndex {
+// One line of the .index, without its line end: "house\tqY\tU" (line 7) -> {"house", 1688, 20, 7}. Throws
+// InputError `<file>: line N: <fault>` for a line that is not "headword TAB offset TAB length" with two base-64
+// numbers.
+DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const std::filesystem::path& file);
+
+// The lines of an .index, without their LF (nor a CR before it); the last may lack its LF. A view stays valid
+// until the next call. Rewind starts again at the first line.
+class DictdLines {
 public:
-    DictdIndex(std::string_view text, const std::filesystem::path& file) : text_(text), file_(file) {}
-    // The next entry; false at the end. Throws InputError `<file>: line N: <fault>` for a line that is not
-    // "headword TAB offset TAB length" with two base-64 numbers.
-    bool Next(DictdEntry& entry);
+    virtual ~DictdLines() = default;
+    virtual bool Next(std::string_view& line) = 0;
+    virtual void Rewind() = 0;
+};
+
+// Lines of an index held in memory.
+class DictdTextLines : public DictdLines {
+public:
+    explicit DictdTextLines(std::string_view text) : text_(text) {}
+    bool Next(std::string_view& line) override;
+    void Rewind() override { pos_ = 0; }
 
 private:
     std::string_view text_;
-    std::filesystem::path file_;
     std::size_t pos_ = 0;
-    std::size_t line_ = 0;
+};
+
+// Lines read from the file a piece at a time, so that a large index is never held whole. Throws InputError
+// `<file>: cannot read (<reason>)`.
+class DictdFileLines : public DictdLines {
+public:
+    explicit DictdFileLines(const std::filesystem::path& file);
+    ~DictdFileLines() override;
+    bool Next(std::string_view& line) override;
+    void Rewind() override;
+
+private:
+    std::filesystem::path file_;
+    std::unique_ptr<std::ifstream> in_;
+    std::string line_;
+};
+
+// The entries of an index, one line after another.
+class DictdIndex {
+public:
+    DictdIndex(DictdLines& lines, const std::filesystem::path& file) : lines_(lines), file_(file) {}
+    // The next entry; false at the end. Throws InputError as ParseDictdLine does.
+    bool Next(DictdEntry& entry);
+
+private:
+    DictdLines& lines_;
+    std::filesystem::path file_;
+    std::size_t number_ = 0;
 };
 
 // Meta entries describe the dictionary and are not words: "00databaseshort", "00-database-url", ...

@@ -178,14 +178,14 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 
 ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& out, const ImportProgress& progress) {
     const auto files = FindDictdFiles(indexFile);
-    const std::string index = ReadFile(files.index);
+    DictdFileLines index(files.index);
     std::string dict = ReadFile(files.dict);
     if (IsCompressed(files.dict))
         dict = Gunzip(dict, files.dict);
     return ImportDictdData(files, index, dict, out, progress);
 }
 
-ImportSummary ImportDictdData(const DictdFiles& files, std::string_view index, std::string_view dict, std::string& out,
+ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::string_view dict, std::string& out,
                               const ImportProgress& progress) {
     // First pass: the whole index is checked before anything is converted, and the meta entries say how.
     ImportSummary summary;
@@ -202,6 +202,7 @@ ImportSummary ImportDictdData(const DictdFiles& files, std::string_view index, s
         return dict.substr(e.offset, e.length);
     };
     std::string shortName, url;
+    index.Rewind();
     for (DictdIndex walk(index, files.index); walk.Next(entry);) {
         ++lines;
         if (!IsDictdMetaEntry(entry.word))
@@ -234,10 +235,11 @@ ImportSummary ImportDictdData(const DictdFiles& files, std::string_view index, s
 
     // Second pass: the entries, a line per run of one headword.
     Cp1250Writer writer;
-    std::string_view open; // the headword of the line being written, as stored; empty when none is open
+    std::string open; // the headword of the line being written, as stored; empty when none is open
     bool openHasMeaning = false;
     std::string word;
     std::size_t done = 0;
+    index.Rewind();
     for (DictdIndex walk(index, files.index); walk.Next(entry);) {
         ++done;
         const auto bytes = article(entry);

@@ -60,8 +60,8 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 // the .dict, a broken gzip stream, or a file that cannot be read.
 ImportSummary ImportDictd(const std::filesystem::path& index, std::string& out, const ImportProgress& progress = {});
 
-// ImportDictd on the bytes of the index and the uncompressed .dict; files name them in messages.
-ImportSummary ImportDictdData(const DictdFiles& files, std::string_view index, std::string_view dict, std::string& out,
+// ImportDictd on the lines of the index and the bytes of the uncompressed .dict; files name them in messages.
+ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::string_view dict, std::string& out,
                               const ImportProgress& progress = {});
 
 // ImportStarDict for a name ending in ".ifo", ImportDictd for ".index"; InputError for any other name.
