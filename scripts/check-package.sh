@@ -103,6 +103,9 @@ check_tree() {
     done
     check "lexidor-import(1) is made from its --help, in UTF-8" sh -c \
         "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" a line'"
+    for prog in lexidor-find lexidor-import; do
+        check "$prog --version names the licence" sh -c "'$root/${p}bin/$prog' --version | grep -q 'GPL-3.0-or-later'"
+    done
     check "copyright names the licence GPL-3.0-or-later" \
         grep -qx 'License: GPL-3.0-or-later' "$root/${p}share/doc/lexidor/copyright"
     # Through the link in bin, from another folder: the program still reads the lexidor.dat beside it.
