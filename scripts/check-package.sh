@@ -119,6 +119,13 @@ check_tree() {
         check "lexidor-import imports $ifo" sh -c \
             "'$root/${p}bin/lexidor-import' '$ifo' '$scratch/imported.dat' >/dev/null && [ \"\$(wc -l <'$scratch/imported.dat')\" -eq 18259 ]"
     fi
+    local index=/usr/share/dictd/freedict-eng-ces.index
+    if [ -f "$index" ]; then
+        rm -f "$scratch/eng-ces.dat"
+        check "lexidor-import imports $index; lexidor-find finds house with its Czech meanings" sh -c \
+            "'$root/${p}bin/lexidor-import' '$index' '$scratch/eng-ces.dat' >/dev/null &&
+             '$root/${p}bin/lexidor-find' -d '$scratch/eng-ces.dat' house | grep -q '^house	<v> ubytovat; <n> firma'"
+    fi
 }
 
 section ".deb: package fields"
