@@ -14,6 +14,7 @@
 #include "atomic_file.h"
 #include "importer.h"
 #include "lexidor/platform.h"
+#include "lexidor/version.h"
 #include "licence.h"
 #include "progress_bar.h"
 #include "stardict.h"
@@ -60,8 +61,8 @@ int main(int argc, char** argv) {
     app.add_flag("-f,--force", force, "Replace OUT.dat when it exists");
     app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo or a dictd .index file")->required();
     app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
-    app.set_version_flag("--version",
-                         std::string("lexidor-import ") + LEXIDOR_VERSION + "\n" + lexidor::tools::kLicenceNotice);
+    app.set_version_flag("--version", std::string("lexidor-import ") + lexidor::kToolVersion + "\n" +
+                                          lexidor::tools::kLicenceNotice);
     try {
         app.name("lexidor-import");
         // "/x" is a path here, not an option.
