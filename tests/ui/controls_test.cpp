@@ -17,14 +17,6 @@ namespace {
 
 using lexidor::test::Cp;
 
-// As the system reports a double-click: press, release, double-click, release.
-void DoubleClick(QWidget* target, QPoint at) {
-    QTest::mousePress(target, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-}
-
 TEST(ClickableLabels, ADoubleClickIsOneClick) {
     lexidor::ui::ClickableImage picture;
     lexidor::ui::LetterLabel letter;

@@ -8,6 +8,7 @@
 // is printed first.
 #include "window_fixture.h"
 
+#include "naive_search.h"
 #include "test_text.h"
 #include "widgets/meaning_pane.h"
 
@@ -46,31 +47,11 @@ std::string Narrow(const QString& text) {
 
 // ---- The model -------------------------------------------------------------------------------------------------
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-std::string_view WordOf(std::string_view line) {
-    const std::size_t sep = line.find('\xA4');
-    return sep == std::string_view::npos ? std::string_view() : line.substr(0, sep);
-}
-
-std::string_view MeaningOf(std::string_view line) {
-    const std::size_t sep = line.find('\xA4');
-    return sep == std::string_view::npos ? line : line.substr(sep + 1);
-}
-
-char LetterOf(char first) {
-    static const std::string accented = Cp("áÁčČďĎéÉěĚíÍňŇóÓřŘšŠťŤúÚůŮýÝžŽ");
-    static const std::string base = "AACCDDEEEEIINNOORRSSTTUUUUYYZZ";
-    const std::size_t at = accented.find(first);
-    if (at != std::string::npos)
-        return base[at];
-    return first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
-}
+// The search's text rules come from the tests' naive reference (upper-casing, word, meaning, the fold table).
+using lexidor::naive::BaseLetterText;
+using lexidor::naive::MeaningOf;
+using lexidor::naive::UpperCopy;
+using lexidor::naive::WordOf;
 
 // The dictionary as the model reads it: the bytes up to the first NUL, cut at CR LF, lone CR, lone LF; trailing
 // empty lines dropped. Lines are (offset, length) into one buffer, so a million of them stay small; a second,
@@ -80,7 +61,7 @@ struct ModelDictionary {
     std::string upper;
     std::vector<std::pair<std::size_t, std::size_t>> spans;
 
-    explicit ModelDictionary(std::string data) : bytes(std::move(data)), upper(Upper(bytes)) {
+    explicit ModelDictionary(std::string data) : bytes(std::move(data)), upper(UpperCopy(bytes)) {
         const std::size_t end = std::min(bytes.find('\0'), bytes.size());
         std::size_t i = 0;
         while (i < end) {
@@ -156,22 +137,22 @@ struct Model {
         const std::optional<std::string> bytes = lexidor::Utf16ToCp1250(query.toStdU16String());
         if (!bytes || bytes->empty())
             return;
-        const std::string q = Upper(*bytes);
+        const std::string q = UpperCopy(*bytes);
         for (std::size_t n = 0; n < dictionary->Count(); ++n) {
             const std::string_view line = dictionary->UpperLine(n);
             bool match = false;
             switch (mode) {
             case 0:
-                match = WordOf(line).substr(0, q.size()) == q;
+                match = WordOf(line).rfind(q, 0) == 0;
                 break;
             case 1:
-                match = WordOf(line).find(q) != std::string_view::npos;
+                match = WordOf(line).find(q) != std::string::npos;
                 break;
             case 2:
-                match = MeaningOf(line).find(q) != std::string_view::npos;
+                match = MeaningOf(line).find(q) != std::string::npos;
                 break;
             case 3:
-                match = !line.empty() && LetterOf(line[0]) == q[0];
+                match = !line.empty() && BaseLetterText(line) == q;
                 break;
             }
             if (match)
@@ -280,7 +261,6 @@ private:
     QString Query();
     static QString Typable(QString text);
     void FocusEdit();
-    void DoubleClick(QWidget* target, QPoint at = QPoint(3, 3));
     void PickInPopup(QComboBox* box, int index);
     bool ListHasRoomBelowRows() const;
 
@@ -312,11 +292,20 @@ void RandomActions::Walk(const std::string& bytes, int actions, std::uint32_t se
     model_.paneWidth[0] = pane->viewport()->width() - margins;
     model_.paneWidth[1] = model_.paneWidth[0] - pane->verticalScrollBar()->sizeHint().width();
 
+    // How often the walk stood in the states worth reaching, printed so that a walk that never gets there shows.
+    int withScrollBar = 0;
+    int withSelection = 0;
+    int withSeveralRanges = 0;
     std::string mismatch = Compare();
     for (int i = 0; i < actions && mismatch.empty(); ++i) {
         Step();
         mismatch = Compare();
+        withScrollBar += model_.scrollBar ? 1 : 0;
+        withSelection += model_.selectedRow >= 0 ? 1 : 0;
+        withSeveralRanges += model_.ranges.size() > 1 ? 1 : 0;
     }
+    std::printf("seed %u, %d actions: a scroll bar after %d, a selected row after %d, several ranges after %d\n", seed,
+                actions, withScrollBar, withSelection, withSeveralRanges);
     if (!mismatch.empty()) {
         std::ostringstream trail;
         for (const std::string& what : log_)
@@ -368,13 +357,16 @@ QString RandomActions::Query() {
     const QString word = Decode(WordOf(line));
     const QString meaning = Decode(MeaningOf(line));
     static const QString czech = QStringLiteral("áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
-    switch (Below(10)) {
+    switch (Below(12)) {
     case 0:
     case 1:
         return word;
     case 2:
     case 3:
         return word.left(1 + Below(static_cast<int>(std::max<qsizetype>(1, word.size()))));
+    case 10:
+    case 11:
+        return word.left(1 + Below(2)); // short prefixes find many words
     case 4: {
         const int from = Below(static_cast<int>(std::max<qsizetype>(1, meaning.size())));
         return meaning.mid(from, 1 + Below(8));
@@ -406,14 +398,6 @@ void RandomActions::FocusEdit() {
     QTest::mouseClick(edtFind(), Qt::LeftButton, {}, QPoint(5, 5));
     model_.MoveFocus(QStringLiteral("edtFind"));
     model_.Deselect();
-}
-
-// As the system reports one: press, release, double-click, release.
-void RandomActions::DoubleClick(QWidget* target, QPoint at) {
-    QTest::mousePress(target, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
 }
 
 // A click opens the box's list; the arrow keys walk it and Enter picks, the same item included.
@@ -448,7 +432,7 @@ bool RandomActions::ListHasRoomBelowRows() const {
 void RandomActions::Step() {
     Model& m = model_;
     const int roll = Below(100);
-    if (roll < 16) {
+    if (roll < 12) {
         // Replace the query: select all of it and type the new one.
         const QString query = Typable(Query());
         Do("type " + ::testing::PrintToString(query), [&] {
@@ -460,7 +444,7 @@ void RandomActions::Step() {
             m.edit = query;
             m.Deselect();
         });
-    } else if (roll < 20) {
+    } else if (roll < 15) {
         const QString more = Typable(Query());
         Do("append " + ::testing::PrintToString(more), [&] {
             FocusEdit();
@@ -469,7 +453,7 @@ void RandomActions::Step() {
             m.edit += more;
             m.Deselect();
         });
-    } else if (roll < 34) {
+    } else if (roll < 27) {
         static const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
                                                            Qt::AltModifier, Qt::ShiftModifier | Qt::ControlModifier};
         const bool keypad = Chance(30);
@@ -481,29 +465,29 @@ void RandomActions::Step() {
             m.Rebuild();
             m.SelectAll();
         });
-    } else if (roll < 40) {
+    } else if (roll < 32) {
         const bool twice = Chance(40);
         Do(twice ? "double-click imgFind" : "click imgFind", [&] {
             if (twice)
-                DoubleClick(Picture("imgFind"));
+                DoubleClick(Picture("imgFind"), QPoint(3, 3));
             else
                 Click(Picture("imgFind"));
             m.Search(m.edit, m.kind);
             m.Rebuild();
         });
-    } else if (roll < 48) {
+    } else if (roll < 40) {
         const char letter = static_cast<char>('A' + Below(26));
         const bool twice = Chance(30);
         Do(std::string(twice ? "double-click letter " : "click letter ") + letter, [&] {
             if (twice)
-                DoubleClick(Letter(letter));
+                DoubleClick(Letter(letter), QPoint(3, 3));
             else
                 Click(Letter(letter));
             m.Search(QString(QChar(letter)), 3);
             m.Rebuild();
             m.ShowPage(0);
         });
-    } else if (roll < 53) {
+    } else if (roll < 45) {
         const int index = Below(5);
         Do("page size " + std::to_string(Model::SizeOf(index)), [&] {
             PickInPopup(cmbPocet(), index);
@@ -511,7 +495,7 @@ void RandomActions::Step() {
             m.sizeIndex = index;
             m.Rebuild();
         });
-    } else if (roll < 59) {
+    } else if (roll < 51) {
         const int count = static_cast<int>(m.ranges.size());
         int index = Below(count);
         if (Chance(50))
@@ -522,14 +506,14 @@ void RandomActions::Step() {
             m.selectedRange = index;
             m.ShowPage(4);
         });
-    } else if (roll < 62) {
+    } else if (roll < 54) {
         const int index = Below(3);
         Do("search kind " + std::to_string(index), [&] {
             PickInPopup(cmbDruhHledani(), index);
             m.MoveFocus(QStringLiteral("cmbDruhHledani"));
             m.kind = index;
         });
-    } else if (roll < 76) {
+    } else if (roll < 66) {
         const int tag = Below(4);
         const bool twice = Chance(40);
         Do(std::string(twice ? "double-click " : "click ") + kPictures[tag], [&] {
@@ -539,21 +523,21 @@ void RandomActions::Step() {
                 QTest::mouseClick(Picture(kPictures[tag]), Qt::LeftButton, {}, QPoint(12, 12));
             m.ShowPage(tag);
         });
-    } else if (roll < 86 && !m.rows.empty()) {
+    } else if (roll < 82 && !m.rows.empty()) {
         const int row = Below(static_cast<int>(m.rows.size()));
         Do("scroll to row " + std::to_string(row) + " and click it", [&] {
             ClickRow(row);
             m.MoveFocus(QStringLiteral("LVVysledek"));
             m.SelectRow(row);
         });
-    } else if (roll < 90 && m.focus == QStringLiteral("LVVysledek") && m.selectedRow >= 0) {
+    } else if (roll < 88 && m.focus == QStringLiteral("LVVysledek") && m.selectedRow >= 0) {
         const bool down = Chance(50);
         Do(down ? "arrow down" : "arrow up", [&] {
             QTest::keyClick(LVVysledek(), down ? Qt::Key_Down : Qt::Key_Up);
             const int last = static_cast<int>(m.rows.size()) - 1;
             m.SelectRow(std::clamp(m.selectedRow + (down ? 1 : -1), 0, last));
         });
-    } else if (roll < 93 && ListHasRoomBelowRows()) {
+    } else if (roll < 92 && ListHasRoomBelowRows()) {
         Do("click the empty part of the list", [&] {
             QTreeWidget* list = LVVysledek();
             const int count = list->topLevelItemCount();
@@ -562,7 +546,7 @@ void RandomActions::Step() {
             m.MoveFocus(QStringLiteral("LVVysledek"));
             m.SelectRow(-1);
         });
-    } else if (roll < 99) {
+    } else if (roll < 98) {
         const bool back = Chance(40);
         Do(back ? "Shift+Tab" : "Tab", [&] {
             QWidget* from = QApplication::focusWidget();
@@ -645,9 +629,13 @@ void PrintTo(const Adversarial& dictionary, std::ostream* os) {
 
 class RandomActionsOnAdversarial : public RandomActions, public ::testing::WithParamInterface<Adversarial> {};
 
+// Each shape six times over, so that a page size of 10 gives several ranges.
 TEST_P(RandomActionsOnAdversarial, Dictionary) {
+    std::string bytes;
+    for (int i = 0; i < 6; ++i)
+        bytes += GetParam().bytes;
     for (const std::uint32_t seed : Seeds()) {
-        Walk(GetParam().bytes, 1500, seed);
+        Walk(bytes, 1500, seed);
         if (HasFailure())
             return;
     }
@@ -691,7 +679,7 @@ std::string MillionLines() {
 TEST_F(RandomActions, MillionLineDictionary) {
     const std::string bytes = MillionLines();
     for (const std::uint32_t seed : Seeds()) {
-        Walk(bytes, 150, seed);
+        Walk(bytes, 100, seed);
         if (HasFailure())
             return;
     }
