@@ -94,11 +94,16 @@ if(LEXIDOR_BUILD_UI AND UNIX AND NOT APPLE)
     foreach(_size 16 22 24 32 48 64 128 256)
         list(APPEND _lexidor_icons ${_lexidor_icon_dir}/hicolor/${_size}x${_size}/apps/lexidor.png)
     endforeach()
+    # The .ico holds 16 to 64; 128 and 256 are drawn at their size as PNGs beside it.
+    set(_lexidor_icon_sources ${PROJECT_SOURCE_DIR}/assets/icons/lexidor.ico
+                              ${PROJECT_SOURCE_DIR}/assets/icons/lexidor-128.png
+                              ${PROJECT_SOURCE_DIR}/assets/icons/lexidor-256.png)
     add_custom_command(
         OUTPUT ${_lexidor_icons}
         COMMAND ${_lexidor_dist}/make-icons.sh ${PROJECT_SOURCE_DIR}/assets/icons/lexidor.ico ${_lexidor_icon_dir}
-        DEPENDS ${_lexidor_dist}/make-icons.sh ${PROJECT_SOURCE_DIR}/assets/icons/lexidor.ico
-        COMMENT "Drawing the hicolor icons from lexidor.ico"
+                ${PROJECT_SOURCE_DIR}/assets/icons/lexidor-128.png ${PROJECT_SOURCE_DIR}/assets/icons/lexidor-256.png
+        DEPENDS ${_lexidor_dist}/make-icons.sh ${_lexidor_icon_sources}
+        COMMENT "Drawing the hicolor icons from lexidor.ico and its large PNGs"
         VERBATIM)
     add_custom_target(lexidor_desktop_icons ALL DEPENDS ${_lexidor_icons})
     install(DIRECTORY ${_lexidor_icon_dir}/hicolor DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons)
@@ -167,4 +172,71 @@ else()
 endif()
 ]=])
 set(CPACK_PROJECT_CONFIG_FILE ${_lexidor_cpack_config})
+# Licence, changelog and manual pages, as Debian's policy asks of a package (Linux and other Unix systems):
+#   P/share/doc/lexidor/copyright      machine-readable: the project's GPL-3.0-or-later, and the dictionary data's
+#                                      licence when the imported stardict-czech data is installed
+#   P/share/doc/lexidor/changelog.gz   dist/debian/changelog
+#   P/share/man/man1/*.1.gz            lexidor(1) written by hand; lexidor-find(1) and lexidor-import(1) made by
+#                                      help2man from the programs' --help and --version at build time
+if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
+    set(_lexidor_doc_build ${CMAKE_BINARY_DIR}/dist/doc)
+    set(LEXIDOR_CONTACT_ADDRESS "${CPACK_PACKAGE_CONTACT}")
+    set(LEXIDOR_DATA_COMMENT "")
+    set(LEXIDOR_DATA_STANZA "")
+    if(LEXIDOR_INSTALL_STARDICT_DICTIONARY)
+        string(CONCAT LEXIDOR_DATA_COMMENT "\n .\n The installed lexidor.dat is imported from Debian's stardict-czech "
+               "(Slovník cizích\n slov); its notice is share/doc/lexidor/lexidor.dat.copyright.")
+        string(CONCAT LEXIDOR_DATA_STANZA
+               "\nFiles: lib/lexidor/lexidor.dat\n"
+               "Copyright: the authors named in share/doc/lexidor/lexidor.dat.copyright\n"
+               "License: GPL-2.0-or-later\n"
+               " On Debian systems, the complete text of the GNU General Public License\n"
+               " version 2 can be found in \"/usr/share/common-licenses/GPL-2\".\n")
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/dist/debian/copyright.in ${_lexidor_doc_build}/copyright @ONLY)
+    install(FILES ${_lexidor_doc_build}/copyright DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
+
+    find_program(LEXIDOR_GZIP gzip REQUIRED)
+    find_program(LEXIDOR_HELP2MAN help2man)
+    if(NOT LEXIDOR_HELP2MAN)
+        message(FATAL_ERROR "The manual pages of the tools need help2man (Debian: help2man)")
+    endif()
+    # gzip -9n: the same bytes every time (no name, no time stamp), as Debian wants.
+    set(_lexidor_docs)
+    add_custom_command(
+        OUTPUT ${_lexidor_doc_build}/changelog.gz
+        COMMAND ${LEXIDOR_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/debian/changelog > ${_lexidor_doc_build}/changelog.gz
+        DEPENDS ${PROJECT_SOURCE_DIR}/dist/debian/changelog
+        VERBATIM)
+    list(APPEND _lexidor_docs ${_lexidor_doc_build}/changelog.gz)
+    install(FILES ${_lexidor_doc_build}/changelog.gz DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
+
+    set(_lexidor_man_dir ${CMAKE_INSTALL_MANDIR}/man1)
+    if(TARGET lexidor)
+        add_custom_command(
+            OUTPUT ${_lexidor_doc_build}/lexidor.1.gz
+            COMMAND ${LEXIDOR_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/linux/lexidor.1 > ${_lexidor_doc_build}/lexidor.1.gz
+            DEPENDS ${PROJECT_SOURCE_DIR}/dist/linux/lexidor.1
+            VERBATIM)
+        list(APPEND _lexidor_docs ${_lexidor_doc_build}/lexidor.1.gz)
+        install(FILES ${_lexidor_doc_build}/lexidor.1.gz DESTINATION ${_lexidor_man_dir})
+    endif()
+    set(_lexidor_man_names_lexidor-find "look words up in a lexidor.dat dictionary")
+    set(_lexidor_man_names_lexidor-import "turn a StarDict or dictd dictionary into a lexidor.dat")
+    foreach(_tool lexidor-find lexidor-import)
+        add_custom_command(
+            OUTPUT ${_lexidor_doc_build}/${_tool}.1.gz
+            COMMAND ${LEXIDOR_HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8 --section=1
+                    "--name=${_lexidor_man_names_${_tool}}"
+                    --output=${_lexidor_doc_build}/${_tool}.1 $<TARGET_FILE:${_tool}>
+            COMMAND ${LEXIDOR_GZIP} -9nf ${_lexidor_doc_build}/${_tool}.1
+            DEPENDS ${_tool}
+            COMMENT "Writing the manual page of ${_tool} from its --help"
+            VERBATIM)
+        list(APPEND _lexidor_docs ${_lexidor_doc_build}/${_tool}.1.gz)
+        install(FILES ${_lexidor_doc_build}/${_tool}.1.gz DESTINATION ${_lexidor_man_dir})
+    endforeach()
+    add_custom_target(lexidor_docs ALL DEPENDS ${_lexidor_docs})
+endif()
+
 include(CPack)

@@ -2,7 +2,8 @@
 # Builds the .tar.gz and the .deb from a release build, installs the .deb into a scratch root (dpkg -x), unpacks
 # the .tar.gz and runs `cmake --install` into scratch folders, and checks what each holds: exactly the expected
 # files, the programs beside the bundled sample lexidor.dat, the links in bin, the desktop entry, metainfo and
-# icons (validated), the package's fields, and that the programs run from there, also after the folder moved.
+# icons (validated), the manual pages and the copyright file, the package's fields, lintian on the .deb, and that
+# the programs run from there, also after the folder moved.
 #
 #   scripts/check-package.sh [BUILD_DIR]        (default build/package; needs the set-up's Debian packages)
 #
@@ -67,6 +68,9 @@ expected() { # <prefix relative to the root, "" or "usr/">
         echo "${p}share/applications/$app_id.desktop"
         echo "${p}share/metainfo/$app_id.metainfo.xml"
         echo "${p}share/doc/lexidor/README.md"
+        echo "${p}share/doc/lexidor/changelog.gz"
+        echo "${p}share/doc/lexidor/copyright"
+        for prog in lexidor lexidor-find lexidor-import; do echo "${p}share/man/man1/$prog.1.gz"; done
         for n in 16 22 24 32 48 64 128 256; do echo "${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png"; done
     } | sort
 }
@@ -93,6 +97,17 @@ check_tree() {
         check "icon ${n}x${n} is a ${n}x${n} PNG" sh -c \
             "[ \"\$(identify -format '%m %wx%h' '$root/${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png')\" = 'PNG ${n}x${n}' ]"
     done
+    for prog in lexidor lexidor-find lexidor-import; do
+        check "manual page $prog(1) renders without warnings" sh -c \
+            "[ -z \"\$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/${p}share/man/man1/$prog.1.gz' 2>&1 >/dev/null)\" ]"
+    done
+    check "lexidor-import(1) is made from its --help, in UTF-8" sh -c \
+        "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" a line'"
+    for prog in lexidor-find lexidor-import; do
+        check "$prog --version names the licence" sh -c "'$root/${p}bin/$prog' --version | grep -q 'GPL-3.0-or-later'"
+    done
+    check "copyright names the licence GPL-3.0-or-later" \
+        grep -qx 'License: GPL-3.0-or-later' "$root/${p}share/doc/lexidor/copyright"
     # Through the link in bin, from another folder: the program still reads the lexidor.dat beside it.
     local entries
     entries=$(wc -l <"$src/assets/lexidor.dat")
@@ -103,6 +118,13 @@ check_tree() {
         rm -f "$scratch/imported.dat"
         check "lexidor-import imports $ifo" sh -c \
             "'$root/${p}bin/lexidor-import' '$ifo' '$scratch/imported.dat' >/dev/null && [ \"\$(wc -l <'$scratch/imported.dat')\" -eq 18259 ]"
+    fi
+    local index=/usr/share/dictd/freedict-eng-ces.index
+    if [ -f "$index" ]; then
+        rm -f "$scratch/eng-ces.dat"
+        check "lexidor-import imports $index; lexidor-find finds house with its Czech meanings" sh -c \
+            "'$root/${p}bin/lexidor-import' '$index' '$scratch/eng-ces.dat' >/dev/null &&
+             '$root/${p}bin/lexidor-find' -d '$scratch/eng-ces.dat' house | grep -q '^house	<v> ubytovat; <n> firma'"
     fi
 }
 
@@ -115,6 +137,13 @@ echo "Depends: $depends"
 for lib in libc6 libqt6widgets6 zlib1g; do
     check "Depends names $lib" grep -q "\b$lib\b" <<<"$depends"
 done
+
+section ".deb: lintian"
+# No error, and no warning other than those named with their reason in the README's packaging notes.
+lintian_out=$(lintian --no-cfg --display-info --suppress-tags-from-file "$src/dist/debian/lintian-accepted" "$deb" 2>&1 || true)
+echo "${lintian_out:-(no tags)}"
+check "lintian reports no error" bash -c '! grep -q "^E: " <<<"$1"' _ "$lintian_out"
+check "lintian reports no warning" bash -c '! grep -q "^W: " <<<"$1"' _ "$lintian_out"
 
 section ".deb installed into a scratch root"
 dpkg -x "$deb" "$scratch/root"

@@ -9,8 +9,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
     clang libclang-rt-14-dev llvm
     fonts-liberation xvfb xauth xdotool x11-utils libx11-dev imagemagick
+    dbus-daemon at-spi2-core python3-pyatspi
     hyperfine ripgrep time file unzip
-    stardict-czech desktop-file-utils appstream dpkg-dev
+    stardict-czech dict-freedict-eng-ces dict-freedict-ces-eng desktop-file-utils appstream dpkg-dev help2man lintian
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
 )
 

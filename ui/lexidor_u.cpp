@@ -50,9 +50,11 @@ const QColor kLime(0, 255, 0);
 TForm1::TForm1(std::filesystem::path dataFile, QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), dataFile_(std::move(dataFile)) {
     ui->setupUi(this);
-    ranges_ = new lexidor::ui::RangeListModel(this);
     ApplyLooks();
+    SetUpRangeBox();
+    SetUpSplitter();
     BindEvents();
+    ui->edtFind->setFocus(Qt::OtherFocusReason);
     FormCreate();
 }
 
@@ -90,21 +92,25 @@ void TForm1::ApplyLooks() {
     ui->LVVysledek->setRowIcon(listPicture);
     ui->LVVysledek->headerItem()->setIcon(0, listPicture);
     ui->LVVysledek->header()->resizeSection(0, 460);
+}
 
+void TForm1::SetUpRangeBox() {
     // The range box lists its ranges from a model; a drop-down list of 100,000 ranges must not measure them all.
+    ranges_ = new lexidor::ui::RangeListModel(this);
     ui->cmbOdDo->setModel(ranges_);
     ui->cmbOdDo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto* view = qobject_cast<QListView*>(ui->cmbOdDo->view()))
         view->setUniformItemSizes(true);
     ranges_->SetRanges(0, 1);
     ui->cmbOdDo->setCurrentIndex(0);
+}
 
+void TForm1::SetUpSplitter() {
     // The splitter may leave the result panel 28 pixels and shut the meaning panel; neither control's own
     // minimum may then push the window taller.
     ui->LVVysledek->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     ui->mm->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    ui->Splitter1->setControls(ui->Panel4, ui->Panel2);
-    ui->edtFind->setFocus(Qt::OtherFocusReason);
+    ui->Splitter1->SetControls(ui->Panel4, ui->Panel2);
 }
 
 void TForm1::BindEvents() {
@@ -290,32 +296,30 @@ int TForm1::PixelsForPoints(int points) const {
     return qRound(points * logicalDpiY() / 72.0);
 }
 
-void TForm1::Label7MouseMove(LetterLabel* sender) {
-    if (sender == nullptr)
+// Face, boldness and box stay; only the size and the colour change.
+void TForm1::SetLetterLook(LetterLabel* label, int points, const QColor& colour) {
+    if (label == nullptr)
         return;
-    QFont font = sender->font();
-    font.setPixelSize(PixelsForPoints(13));
-    sender->setFont(font);
-    QPalette pal = sender->palette();
-    pal.setColor(QPalette::WindowText, kLime);
-    sender->setPalette(pal);
+    QFont font = label->font();
+    font.setPixelSize(PixelsForPoints(points));
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
+
+void TForm1::Label7MouseMove(LetterLabel* sender) {
+    SetLetterLook(sender, 13, kLime);
 }
 
 void TForm1::Label7MouseLeave(LetterLabel* sender) {
-    if (sender == nullptr)
-        return;
-    QFont font = sender->font();
-    font.setPixelSize(PixelsForPoints(10));
-    sender->setFont(font);
-    QPalette pal = sender->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
-    sender->setPalette(pal);
+    SetLetterLook(sender, 10, Qt::black);
 }
 
 void TForm1::LVVysledekChange() {
     lexidor::ui::MeaningPane& pane = *ui->mm;
     try {
-        pane.Clear();
+        pane.clear();
         if (ui->LVVysledek->selectedItems().isEmpty())
             return;
         std::size_t line = 0;

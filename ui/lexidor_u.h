@@ -67,9 +67,13 @@ private:
     char BaseLetter(std::string_view line) const;
     void ShowPage(int command);
 
+    // The window's frame, fonts, colours and the list's picture.
     void ApplyLooks();
+    void SetUpRangeBox();
+    void SetUpSplitter();
     void BindEvents();
     int PixelsForPoints(int points) const;
+    void SetLetterLook(lexidor::ui::LetterLabel* label, int points, const QColor& colour);
 
     std::unique_ptr<Ui::TForm1> ui;
     lexidor::ui::RangeListModel* ranges_ = nullptr;

@@ -8,6 +8,7 @@
 # which scales stroke widths too.
 #
 # Usage: assets/icons/draw-icons.sh            (needs `convert` from ImageMagick 6.9 or later)
+# Writes the .ico files and the application icon's large sizes lexidor-128.png and lexidor-256.png.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -90,6 +91,13 @@ button 24 "${green[@]}" "$arrow_right" "$tmp/imgLast.png"
 button 24 "${blue[@]}" "$letter_i" "$tmp/imgInfo.png"
 for n in 64 48 32 24 16; do
     button "$n" "${blue[@]}" "$question" "$tmp/app$n.png"
+done
+# The desktop's large sizes, drawn at their own size rather than scaled up from 64: PNGs beside the .ico, which
+# keeps the sizes a window title and the Windows loader use. Supersampled 4 times: plenty at this size.
+for n in 128 256; do
+    S=4 button "$n" "${blue[@]}" "$question" "$here/lexidor-$n.png.tmp"
+    convert "$here/lexidor-$n.png.tmp" -strip -define png:exclude-chunks=date,time "PNG32:$here/lexidor-$n.png"
+    rm "$here/lexidor-$n.png.tmp"
 done
 
 # The magnifying glass on a 48-unit grid: a tinted lens in a metal ring, a collar and a wooden handle.

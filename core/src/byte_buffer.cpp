@@ -1,5 +1,7 @@
 #include "byte_buffer.h"
 
+#include "lexidor/platform.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -109,8 +111,7 @@ std::string OpenFailureText(const std::filesystem::path& path, const std::string
     if (full.empty()) {
         full = path;
     }
-    const auto u8 = full.u8string();
-    return "Cannot open file \"" + std::string(u8.begin(), u8.end()) + "\". " + reason;
+    return "Cannot open file \"" + PathToUtf8(full) + "\". " + reason;
 }
 
 } // namespace lexidor::detail

@@ -24,16 +24,6 @@ std::string PageRangeText(PageRange range) {
     return DecimalText(range.a) + " - " + DecimalText(range.b);
 }
 
-std::vector<std::string> PageRangeTexts(std::size_t count, std::size_t size) {
-    const std::size_t ranges = PageRangeCount(count, size);
-    std::vector<std::string> texts;
-    texts.reserve(ranges);
-    for (std::size_t i = 0; i < ranges; ++i) {
-        texts.push_back(PageRangeText(PageRangeAt(count, size, i)));
-    }
-    return texts;
-}
-
 std::optional<PageRange> ParsePageRange(std::string_view text) noexcept {
     const std::size_t at = text.find(" - ");
     if (at == std::string_view::npos) {

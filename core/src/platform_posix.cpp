@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "lexidor/platform.h"
 
@@ -20,6 +21,10 @@ bool FileExists(const std::filesystem::path& path) noexcept {
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     return {argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)};
+}
+
+bool StderrIsTerminal() noexcept {
+    return ::isatty(STDERR_FILENO) != 0;
 }
 
 void UseUtf8Console() {}

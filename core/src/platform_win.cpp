@@ -6,7 +6,9 @@
 #endif
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <io.h>
 #include <shellapi.h> // needs windows.h first
 #include <vector>
 
@@ -54,6 +56,10 @@ std::vector<std::string> Utf8Arguments(int, char**) {
     }
     ::LocalFree(wide);
     return args;
+}
+
+bool StderrIsTerminal() noexcept {
+    return ::_isatty(::_fileno(stderr)) != 0;
 }
 
 void UseUtf8Console() {

@@ -2,6 +2,9 @@
 
 #include "lexidor/paging.h"
 
+#include <string>
+#include <vector>
+
 namespace lexidor {
 namespace {
 
@@ -21,7 +24,6 @@ TEST(PageRanges, TextsForCountAndPageSize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " found, page size " + std::to_string(c.size));
-        EXPECT_EQ(PageRangeTexts(c.count, c.size), c.texts);
         ASSERT_EQ(PageRangeCount(c.count, c.size), c.texts.size());
         for (std::size_t i = 0; i < c.texts.size(); ++i) {
             EXPECT_EQ(PageRangeText(PageRangeAt(c.count, c.size, i)), c.texts[i]);

@@ -46,14 +46,15 @@ shot() { # <window-id> <png>
     import -window "$1" "$2" || fail "screenshot of window $1 failed"
 }
 
-# Bands of text in the result list (window area 2,122 483x108), one "first last" line each, top to bottom: the
-# column header and every visible row. Words without descenders keep the text of neighbouring rows apart. A row
+# Bands of text in the result list (window area 2,122 483x108; 3,123 481x106 inside its one-pixel frame, whose
+# edges would make one dark band of the whole list), one "first last" line each, top to bottom: the column header
+# and every visible row; y counts from the top of the list, frame included. Words without descenders keep the text of neighbouring rows apart. A row
 # count is "bands now minus the bands of the empty list".
 text_bands() { # <png>
-    convert "$1" -crop 483x108+2+122 +repage -colorspace Gray -threshold 35% -negate -scale '1x108!' -depth 16 txt:- |
-        awk -F'[,:() ]+' 'NR > 1 { dark = $4 + 0 > 0; y = $2
+    convert "$1" -crop 481x106+3+123 +repage -colorspace Gray -threshold 35% -negate -scale '1x106!' -depth 16 txt:- |
+        awk -F'[,:() ]+' 'NR > 1 { dark = $4 + 0 > 0; y = $2 + 1
             if (dark && start < 0) start = y
             if (!dark && start >= 0) { print start, y - 1; start = -1 } }
-            BEGIN { start = -1 } END { if (start >= 0) print start, 107 }'
+            BEGIN { start = -1 } END { if (start >= 0) print start, 106 }'
 }
 count_rows() { text_bands "$1" | wc -l; }

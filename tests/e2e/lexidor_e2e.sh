@@ -106,7 +106,7 @@ close_window() { # <id>
 
 # The list picture (a green ball) in front of rows of the result list: green blobs in the list area.
 count_balls() { # <png>
-    convert "$1" -crop 483x108+2+122 +repage \
+    convert "$1" -crop 481x106+3+123 +repage \
         -fx 'g > 0.40 && g > 1.25 * r && g > 1.25 * b ? 1 : 0' \
         -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
         awk '$NF ~ /(255,255,255|gray\(255\)|white)/ && $(NF-1) + 0 >= 12 { n++ } END { print n + 0 }'

@@ -1,6 +1,6 @@
-// libFuzzer target for the import's readers of untrusted bytes. The first byte chooses the reader; the rest is
-// its input. Each reader either returns or throws its documented error; a meaning never holds a line break, NUL
-// or doubled blank, and a headword free of "¤" and line breaks stays free of them in Windows-1250.
+// libFuzzer target for the import's readers of untrusted bytes (StarDict and dictd). The first byte chooses the
+// reader; the rest is its input. Each reader either returns or throws its documented error; a meaning never holds a
+// line break, NUL or doubled blank, and a headword free of "¤" and line breaks stays free of them in Windows-1250.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "dictd.h"
 #include "flatten.h"
 #include "importer.h"
 #include "stardict.h"
@@ -20,6 +21,8 @@ void Check(bool ok) {
     if (!ok)
         std::abort();
 }
+
+constexpr unsigned kReaders = 8;
 
 void CheckMeaning(std::string_view meaning) {
     Check(meaning.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
@@ -35,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char choice = data[0];
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
-        switch (choice % 6) {
+        switch (choice % kReaders) {
         case 0:
             ParseIfo(input, "f.ifo");
             break;
@@ -68,7 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4: {
             static constexpr char kTypes[] = {'m', 't', 'y', 'g', 'h', 'x'};
             Cp1250Writer writer;
-            CheckMeaning(writer.Meaning({FlattenField(kTypes[(choice / 6) % 6], input)}, "w"));
+            auto text = FlattenField(kTypes[(choice / kReaders) % 6], input);
+            const auto before = text.size();
+            const auto decoded = DecodeNumericReferences(text);
+            Check(text.size() <= before && (decoded == 0) == (text.size() == before));
+            CheckMeaning(writer.Meaning({text}, "w"));
             break;
         }
         case 5: {
@@ -80,10 +87,56 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(out.find_first_of(std::string_view("\r\n\0\xA4", 4)) == std::string::npos);
             break;
         }
+        case 6: {
+            // A whole dictd dictionary: "<index>|<dict>"; every entry of an accepted index is read back in order.
+            const auto bar = input.find('|');
+            const auto index = input.substr(0, bar);
+            const auto dict = bar == std::string_view::npos ? std::string_view() : input.substr(bar + 1);
+            DictdTextLines indexLines(index);
+            DictdIndex walk(indexLines, "f.index");
+            DictdEntry entry;
+            std::size_t lines = 0;
+            while (walk.Next(entry)) {
+                Check(entry.line == ++lines);
+                Check(entry.word.find_first_of("\t\n") == std::string_view::npos);
+            }
+            std::string out;
+            const auto summary = ImportDictdData({"f.index", "f.dict"}, indexLines, dict, out);
+            Check(summary.entries == lines);
+            Check(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount() == lines);
+            const auto d = out.empty() ? std::string_view() : std::string_view(out);
+            std::size_t written = 0;
+            for (std::size_t pos = 0; pos < d.size(); ++written) {
+                const auto end = d.find("\r\n", pos);
+                Check(end != std::string_view::npos);
+                const auto line = d.substr(pos, end - pos);
+                const auto sep = line.find('\xA4');
+                Check(sep != std::string_view::npos && sep > 0);
+                Check(line.find_first_of("\r\n") == std::string_view::npos); // a NUL of the index may stay
+                CheckMeaning(line.substr(sep + 1));
+                pos = end + 2;
+            }
+            Check(written == summary.written);
+            break;
+        }
+        case 7: {
+            // "<headword>|<article>": the cut pieces lie inside the article, the body at its end.
+            const auto bar = input.find('|');
+            const auto word = bar == std::string_view::npos ? std::string_view() : input.substr(0, bar);
+            const auto article = bar == std::string_view::npos ? input : input.substr(bar + 1);
+            const auto cut = SplitDictdArticle(article, word);
+            Check(cut.body.data() + cut.body.size() == article.data() + article.size() || cut.body.empty());
+            Check(cut.partOfSpeech.empty() || (cut.partOfSpeech.front() != ' ' && cut.partOfSpeech.back() != ' '));
+            std::uint64_t value = 0;
+            if (DecodeDictdNumber(word, value))
+                Check(!word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                              "0123456789+/") == std::string_view::npos);
+            break;
+        }
         }
     } catch (const InputError&) {
     } catch (const std::runtime_error&) {
-        Check(choice % 6 == 3); // only SplitFields reports a broken article this way
+        Check(choice % kReaders == 3); // only SplitFields reports a broken article this way
     }
     return 0;
 }

@@ -590,7 +590,8 @@ TEST(ImportDebianDictionary, ImportsEveryEntry) {
     const auto summary = ImportStarDict(kDebianDictionary, out);
     EXPECT_EQ(summary.written, 18259u);
     EXPECT_EQ(summary.SkippedCount(), 0u);
-    EXPECT_EQ(summary.replacedCount, 0u);
+    EXPECT_EQ(summary.replacedCount, 3u); // two "α" and one "à" that were numeric references
+    EXPECT_EQ(summary.numericReferences, 109u);
     EXPECT_TRUE(summary.fieldsLeftOut.empty());
 
     const auto d = Dictionary::FromBytes(out);

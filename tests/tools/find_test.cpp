@@ -239,7 +239,9 @@ TEST_F(Find, HelpAndVersion) {
     EXPECT_EQ(help.err, "");
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "lexidor-find 1.0.0\n");
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "lexidor-find 1.0.0\n");
+    EXPECT_NE(version.out.find("\nLicense GPL-3.0-or-later: GNU GPL version 3 or later"), std::string::npos)
+        << version.out;
 }
 
 TEST_F(Find, UnreadableDictionaryIsStatus2NamingTheFile) {

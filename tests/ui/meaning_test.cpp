@@ -110,7 +110,7 @@ TEST_F(MeaningTest, PaneReportsOnlyDifferentTexts) {
     pane.SetText(QStringLiteral("a"));
     pane.SetText(QStringLiteral("a"));
     EXPECT_EQ(reports, 1);
-    pane.Clear();
+    pane.clear();
     EXPECT_EQ(reports, 1);
     pane.SetText(QString());
     EXPECT_EQ(reports, 1);

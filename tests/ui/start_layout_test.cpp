@@ -114,7 +114,7 @@ TEST_F(StartTest, LayoutGeometry) {
     const int lefts[26] = {5,   23,  41,  59,  77,  95,  113, 131, 149, 167, 185, 203, 221,
                            239, 257, 275, 295, 311, 329, 347, 365, 383, 401, 419, 437, 455};
     const auto* bar = Find<lexidor::ui::Panel>("Panel5");
-    ASSERT_EQ(bar->clientOrigin(), QPoint(1, 1));
+    ASSERT_EQ(bar->ClientOrigin(), QPoint(1, 1));
     for (int n = 0; n < 26; ++n) {
         const char letter = static_cast<char>('A' + n);
         SCOPED_TRACE(std::string(1, letter));
@@ -122,7 +122,7 @@ TEST_F(StartTest, LayoutGeometry) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->parentWidget(), bar);
         EXPECT_EQ(label->text(), QString(QChar(letter)));
-        EXPECT_EQ(label->geometry(), QRect(QPoint(lefts[n], 5) + bar->clientOrigin(), QSize(15, 16)));
+        EXPECT_EQ(label->geometry(), QRect(QPoint(lefts[n], 5) + bar->ClientOrigin(), QSize(15, 16)));
         EXPECT_EQ(label->alignment(), Qt::AlignHCenter | Qt::AlignTop);
         EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
     }

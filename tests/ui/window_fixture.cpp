@@ -13,6 +13,13 @@ std::string DatBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+void DoubleClick(QWidget* target, QPoint at) {
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+}
+
 void WindowTest::Open(const std::string& bytes) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("lexidor.dat"));

@@ -29,6 +29,9 @@ inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
+// A double-click as the system reports one: press, release, double-click, release.
+void DoubleClick(QWidget* target, QPoint at);
+
 // Windows-1250 bytes of the lines, joined by CR LF.
 std::string DatBytes(const std::vector<std::string>& lines);
 

@@ -26,6 +26,7 @@
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
 #include "lexidor/version.h"
+#include "licence.h"
 
 namespace lexidor::find {
 namespace {
@@ -314,7 +315,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         std::fputs(app.help().c_str(), out);
         return std::fflush(out) == 0 ? 0 : 2;
     } catch (const CLI::CallForVersion& e) {
-        std::fprintf(out, "%s %s\n", kProgram, e.what());
+        std::fprintf(out, "%s %s\n%s\n", kProgram, e.what(), lexidor::tools::kLicenceNotice);
         return std::fflush(out) == 0 ? 0 : 2;
     } catch (const CLI::ParseError& e) {
         Message(err, std::string(e.what()) + " (see --help)");

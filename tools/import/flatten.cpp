@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "lexidor/cp1250.h"
 
@@ -46,35 +47,47 @@ bool IsBlank(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
 }
 
+bool IsCharacter(std::uint32_t value) {
+    return value != 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+}
+
+// The number of a numeric reference without its '&' and ';': "#8211" -> 8211, "#x2013" -> 0x2013 (any value
+// above U+10FFFF comes back as 0x110000); nullopt when body is no numeric reference ("#", "#x", "#12a", "amp").
+std::optional<std::uint32_t> NumericReference(std::string_view body) {
+    if (body.size() < 2 || body[0] != '#')
+        return std::nullopt;
+    const bool hex = body[1] == 'x' || body[1] == 'X';
+    const auto digits = body.substr(hex ? 2 : 1);
+    if (digits.empty())
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f')
+            digit = Lower(c) - 'a' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+        if (value > 0x10FFFF)
+            value = 0x110000; // stays out of range however many digits follow
+    }
+    return value;
+}
+
 // "&amp;" at text[pos] -> '&', pos past the ';'. nullopt (pos unchanged) when it is no known entity.
 std::optional<char32_t> Entity(std::string_view text, std::size_t& pos) {
     const auto semicolon = text.find(';', pos + 1);
     if (semicolon == std::string_view::npos || semicolon - pos > 12)
         return std::nullopt;
     const auto body = text.substr(pos + 1, semicolon - pos - 1);
-    if (body.size() >= 2 && body[0] == '#') {
-        const bool hex = body[1] == 'x' || body[1] == 'X';
-        const auto digits = body.substr(hex ? 2 : 1);
-        if (digits.empty())
-            return std::nullopt;
-        std::uint32_t value = 0;
-        for (char c : digits) {
-            int digit = -1;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f')
-                digit = Lower(c) - 'a' + 10;
-            if (digit < 0)
-                return std::nullopt;
-            value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-            if (value > 0x10FFFF)
-                value = 0x110000; // stays out of range however many digits follow
-        }
+    if (const auto number = NumericReference(body)) {
         pos = semicolon + 1;
-        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return kInvalid;
-        return static_cast<char32_t>(value);
+        return IsCharacter(*number) ? static_cast<char32_t>(*number) : kInvalid;
     }
+    if (!body.empty() && body[0] == '#')
+        return std::nullopt;
     if (body == "apos") { // XML's, not in HTML 4
         pos = semicolon + 1;
         return U'\'';
@@ -189,6 +202,10 @@ bool IsTextField(char type) noexcept {
     return type == 'm' || type == 't' || type == 'y' || type == 'g' || type == 'h' || type == 'x';
 }
 
+bool IsMarkupField(char type) noexcept {
+    return type == 'g' || type == 'h' || type == 'x';
+}
+
 std::string FlattenField(char type, std::string_view utf8) {
     switch (type) {
     case 'g':
@@ -199,6 +216,32 @@ std::string FlattenField(char type, std::string_view utf8) {
     default:
         return std::string(utf8);
     }
+}
+
+std::size_t DecodeNumericReferences(std::string& utf8) {
+    if (utf8.find("&#") == std::string::npos)
+        return 0;
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t decoded = 0;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        if (utf8.compare(i, 2, "&#") == 0) {
+            const auto semicolon = utf8.find(';', i + 2);
+            if (semicolon != std::string::npos && semicolon - i <= 12) {
+                const auto number = NumericReference(std::string_view(utf8).substr(i + 1, semicolon - i - 1));
+                if (number && IsCharacter(*number)) {
+                    AppendUtf8(out, static_cast<char32_t>(*number));
+                    ++decoded;
+                    i = semicolon + 1;
+                    continue;
+                }
+            }
+        }
+        out += utf8[i++];
+    }
+    utf8 = std::move(out);
+    return decoded;
 }
 
 std::optional<std::u32string_view> FoldCharacter(char32_t character) noexcept {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dictd.h"
 #include "lexidor/cp1250.h"
+#include "lexidor/platform.h"
 #include "stardict.h"
 
 namespace lexidor::import {
@@ -79,6 +81,21 @@ const char* SkipText(SkipReason reason) {
     return "";
 }
 
+// Why a headword cannot be written (it would break the line format); nullopt when it can.
+std::optional<SkipReason> CheckHeadword(std::string_view word) {
+    if (word.empty())
+        return SkipReason::EmptyHeadword;
+    if (word.find("\xC2\xA4") != std::string_view::npos)
+        return SkipReason::SeparatorInHeadword;
+    if (word.find_first_of("\r\n") != std::string_view::npos)
+        return SkipReason::LineBreakInHeadword;
+    return std::nullopt;
+}
+
+void NoteSkipped(ImportSummary& summary, SkipReason reason, const std::string& number, const std::string& word) {
+    Note(summary.skipped[reason], word.empty() ? number : "\"" + word + "\" (" + number + ")");
+}
+
 } // namespace
 
 std::size_t ImportSummary::SkippedCount() const {
@@ -115,7 +132,9 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
         const std::string number = "entry " + std::to_string(i + 1);
-        const std::string word = Printable(entry.word);
+        std::string headword = entry.word;
+        summary.numericReferences += DecodeNumericReferences(headword);
+        const std::string word = Printable(headword);
         if (entry.offset > dict.size() || entry.size > dict.size() - entry.offset)
             throw InputError(files.dict, number + " \"" + word + "\" lies beyond the end of the file (offset " +
                                              std::to_string(entry.offset) + ", size " + std::to_string(entry.size) +
@@ -129,24 +148,19 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
             throw InputError(files.dict, number + " \"" + word + "\": " + e.what());
         }
 
-        std::optional<SkipReason> skip;
-        if (entry.word.empty())
-            skip = SkipReason::EmptyHeadword;
-        else if (entry.word.find("\xC2\xA4") != std::string::npos)
-            skip = SkipReason::SeparatorInHeadword;
-        else if (entry.word.find_first_of("\r\n") != std::string::npos)
-            skip = SkipReason::LineBreakInHeadword;
-        if (skip) {
-            Note(summary.skipped[*skip], entry.word.empty() ? number : "\"" + word + "\" (" + number + ")");
+        if (const auto skip = CheckHeadword(headword)) {
+            NoteSkipped(summary, *skip, number, word);
         } else {
             texts.clear();
             for (const auto& field : fields) {
-                if (IsTextField(field.type))
+                if (IsTextField(field.type)) {
                     texts.push_back(FlattenField(field.type, field.data));
-                else
+                    if (IsMarkupField(field.type))
+                        summary.numericReferences += DecodeNumericReferences(texts.back());
+                } else
                     Note(summary.fieldsLeftOut[field.type], "\"" + word + "\"");
             }
-            writer.AppendText(out, entry.word, word);
+            writer.AppendText(out, headword, word);
             out += '\xA4';
             out += writer.Meaning(texts, word);
             out += "\r\n";
@@ -157,11 +171,127 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     }
     summary.replaced = writer.Replacements();
     summary.replacedCount = writer.ReplacedCount();
-    if (!files.syn.empty()) {
-        const auto syn = files.syn.u8string();
-        summary.synonymsNotRead.assign(syn.begin(), syn.end());
-    }
+    if (!files.syn.empty())
+        summary.synonymsNotRead = PathToUtf8(files.syn);
     return summary;
+}
+
+ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& out, const ImportProgress& progress) {
+    const auto files = FindDictdFiles(indexFile);
+    DictdFileLines index(files.index);
+    std::string dict = ReadFile(files.dict);
+    if (IsCompressed(files.dict))
+        dict = Gunzip(dict, files.dict);
+    return ImportDictdData(files, index, dict, out, progress);
+}
+
+ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::string_view dict, std::string& out,
+                              const ImportProgress& progress) {
+    // First pass: the whole index is checked before anything is converted, and the meta entries say how.
+    ImportSummary summary;
+    bool utf8 = false;
+    DictdEntry entry;
+    std::size_t lines = 0;
+    auto article = [&](const DictdEntry& e) {
+        if (e.offset > dict.size() || e.length > dict.size() - e.offset)
+            throw InputError(files.dict, "the entry of line " + std::to_string(e.line) + " \"" +
+                                             Printable(utf8 ? std::string(e.word) : Latin1ToUtf8(e.word)) +
+                                             "\" lies beyond the end of the file (offset " + std::to_string(e.offset) +
+                                             ", length " + std::to_string(e.length) + ", file size " +
+                                             std::to_string(dict.size()) + ")");
+        return dict.substr(e.offset, e.length);
+    };
+    std::string shortName, url;
+    index.Rewind();
+    for (DictdIndex walk(index, files.index); walk.Next(entry);) {
+        ++lines;
+        if (!IsDictdMetaEntry(entry.word))
+            continue;
+        const auto name = DictdMetaName(entry.word);
+        if (name == "utf8")
+            utf8 = true;
+        else if (name == "short")
+            shortName = SplitDictdArticle(article(entry), entry.word).body;
+        else if (name == "url")
+            url = SplitDictdArticle(article(entry), entry.word).body;
+    }
+    auto text = [&](std::string_view bytes) { return utf8 ? std::string(bytes) : Latin1ToUtf8(bytes); };
+    auto oneLine = [](std::string_view meta) {
+        std::string line;
+        for (char c : meta) {
+            const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+            if (!blank)
+                line += c;
+            else if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        return line;
+    };
+    summary.bookname = Printable(oneLine(text(shortName)));
+    summary.url = Printable(oneLine(text(url)));
+    summary.entries = lines;
+
+    // Second pass: the entries, a line per run of one headword.
+    Cp1250Writer writer;
+    std::string open; // the headword of the line being written, as stored; empty when none is open
+    bool openHasMeaning = false;
+    std::string word;
+    std::size_t done = 0;
+    index.Rewind();
+    for (DictdIndex walk(index, files.index); walk.Next(entry);) {
+        ++done;
+        const auto bytes = article(entry);
+        if (IsDictdMetaEntry(entry.word)) {
+            ++summary.metaEntries;
+        } else if (word = text(entry.word); const auto skip = CheckHeadword(word)) {
+            NoteSkipped(summary, *skip, "line " + std::to_string(entry.line), Printable(word));
+        } else {
+            const auto shown = Printable(word);
+            const auto utf8Article = text(bytes);
+            const auto parts = SplitDictdArticle(utf8Article, word);
+            std::string meaning = writer.Meaning({std::string(parts.body)}, shown);
+            if (!parts.partOfSpeech.empty()) {
+                const auto head = writer.Meaning({std::string(parts.partOfSpeech)}, shown);
+                meaning = meaning.empty() ? head : head + " " + meaning;
+            }
+            if (!open.empty() && entry.word == open) {
+                ++summary.joined;
+                if (!meaning.empty()) {
+                    if (openHasMeaning)
+                        out += "; ";
+                    out += meaning;
+                    openHasMeaning = true;
+                }
+            } else {
+                if (!open.empty())
+                    out += "\r\n";
+                writer.AppendText(out, word, shown);
+                out += '\xA4';
+                out += meaning;
+                open = entry.word;
+                openHasMeaning = !meaning.empty();
+                ++summary.written;
+            }
+        }
+        if (progress)
+            progress(done, lines);
+    }
+    if (!open.empty())
+        out += "\r\n";
+    summary.replaced = writer.Replacements();
+    summary.replacedCount = writer.ReplacedCount();
+    return summary;
+}
+
+ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out, const ImportProgress& progress) {
+    const auto name = PathToUtf8(file);
+    if (name.ends_with(".ifo"))
+        return ImportStarDict(file, out, progress);
+    if (name.ends_with(".index"))
+        return ImportDictd(file, out, progress);
+    throw InputError(file, "the dictionary is named by its .ifo (StarDict) or .index (dictd) file");
 }
 
 std::string SummaryText(const ImportSummary& s) {
@@ -169,6 +299,17 @@ std::string SummaryText(const ImportSummary& s) {
     text += "Imported \"" + Printable(s.bookname) + "\": " + Plural(s.written, "entry", "entries") + " written, " +
             std::to_string(s.SkippedCount()) + " skipped, " + Plural(s.replacedCount, "character", "characters") +
             " replaced.\n";
+    if (s.metaEntries > 0)
+        text += "Not imported: " + Plural(s.metaEntries, "entry", "entries") +
+                " describing the dictionary (00database...); its short name is \"" + s.bookname + "\", its URL \"" +
+                s.url + "\".\n";
+    if (s.joined > 0)
+        text += "Joined " + Plural(s.joined, "entry", "entries") +
+                " to the one before them, which has the same headword.\n";
+    if (s.numericReferences > 0)
+        text += "Decoded " +
+                Plural(s.numericReferences, "numeric character reference", "numeric character references") +
+                " left in the text after its markup (\"&#8211;\" -> \"–\").\n";
     auto examples = [](const ImportSummary::Examples& e) {
         std::string list;
         for (const auto& example : e.examples)

@@ -1,5 +1,5 @@
-// StarDict dictionary -> lexidor.dat bytes: one "headword¤meaning" line an entry, in Windows-1250, CR LF after
-// each, in the order of the .idx.
+// StarDict or dictd dictionary -> lexidor.dat bytes: one "headword¤meaning" line an entry, in Windows-1250, CR LF
+// after each, in the order of the .idx or .index.
 #pragma once
 
 #include <cstddef>
@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dictd.h"
 #include "flatten.h"
 
 namespace lexidor::import {
@@ -17,9 +19,13 @@ namespace lexidor::import {
 enum class SkipReason { EmptyHeadword, SeparatorInHeadword, LineBreakInHeadword };
 
 struct ImportSummary {
-    std::string bookname;
-    std::size_t entries = 0; // in the .idx
-    std::size_t written = 0;
+    std::string bookname;              // UTF-8; for dictd the short name of its meta entries
+    std::string url;                   // dictd only: the URL of its meta entries, UTF-8
+    std::size_t entries = 0;           // in the .idx or .index, meta entries included
+    std::size_t written = 0;           // lines written
+    std::size_t joined = 0;            // dictd: entries added to the line before, which has the same headword
+    std::size_t metaEntries = 0;       // dictd: "00database..." entries, which describe the dictionary
+    std::size_t numericReferences = 0; // "&#8211;" left after the markup was decoded, and decoded then
 
     struct Examples {
         std::size_t count = 0;
@@ -35,7 +41,8 @@ struct ImportSummary {
     std::string synonymsNotRead; // the .syn file beside the dictionary, which is not imported; UTF-8
 };
 
-// Called after each entry with the number done and the total.
+// Called after each entry with the number done and the total. The imports only append to their output string, so
+// the callback may write out what is there and empty it.
 using ImportProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Reads the dictionary named by its .ifo and appends the lexidor.dat bytes to out. Throws InputError
@@ -43,6 +50,23 @@ using ImportProgress = std::function<void(std::size_t done, std::size_t total)>;
 // .idx whose size differs from idxfilesize or whose entry count differs from wordcount, a truncated .idx entry,
 // an entry lying beyond the end of the .dict, a broken article, a broken gzip stream.
 ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out, const ImportProgress& progress = {});
+
+// Reads the dictd dictionary named by its .index (the .dict or .dict.dz lies beside it) and appends the
+// lexidor.dat bytes to out. The text is UTF-8 when a meta entry "00-database-utf8" (or "00databaseutf8") says so,
+// Latin-1 otherwise. Each article loses a first line that repeats its headword (a part of speech after it stays at
+// the front), its lines are trimmed and joined by "; ", and entries of one headword that follow each other make
+// one line: "house\tA\tQ" "house <n>\ndům\n", "house\tQ\tR" "house\nsněmovna\n" -> "house¤<n> dům; sněmovna".
+// Throws InputError for a line of the index that is not "word TAB offset TAB length", an entry beyond the end of
+// the .dict, a broken gzip stream, or a file that cannot be read.
+ImportSummary ImportDictd(const std::filesystem::path& index, std::string& out, const ImportProgress& progress = {});
+
+// ImportDictd on the lines of the index and the bytes of the uncompressed .dict; files name them in messages.
+ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::string_view dict, std::string& out,
+                              const ImportProgress& progress = {});
+
+// ImportStarDict for a name ending in ".ifo", ImportDictd for ".index"; InputError for any other name.
+ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out,
+                               const ImportProgress& progress = {});
 
 // The summary as the tool prints it (UTF-8 lines): counts, then what was skipped, replaced and left out, with a
 // few examples of each.

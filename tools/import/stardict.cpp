@@ -10,15 +10,12 @@
 
 #include <zlib.h>
 
+#include "lexidor/platform.h"
+
 namespace lexidor::import {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string DisplayPath(const fs::path& file) {
-    auto text = file.u8string();
-    return {text.begin(), text.end()};
-}
 
 bool ParseNumber(std::string_view text, std::uint64_t& value) {
     if (text.empty() || text.size() > 19)
@@ -59,7 +56,7 @@ std::string Quoted(std::string_view text) {
 } // namespace
 
 InputError::InputError(const fs::path& file, const std::string& fault)
-    : std::runtime_error(DisplayPath(file) + ": " + fault) {}
+    : std::runtime_error(PathToUtf8(file) + ": " + fault) {}
 
 IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -154,6 +151,14 @@ std::string Gunzip(std::string_view data, const fs::path& file) {
     } closer{&stream};
 
     std::string out;
+    // A gzip stream ends with its size modulo 2^32; reserving it spares the copies of a growing string (the pages
+    // are only touched as they fill). Capped at deflate's best ratio, so that a forged size reserves no more.
+    if (data.size() >= 18) {
+        std::uint32_t size = 0;
+        for (int i = 1; i <= 4; ++i) // little-endian: the last byte is the highest
+            size = (size << 8) | static_cast<unsigned char>(data[data.size() - static_cast<std::size_t>(i)]);
+        out.reserve(std::min<std::size_t>(size, data.size() * 1032));
+    }
     std::string chunk(1 << 16, '\0');
     std::size_t consumed = 0;
     bool finished = false;
@@ -244,14 +249,14 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
 }
 
 StarDictFiles FindFiles(const fs::path& ifo) {
-    const auto name = DisplayPath(ifo);
+    const auto name = PathToUtf8(ifo);
     if (!name.ends_with(".ifo"))
         throw InputError(ifo, "the dictionary is named by its .ifo file");
     const auto base = name.substr(0, name.size() - 4);
     auto pick = [&](const char* plain, const char* compressed) {
         std::error_code ec;
         for (const char* suffix : {plain, compressed}) {
-            const auto candidate = fs::path(reinterpret_cast<const char8_t*>((base + suffix).c_str()));
+            const auto candidate = PathFromUtf8(base + suffix);
             if (fs::is_regular_file(candidate, ec))
                 return candidate;
         }
@@ -262,7 +267,7 @@ StarDictFiles FindFiles(const fs::path& ifo) {
     files.idx = pick(".idx", ".idx.gz");
     files.dict = pick(".dict", ".dict.dz");
     std::error_code ec;
-    const auto syn = fs::path(reinterpret_cast<const char8_t*>((base + ".syn").c_str()));
+    const auto syn = PathFromUtf8(base + ".syn");
     if (fs::is_regular_file(syn, ec))
         files.syn = syn;
     return files;
@@ -275,7 +280,17 @@ std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read at the file's size in one piece: a string grown by appending would hold up to twice the bytes.
+    std::string bytes;
+    const auto size = fs::file_size(file, ec);
+    if (!ec && size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Whatever the size said (a growing file, a pipe), the rest is read too.
+    if (in.good())
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad())
         throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
     return bytes;

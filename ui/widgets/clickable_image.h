@@ -2,11 +2,11 @@
 // The picture is drawn at its natural size from the top left corner, neither stretched nor centred.
 #pragma once
 
-#include <QLabel>
+#include "clickable_label.h"
 
 namespace lexidor::ui {
 
-class ClickableImage : public QLabel {
+class ClickableImage : public ClickableLabel {
     Q_OBJECT
     Q_PROPERTY(int tag READ tag WRITE setTag)
     Q_PROPERTY(QString picture READ picture WRITE setPicture)
@@ -20,16 +20,8 @@ public:
     QString picture() const { return picture_; }
     void setPicture(const QString& path);
 
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     int tag_ = 0;
-    bool pressed_ = false;
     QString picture_;
 };
 

@@ -2,29 +2,23 @@
 // pointer leaving it. Its box never follows the text, so a larger font is drawn in the same box and cut off.
 #pragma once
 
-#include <QLabel>
+#include "clickable_label.h"
 
 namespace lexidor::ui {
 
-class LetterLabel : public QLabel {
+class LetterLabel : public ClickableLabel {
     Q_OBJECT
 
 public:
     explicit LetterLabel(QWidget* parent = nullptr);
 
 signals:
-    void clicked();
     void mouseMoved();
     void mouseLeft();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
-
-private:
-    bool pressed_ = false;
 };
 
 } // namespace lexidor::ui

@@ -19,15 +19,9 @@ MeaningPane::MeaningPane(QWidget* parent) : QTextEdit(parent) {
     setTabChangesFocus(true);
 }
 
-void MeaningPane::Clear() {
-    text_.clear();
-    clear();
-}
-
 void MeaningPane::SetText(const QString& text) {
-    if (text == text_)
+    if (text == toPlainText())
         return;
-    text_ = text;
     setPlainText(text);
     emit changed();
 }

@@ -1,6 +1,6 @@
 // The meaning pane: read-only, wrapped at its width. Change reports follow the window's rule: emptying the
-// pane reports nothing, putting in a text that differs from the current one reports one change, and switching
-// the scroll bar keeps the text and reports nothing.
+// pane (QTextEdit::clear) reports nothing, putting in a text that differs from the one it shows reports one
+// change, and switching the scroll bar keeps the text and reports nothing. The pane keeps no copy of its text.
 #pragma once
 
 #include <QTextEdit>
@@ -13,8 +13,6 @@ class MeaningPane : public QTextEdit {
 public:
     explicit MeaningPane(QWidget* parent = nullptr);
 
-    QString Text() const { return text_; }
-    void Clear();
     // Line breaks are "\n": "a\nb" shows two lines.
     void SetText(const QString& text);
 
@@ -27,9 +25,6 @@ public:
 
 signals:
     void changed();
-
-private:
-    QString text_;
 };
 
 } // namespace lexidor::ui

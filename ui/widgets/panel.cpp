@@ -24,7 +24,7 @@ void Panel::setBorderSingle(bool on) {
     update();
 }
 
-QPoint Panel::clientOrigin() const {
+QPoint Panel::ClientOrigin() const {
     return borderSingle_ ? QPoint(1, 1) : QPoint(0, 0);
 }
 

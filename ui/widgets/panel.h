@@ -27,7 +27,7 @@ public:
     void setBorderSingle(bool on);
 
     // Where the client area starts in widget coordinates: (1, 1) with a border, (0, 0) without.
-    QPoint clientOrigin() const;
+    QPoint ClientOrigin() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -11,7 +11,6 @@ RangeListModel::RangeListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void RangeListModel::Clear() {
     beginResetModel();
-    empty_ = true;
     rows_ = 0;
     endResetModel();
 }
@@ -24,7 +23,6 @@ void RangeListModel::SetRanges(std::size_t count, std::size_t size) {
     if (rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::length_error("too many page ranges");
     beginResetModel();
-    empty_ = false;
     count_ = count;
     size_ = size;
     rows_ = static_cast<int>(rows);
@@ -36,7 +34,7 @@ int RangeListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant RangeListModel::data(const QModelIndex& index, int role) const {
-    if (empty_ || !index.isValid() || index.row() < 0 || index.row() >= rows_)
+    if (!index.isValid() || index.row() < 0 || index.row() >= rows_)
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
         return {};

@@ -25,7 +25,6 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    bool empty_ = true;
     std::size_t count_ = 0;
     std::size_t size_ = 1;
     int rows_ = 0;

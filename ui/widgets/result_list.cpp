@@ -79,10 +79,6 @@ QTreeWidgetItem* ResultList::MakeRow(const QString& caption, const QString& seco
     return item;
 }
 
-void ResultList::AddRow(const QString& caption, const QString& secondValue) {
-    addTopLevelItem(MakeRow(caption, secondValue));
-}
-
 void ResultList::AddRows(const std::vector<std::pair<QString, QString>>& rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));

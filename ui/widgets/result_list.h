@@ -22,8 +22,6 @@ public:
     void EndUpdate();
     int UpdateDepth() const { return updateDepth_; }
 
-    // Appends a row: caption "abduce", second value "57".
-    void AddRow(const QString& caption, const QString& secondValue);
     // Appends rows in one step: {{"abduce", "57"}, {"abeceda", "58"}}.
     void AddRows(const std::vector<std::pair<QString, QString>>& rows);
     // The selected row's second value, or an empty text when no row is selected.

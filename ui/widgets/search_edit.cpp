@@ -2,9 +2,14 @@
 
 #include <QKeyEvent>
 
+#include <limits>
+
 namespace lexidor::ui {
 
-SearchEdit::SearchEdit(QWidget* parent) : QLineEdit(parent) {}
+SearchEdit::SearchEdit(QWidget* parent) : QLineEdit(parent) {
+    // QLineEdit keeps at most 32,767 characters unless told otherwise; the box has no limit of its own.
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 void SearchEdit::keyPressEvent(QKeyEvent* event) {
     emit keyDown(event->key(), event->modifiers());

@@ -1,5 +1,5 @@
-// The search box: a one-line edit that reports every key-down (auto-repeats included) before it edits its
-// text, so the window can act on Enter and still let the key reach the box as usual.
+// The search box: a one-line edit without a length limit of its own that reports every key-down (auto-repeats
+// included) before it edits its text, so the window can act on Enter and still let the key reach the box as usual.
 #pragma once
 
 #include <QLineEdit>

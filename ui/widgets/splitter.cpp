@@ -12,7 +12,7 @@ Splitter::Splitter(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void Splitter::setControls(QWidget* control, QWidget* fixedTop) {
+void Splitter::SetControls(QWidget* control, QWidget* fixedTop) {
     control_ = control;
     fixedTop_ = fixedTop;
 }

@@ -21,7 +21,7 @@ public:
     int minSize() const { return minSize_; }
     void setMinSize(int size) { minSize_ = size; }
     // control: resized by the bar; fixedTop: the panel above the result panel whose height is never given away.
-    void setControls(QWidget* control, QWidget* fixedTop);
+    void SetControls(QWidget* control, QWidget* fixedTop);
 
     int MaxSize() const;
     // The height a drop would give: clamped to MaxSize, snapped to 0 at minSize or less.

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace lexidor {
 
@@ -29,8 +28,6 @@ std::size_t PageRangeCount(std::size_t count, std::size_t size) noexcept;
 PageRange PageRangeAt(std::size_t count, std::size_t size, std::size_t index) noexcept;
 // {61, 75} -> "61 - 75"
 std::string PageRangeText(PageRange range);
-// All range texts in order: 75, 20 -> {"1 - 20", "21 - 40", "41 - 60", "61 - 75"}; 0, any -> {"0 - 0"}.
-std::vector<std::string> PageRangeTexts(std::size_t count, std::size_t size);
 // "61 - 75" -> {61, 75}; the first " - " splits. Empty when there is no " - " or a part is no decimal integer.
 std::optional<PageRange> ParsePageRange(std::string_view text) noexcept;
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexidor {
@@ -17,6 +18,12 @@ std::filesystem::path DataFilePath();
 // The program's arguments after its name, as UTF-8. On Windows they are taken again from the wide command line,
 // since argv there is in the ANSI code page and loses every character outside it (Czech letters included).
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
+// A path as UTF-8 text, for messages and for building names, and back: "/tmp/čaj.dat" <-> "/tmp/čaj.dat". On
+// Windows the native name is wide and converts exactly; elsewhere the bytes stay as they are.
+std::string PathToUtf8(const std::filesystem::path& path);
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+// True when standard error goes to a terminal (a console on Windows), where a progress bar may be drawn.
+bool StderrIsTerminal() noexcept;
 // On Windows: a console shows UTF-8 bytes as text only in its UTF-8 code page, so that is switched on and the
 // console's own code page comes back when the program ends. Elsewhere nothing.
 void UseUtf8Console();

@@ -1,0 +1,451 @@
+// lexidor-import's dictd reader on dictionaries written by the tests, the numeric references left in StarDict
+// text, and the real FreeDict dictionaries when they are installed, read back through the core.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dictd.h"
+#include "flatten.h"
+#include "importer.h"
+#include "lexidor/dictionary.h"
+#include "lexidor/search.h"
+#include "test_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace lexidor;
+using namespace lexidor::import;
+using lexidor::test::Cp;
+using namespace std::string_literals;
+
+// dictd's base-64 digits written the plain way, as the reference for the reader.
+std::string Base64(std::uint64_t value) {
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), kDigits[value % 64]);
+        value /= 64;
+    } while (value != 0);
+    return digits;
+}
+
+class Folder {
+public:
+    Folder() {
+        path_ = fs::temp_directory_path() /
+                ("lexidor-dictd-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(path_);
+    }
+    ~Folder() { fs::remove_all(path_); }
+    const fs::path& operator*() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A dictd dictionary in memory: entries in index order, each with its article's bytes.
+struct Dictd {
+    std::vector<std::pair<std::string, std::string>> entries;
+    bool compressed = false;
+    std::string index, dict;
+
+    void Build() {
+        index.clear();
+        dict.clear();
+        for (const auto& [word, article] : entries) {
+            index += word + '\t' + Base64(dict.size()) + '\t' + Base64(article.size()) + '\n';
+            dict += article;
+        }
+    }
+    fs::path Write(const fs::path& dir) const {
+        WriteBytes(dir / "d.index", index);
+        if (compressed) {
+            gzFile gz = gzopen((dir / "d.dict.dz").string().c_str(), "wb");
+            EXPECT_EQ(gzwrite(gz, dict.data(), static_cast<unsigned>(dict.size())), static_cast<int>(dict.size()));
+            gzclose(gz);
+        } else {
+            WriteBytes(dir / "d.dict", dict);
+        }
+        return dir / "d.index";
+    }
+};
+
+TEST(DictdFormat, ReadsBase64Numbers) {
+    const std::pair<const char*, std::uint64_t> good[] = {
+        {"A", 0},
+        {"B", 1},
+        {"Z", 25},
+        {"a", 26},
+        {"z", 51},
+        {"0", 52},
+        {"9", 61},
+        {"+", 62},
+        {"/", 63},
+        {"BA", 64},
+        {"qY", 42 * 64 + 24},
+        {"AAAAAAAAAAAAAAAAAAAB", 1}, // leading zeros do not count against the 64 bits
+        {"P//////////", UINT64_MAX}, // 4 + 10 * 6 bits
+        {"BAAAAAAAAA", std::uint64_t{1} << 54},
+    };
+    for (const auto& [digits, expected] : good) {
+        SCOPED_TRACE(digits);
+        std::uint64_t value = 12345;
+        EXPECT_TRUE(DecodeDictdNumber(digits, value));
+        EXPECT_EQ(value, expected);
+        EXPECT_EQ(Base64(expected),
+                  std::string(digits).substr(std::string(digits).find_first_not_of('A') == std::string::npos
+                                                 ? std::string(digits).size() - 1
+                                                 : std::string(digits).find_first_not_of('A')));
+    }
+    for (const char* bad : {"", "Q//////////", "BAAAAAAAAAAA", "A=", "-1", "A B", "é"}) {
+        SCOPED_TRACE(bad);
+        std::uint64_t value = 0;
+        EXPECT_FALSE(DecodeDictdNumber(bad, value));
+    }
+}
+
+TEST(DictdFormat, CutsTheHeadLineThatRepeatsTheHeadword) {
+    struct Case {
+        std::string article, headword, partOfSpeech, body;
+    };
+    const Case cases[] = {
+        {"house <n>\nfirma\n", "house", "<n>", "firma\n"},
+        {"house\ndům\n", "house", "", "dům\n"},
+        {"House  <v> \r\nubytovat", "house", "<v>", "ubytovat"},
+        {"A\nA\n", "a", "", "A\n"},
+        {"Čech <n>\nCzech\n", "čech", "<n>", "Czech\n"},
+        {"  dům\nhouse\n", "dům", "", "house\n"},
+        {"house", "house", "", ""},
+        {"housekeeper\nhospodyně\n", "house", "", "housekeeper\nhospodyně\n"},
+        {"a ball-park figure\nodhad\n", "a ballpark figure", "", "a ball-park figure\nodhad\n"},
+        {"ho\n", "house", "", "ho\n"},
+        {"", "house", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.article);
+        const auto cut = SplitDictdArticle(c.article, c.headword);
+        EXPECT_EQ(cut.partOfSpeech, c.partOfSpeech);
+        EXPECT_EQ(cut.body, c.body);
+    }
+}
+
+TEST(DictdFormat, NamesMetaEntries) {
+    EXPECT_TRUE(IsDictdMetaEntry("00databaseshort"));
+    EXPECT_TRUE(IsDictdMetaEntry("00-database-url"));
+    EXPECT_FALSE(IsDictdMetaEntry("00"));
+    EXPECT_FALSE(IsDictdMetaEntry("000database"));
+    EXPECT_EQ(DictdMetaName("00-database-utf8"), "utf8");
+    EXPECT_EQ(DictdMetaName("00databaseutf8"), "utf8");
+    EXPECT_EQ(DictdMetaName("00-database-short"), "short");
+    EXPECT_EQ(Latin1ToUtf8("caf\xE9 \xA4"), "café ¤");
+}
+
+// Each case is a whole dictionary: its entries in index order and the lexidor.dat it must give.
+TEST(DictdImport, WritesOneLinePerHeadword) {
+    const auto utf8 = std::pair{"00-database-utf8"s, "00-database-utf8\n"s};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string expected; // UTF-8 here, Windows-1250 in the file
+        std::size_t written, joined, replaced;
+    };
+    const Case cases[] = {
+        {"part of speech kept at the front, lines trimmed and joined",
+         {utf8,
+          {"house", "house <n>\n  dům \n\n stavení\t(velké)\n"},
+          {"home", "home\nbydliště\n"},
+          {"spell", "spell <v> \n"}},
+         "house¤<n> dům; stavení (velké)\r\nhome¤bydliště\r\nspell¤<v>\r\n",
+         3,
+         0,
+         0},
+        {"same headword in a row joined in index order, apart not",
+         {utf8,
+          {"a", "A\nA\n"},
+          {"a", "a\nnějaký\n"},
+          {"a", "a <art>\nneurčitý člen\n"},
+          {"b", "b\nbé\n"},
+          {"a", "a\nzase\n"}},
+         "a¤A; nějaký; <art> neurčitý člen\r\nb¤bé\r\na¤zase\r\n",
+         3,
+         2,
+         0},
+        {"a joined entry without text adds nothing",
+         {utf8, {"x", "x\n"}, {"x", "x\nex\n"}, {"x", "x\n\n"}},
+         "x¤ex\r\n",
+         1,
+         2,
+         0},
+        {"Latin-1 without the utf8 meta entry",
+         {{"caf\xE9", "caf\xE9\nkav\xE1rna, \xE6ther\n"}},
+         "café¤kavárna, aether\r\n",
+         1,
+         0,
+         1},
+        {"the same bytes as UTF-8 with the meta entry",
+         {{"00databaseutf8", "\n"}, {"café", "café\nkavárna, æther\n"}},
+         "café¤kavárna, aether\r\n",
+         1,
+         0,
+         1},
+        {"UTF-8 bytes without the meta entry are read as Latin-1", {{"caf\xC3\xA9", "x\n"}}, "cafA©¤x\r\n", 1, 0, 1},
+        {"headwords that would break the format are skipped",
+         {utf8, {"", "- <n>\npomlčka\n"}, {"a¤b", "x\n"}, {"c\rd", "x\n"}, {"ok", "ok\nfine\n"}},
+         "ok¤fine\r\n",
+         1,
+         0,
+         0},
+        {"also a separator written in Latin-1",
+         {{"a\xA4"
+           "b",
+           "x\n"},
+          {"ok", "ok\nfine\n"}},
+         "ok¤fine\r\n",
+         1,
+         0,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        Dictd d;
+        d.entries = c.entries;
+        d.Build();
+        std::string out;
+        const auto summary = ImportDictd(d.Write(*dir), out);
+        EXPECT_EQ(out, Cp(c.expected));
+        EXPECT_EQ(summary.written, c.written);
+        EXPECT_EQ(summary.joined, c.joined);
+        EXPECT_EQ(summary.replacedCount, c.replaced);
+        EXPECT_EQ(summary.entries, c.entries.size());
+    }
+}
+
+TEST(DictdImport, ReadsDictzipAndShowsTheMetaEntriesInTheSummary) {
+    Folder dir;
+    Dictd d;
+    d.compressed = true;
+    d.entries = {
+        {"00-database-short", "00-database-short\n     Anglicko-\n  český slovník\n"},
+        {"00-database-url", "00-database-url\n     http://example.org/d\n"},
+        {"00databaseutf8", "\n"},
+        {"00databaseinfo", "Lots of words about the dictionary\n"},
+        {"čaj", "čaj\ntea\n"},
+        {"čaj", "čaj\ntea (the plant)\n"},
+        {"pěna", "pěna\nfoam\n"},
+    };
+    d.Build();
+    const auto index = d.Write(*dir);
+    ASSERT_TRUE(fs::exists(*dir / "d.dict.dz"));
+    std::string out;
+    const auto summary = ImportDictionary(index, out);
+    EXPECT_EQ(out, Cp("čaj¤tea; tea (the plant)\r\npěna¤foam\r\n"));
+    EXPECT_EQ(summary.bookname, "Anglicko- český slovník");
+    EXPECT_EQ(summary.url, "http://example.org/d");
+    EXPECT_EQ(summary.metaEntries, 4u);
+
+    const auto text = SummaryText(summary);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(text.find("Imported \"Anglicko- český slovník\": 2 entries written, 0 skipped"), 0u);
+    EXPECT_NE(text.find("Not imported: 4 entries describing the dictionary (00database...); its short name is "
+                        "\"Anglicko- český slovník\", its URL \"http://example.org/d\"."),
+              std::string::npos);
+    EXPECT_NE(text.find("Joined 1 entry to the one before them"), std::string::npos);
+
+    const auto dictionary = Dictionary::FromBytes(out);
+    ASSERT_EQ(dictionary.Count(), 2u);
+    EXPECT_EQ(MeaningForDisplay(EntryMeaning(dictionary[0])), "tea\r\ntea (the plant)");
+}
+
+// A fault gives one line naming the file and what is wrong with it.
+TEST(DictdImport, RefusesCorruptDictionaries) {
+    struct Case {
+        const char* name;
+        std::function<void(Dictd&)> damage; // on the built bytes
+        std::string file;                   // the file the message names
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"line without tabs", [](Dictd& d) { d.index.insert(0, "broken line\n"); }, "d.index",
+         "line 1: not \"headword<TAB>offset<TAB>length\""},
+        {"four fields", [](Dictd& d) { d.index.insert(0, "a\tA\tB\tC\n"); }, "d.index", "line 1: not"},
+        {"empty line", [](Dictd& d) { d.index += "\n"; }, "d.index", "line 4: not"},
+        {"bad digit", [](Dictd& d) { d.index += "x\tA-\tB\n"; }, "d.index",
+         "line 4: the offset \"A-\" is no base-64 number of at most 64 bits"},
+        {"empty length", [](Dictd& d) { d.index += "x\tA\t\n"; }, "d.index", "line 4: the length \"\" is no"},
+        {"beyond 64 bits", [](Dictd& d) { d.index += "x\tQAAAAAAAAAA\tB\n"; }, "d.index",
+         "line 4: the offset \"QAAAAAAAAAA\" is no"},
+        {"offset past the end", [](Dictd& d) { d.index += "far\t" + Base64(d.dict.size() + 1) + "\tA\n"; }, "d.dict",
+         "the entry of line 4 \"far\" lies beyond the end of the file (offset 21, length 0, file size 20)"},
+        {"length past the end", [](Dictd& d) { d.index += "long\tB\t" + Base64(d.dict.size()) + "\n"; }, "d.dict",
+         "the entry of line 4 \"long\" lies beyond the end"},
+        {"offset + length wraps", [](Dictd& d) { d.index += "wrap\tB\tP//////////\n"; }, "d.dict",
+         "length 18446744073709551615, file size 20"},
+        {"broken gzip",
+         [](Dictd& d) {
+             d.compressed = true;
+             d.dict = "not gzip at all";
+         },
+         "d.dict.dz", "broken gzip stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder dir;
+        Dictd d;
+        d.entries = {{"00databaseutf8", "\n"}, {"one", "one\njedna\n"}, {"two", "two\ndvě\n"}};
+        d.Build();
+        c.damage(d);
+        const auto index = d.Write(*dir);
+        if (c.file == "d.dict.dz") // the writer compressed it; put the damaged bytes in its place
+            WriteBytes(*dir / "d.dict.dz", d.dict);
+        std::string out;
+        try {
+            ImportDictd(index, out);
+            ADD_FAILURE() << "no error";
+        } catch (const InputError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind((*dir / c.file).string() + ": ", 0), 0u) << text;
+            EXPECT_NE(text.find(c.fault), std::string::npos) << text;
+            EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+        }
+    }
+
+    Folder dir;
+    WriteBytes(*dir / "lonely.index", "a\tA\tA\n");
+    std::string unused;
+    EXPECT_THROW(ImportDictionary(*dir / "lonely.index", unused), InputError);
+    try {
+        std::string out;
+        ImportDictionary(*dir / "d.idx", out);
+        ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("named by its .ifo (StarDict) or .index (dictd) file"), std::string::npos);
+    }
+}
+
+TEST(NumericReferences, AreDecodedWhenTheyNameACharacter) {
+    struct Case {
+        std::string in, out;
+        std::size_t decoded;
+    };
+    const Case cases[] = {
+        {"Alláh&#8217;u&#8217;Abhá", "Alláh’u’Abhá", 2},
+        {"a &#x2013; b &#X2014; c", "a – b — c", 2},
+        {"&#65;&#x42;", "AB", 2},
+        {"&#0; &#xD800; &#1114112; &#x110000;", "&#0; &#xD800; &#1114112; &#x110000;", 0},
+        {"&#; &#x; &#12a; &#12 &amp; &#", "&#; &#x; &#12a; &#12 &amp; &#", 0},
+        {"&#&#233;", "&#é", 1},
+        {"no references", "no references", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::string text = c.in;
+        EXPECT_EQ(DecodeNumericReferences(text), c.decoded);
+        EXPECT_EQ(text, c.out);
+    }
+}
+
+// Double-escaped StarDict data: the markup is decoded once, then what is left as "&#N;" too, in headwords and
+// markup fields; plain text fields keep their text.
+TEST(NumericReferences, AreDecodedInStarDictHeadwordsAndMarkupAndCounted) {
+    Folder dir;
+    const std::pair<std::string, std::string> entries[] = {
+        {"Alláh&#8217;u", "g<b>víra</b> &amp;#8211; bahá&amp;#39;í"},
+        {"a&#164;b", "gx"},
+        {"plain", "mbez &#8211; změny"},
+    };
+    std::string idx, dict;
+    for (const auto& [word, article] : entries) {
+        const std::uint32_t offset = static_cast<std::uint32_t>(dict.size());
+        const std::uint32_t size = static_cast<std::uint32_t>(article.size() + 1);
+        idx += word + '\0';
+        for (std::uint32_t v : {offset, size})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                idx += static_cast<char>((v >> shift) & 0xFF);
+        dict += article + '\0';
+    }
+    WriteBytes(*dir / "d.ifo", "StarDict's dict ifo file\nversion=2.4.2\nbookname=T\nwordcount=3\nidxfilesize=" +
+                                   std::to_string(idx.size()) + "\n");
+    WriteBytes(*dir / "d.idx", idx);
+    WriteBytes(*dir / "d.dict", dict);
+    std::string out;
+    const auto summary = ImportDictionary(*dir / "d.ifo", out);
+    EXPECT_EQ(out, Cp("Alláh’u¤víra – bahá'í\r\nplain¤bez &#8211; změny\r\n"));
+    EXPECT_EQ(summary.numericReferences, 4u); // ’ in the headword, – and ' in the meaning, ¤ in the skipped one
+    EXPECT_EQ(summary.SkippedCount(), 1u);
+    EXPECT_NE(SummaryText(summary).find("Decoded 4 numeric character references"), std::string::npos);
+}
+
+// The build's lexidor.dat, imported from the Debian StarDict dictionary, shows no character reference.
+TEST(NumericReferences, NoneLeftInTheBuiltDictionary) {
+    if (!LEXIDOR_DICTIONARY_FROM_STARDICT)
+        GTEST_SKIP() << "this build uses the bundled sample";
+    const auto dictionary = LoadDictionary(LEXIDOR_BUILT_DICTIONARY);
+    EXPECT_GT(dictionary.Count(), 0u);
+    EXPECT_TRUE(SearchWords(dictionary, "&#", smWordContains).empty());
+    EXPECT_TRUE(SearchWords(dictionary, "&#", smMeaningContains).empty());
+}
+
+const char* const kEnglishCzech = "/usr/share/dictd/freedict-eng-ces.index";
+const char* const kCzechEnglish = "/usr/share/dictd/freedict-ces-eng.index";
+
+std::string MeaningOf(const Dictionary& d, std::string_view wordUtf8) {
+    const auto found = SearchWords(d, Cp(wordUtf8), smWordStarts);
+    for (auto line : found)
+        if (EntryWord(d[line]) == Cp(wordUtf8))
+            return std::string(EntryMeaning(d[line]));
+    return "<missing>";
+}
+
+TEST(DictdDebianDictionaries, EnglishCzech) {
+    if (!fs::exists(kEnglishCzech))
+        GTEST_SKIP() << "dict-freedict-eng-ces is not installed";
+    std::string out;
+    const auto summary = ImportDictd(kEnglishCzech, out);
+    EXPECT_EQ(summary.entries, 150010u);
+    EXPECT_EQ(summary.metaEntries, 6u);
+    EXPECT_EQ(summary.bookname, "English-Czech dicts.info/FreeDict Dictionary ver. 0.1.3");
+    EXPECT_EQ(summary.url, "unknown");
+    EXPECT_EQ(summary.SkippedCount(), 2u); // two entries without a headword
+    EXPECT_EQ(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount(), summary.entries);
+
+    const auto d = Dictionary::FromBytes(out);
+    EXPECT_EQ(d.Count(), summary.written);
+    EXPECT_EQ(MeaningOf(d, "house"), Cp("<v> ubytovat; <n> firma; <adj> domovní; domácnost; <n> stavení; sněmovna; "
+                                        "[hud] house (styl hudby); dům; <n> domácnost"));
+    EXPECT_EQ(MeaningOf(d, "10th"), Cp("<num> desátý; <adj> desátý"));
+    EXPECT_EQ(SearchWords(d, "00DATABASE", smWordStarts).size(), 0u);
+}
+
+TEST(DictdDebianDictionaries, CzechEnglish) {
+    if (!fs::exists(kCzechEnglish))
+        GTEST_SKIP() << "dict-freedict-ces-eng is not installed";
+    std::string out;
+    const auto summary = ImportDictd(kCzechEnglish, out);
+    EXPECT_EQ(summary.bookname, "Czech-English FreeDict Dictionary ver. 0.2.3");
+    EXPECT_EQ(summary.url, "http://freedict.org/");
+    EXPECT_EQ(summary.SkippedCount(), 0u);
+    const auto d = Dictionary::FromBytes(out);
+    EXPECT_EQ(d.Count(), summary.written);
+    EXPECT_GT(d.Count(), 400u);
+    // Czech headwords arrive in Windows-1250; the pronunciation after the headword stays at the front.
+    const auto tea = MeaningOf(d, "čaj");
+    EXPECT_TRUE(tea.starts_with("/t") && tea.ends_with("/ tea")) << tea;
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// Writing a file atomically: the target changes only on Commit, and no temporary file outlives a failure, an
+// exception or an interrupt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "atomic_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lexidor::tools::AtomicFile;
+using lexidor::tools::WriteError;
+using lexidor::tools::WriteFileAtomically;
+
+class AtomicFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("lexidor-atomic-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+    fs::path dir_;
+};
+
+TEST_F(AtomicFileTest, TargetChangesOnlyOnCommit) {
+    const auto target = dir_ / "out.dat";
+    Put(target, "old");
+    {
+        AtomicFile file(target);
+        EXPECT_EQ(file.TempPath().parent_path(), dir_);
+        EXPECT_TRUE(file.TempPath().filename().string().starts_with(".out.dat.tmp-")) << file.TempPath();
+        file.Write("new ");
+        file.Write(std::string(100000, 'x'));
+        EXPECT_EQ(Read(target), "old");
+        EXPECT_EQ(Names().size(), 2u);
+        file.Commit();
+    }
+    EXPECT_EQ(Read(target), "new " + std::string(100000, 'x'));
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+
+    WriteFileAtomically(dir_ / "fresh.dat", std::string("a\0b", 3));
+    EXPECT_EQ(Read(dir_ / "fresh.dat"), std::string("a\0b", 3));
+    WriteFileAtomically(dir_ / "empty.dat", "");
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "empty.dat"));
+    EXPECT_EQ(fs::file_size(dir_ / "empty.dat"), 0u);
+}
+
+TEST_F(AtomicFileTest, LeavesNothingBehindWithoutCommit) {
+    const auto target = dir_ / "out.dat";
+    Put(target, "old");
+    try {
+        AtomicFile file(target);
+        file.Write("half");
+        throw std::runtime_error("import failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+}
+
+TEST_F(AtomicFileTest, SaysWhatFailed) {
+    struct Case {
+        const char* name;
+        fs::path target;
+        std::string message; // the start of the error
+    };
+    fs::create_directory(dir_ / "folder.dat");
+    Put(dir_ / "folder.dat" / "inside", "x"); // a folder that is not empty cannot be replaced by a file
+    const Case cases[] = {
+        {"missing folder", dir_ / "nowhere" / "x.dat", ": cannot create a file beside it ("},
+        {"folder as target", dir_ / "folder.dat", ": cannot put the new file in place ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            WriteFileAtomically(c.target, "bytes");
+            ADD_FAILURE() << "no error";
+        } catch (const WriteError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind(c.target.string() + c.message, 0), 0u) << text;
+            EXPECT_EQ(text.back(), ')') << text;
+        }
+        EXPECT_EQ(Names(), std::vector<std::string>{"folder.dat"});
+    }
+    AtomicFile file(dir_ / "twice.dat");
+    file.Commit();
+    EXPECT_THROW(file.Write("late"), WriteError);
+    EXPECT_THROW(file.Commit(), WriteError);
+}
+
+#ifdef _WIN32
+// The default action of a raised signal there ends the program with status 3.
+testing::ExitedWithCode EndedBy(int) {
+    return testing::ExitedWithCode(3);
+}
+#else
+testing::KilledBySignal EndedBy(int sig) {
+    return testing::KilledBySignal(sig);
+}
+#endif
+
+// An interrupt while the file is being written removes the temporary file and still ends the program.
+TEST_F(AtomicFileTest, InterruptRemovesTheTemporaryFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto target = dir_ / "out.dat";
+    Put(target, "old");
+    for (int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(
+            {
+                AtomicFile file(target);
+                file.Write("half");
+                std::raise(sig);
+                file.Commit(); // not reached
+                std::exit(0);
+            },
+            EndedBy(sig), "");
+        EXPECT_EQ(Read(target), "old");
+        EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+    }
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "dictd.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "lexidor/cp1250.h"
+#include "lexidor/platform.h"
+
+namespace lexidor::import {
+namespace fs = std::filesystem;
+
+namespace {
+
+int DictdDigit(char c) noexcept {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+// Unicode's simple lower case for the letters of Latin scripts (ASCII, Latin-1, Latin Extended-A), which is
+// where dictd's index keys and article heads differ: 'A' -> 'a', 'Č' -> 'č', 'Ÿ' -> 'ÿ'; others unchanged.
+char32_t LatinLower(char32_t c) noexcept {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 0x20;
+    const bool evenUpper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((evenUpper && c % 2 == 0) || (oddUpper && c % 2 == 1))
+        return c + 1;
+    if (c == 0x178)
+        return 0xFF;
+    return c;
+}
+
+bool IsBlank(char c) noexcept {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) noexcept {
+    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+DictdFiles FindDictdFiles(const fs::path& index) {
+    const auto name = PathToUtf8(index);
+    constexpr std::string_view kIndex = ".index";
+    if (!name.ends_with(kIndex))
+        throw InputError(index, "a dictd dictionary is named by its .index file");
+    const auto base = name.substr(0, name.size() - kIndex.size());
+    DictdFiles files;
+    files.index = index;
+    std::error_code ec;
+    for (const char* suffix : {".dict", ".dict.dz"}) {
+        const auto candidate = PathFromUtf8(base + suffix);
+        if (fs::is_regular_file(candidate, ec)) {
+            files.dict = candidate;
+            return files;
+        }
+    }
+    throw InputError(index, "no .dict or .dict.dz file beside it");
+}
+
+bool DecodeDictdNumber(std::string_view digits, std::uint64_t& value) noexcept {
+    if (digits.empty())
+        return false;
+    value = 0;
+    for (char c : digits) {
+        const int digit = DictdDigit(c);
+        if (digit < 0 || value > (UINT64_MAX >> 6))
+            return false;
+        value = (value << 6) | static_cast<std::uint64_t>(digit);
+    }
+    return true;
+}
+
+DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const fs::path& file) {
+    const auto where = "line " + std::to_string(number) + ": ";
+    const auto tab1 = line.find('\t');
+    const auto tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos)
+        throw InputError(file, where + "not \"headword<TAB>offset<TAB>length\"");
+    DictdEntry entry;
+    entry.word = line.substr(0, tab1);
+    entry.line = number;
+    const auto decode = [&](std::string_view digits, const char* what, std::uint64_t& value) {
+        if (!DecodeDictdNumber(digits, value))
+            throw InputError(file, where + "the " + what + " \"" + std::string(digits) +
+                                       "\" is no base-64 number of at most 64 bits");
+    };
+    decode(line.substr(tab1 + 1, tab2 - tab1 - 1), "offset", entry.offset);
+    decode(line.substr(tab2 + 1), "length", entry.length);
+    return entry;
+}
+
+bool DictdTextLines::Next(std::string_view& line) {
+    if (pos_ >= text_.size())
+        return false;
+    auto end = text_.find('\n', pos_);
+    if (end == std::string_view::npos)
+        end = text_.size();
+    line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return true;
+}
+
+DictdFileLines::DictdFileLines(const fs::path& file) : file_(file) {
+    Rewind();
+}
+
+DictdFileLines::~DictdFileLines() = default;
+
+void DictdFileLines::Rewind() {
+    std::error_code ec;
+    if (fs::is_directory(file_, ec))
+        throw InputError(file_, "cannot read (it is a folder)");
+    in_ = std::make_unique<std::ifstream>(file_, std::ios::binary);
+    if (!*in_)
+        throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
+}
+
+bool DictdFileLines::Next(std::string_view& line) {
+    if (!std::getline(*in_, line_)) {
+        if (in_->bad())
+            throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
+        return false;
+    }
+    line = line_;
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    return true;
+}
+
+bool DictdIndex::Next(DictdEntry& entry) {
+    std::string_view line;
+    if (!lines_.Next(line))
+        return false;
+    entry = ParseDictdLine(line, ++number_, file_);
+    return true;
+}
+
+bool IsDictdMetaEntry(std::string_view word) noexcept {
+    return word.starts_with("00database") || word.starts_with("00-database-");
+}
+
+std::string DictdMetaName(std::string_view word) {
+    for (std::string_view prefix : {"00-database-", "00database"}) {
+        if (word.starts_with(prefix)) {
+            word.remove_prefix(prefix.size());
+            break;
+        }
+    }
+    std::string name;
+    for (char c : word)
+        if (c != '-')
+            name += c;
+    return name;
+}
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+    std::string out;
+    out.reserve(latin1.size());
+    for (char c : latin1)
+        AppendUtf8(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+DictdArticle SplitDictdArticle(std::string_view article, std::string_view headword) {
+    auto end = article.find('\n');
+    const auto first = article.substr(0, end);
+    const auto rest = end == std::string_view::npos ? std::string_view() : article.substr(end + 1);
+
+    // The first line must begin with the headword, letter for letter up to case, and end or go on with a blank.
+    std::size_t at = 0;
+    std::size_t w = 0;
+    while (at < first.size() && IsBlank(first[at]))
+        ++at;
+    while (w < headword.size()) {
+        if (at >= first.size())
+            return {{}, article};
+        if (LatinLower(DecodeUtf8(first, at)) != LatinLower(DecodeUtf8(headword, w)))
+            return {{}, article};
+    }
+    const auto tail = first.substr(at);
+    if (!Trim(tail).empty() && !IsBlank(tail.front()))
+        return {{}, article};
+    return {Trim(tail), rest};
+}
+
+} // namespace lexidor::import

@@ -1,0 +1,112 @@
+// Reading a dictd dictionary: the .index word list and the .dict (or dictzip .dict.dz) article data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "stardict.h" // InputError
+
+namespace lexidor::import {
+
+// The files of one dictionary: NAME.index and NAME.dict or NAME.dict.dz beside it.
+struct DictdFiles {
+    std::filesystem::path index;
+    std::filesystem::path dict;
+};
+// Throws InputError when the name does not end in ".index" or no .dict / .dict.dz lies beside it.
+DictdFiles FindDictdFiles(const std::filesystem::path& index);
+
+// A number in dictd's base-64 digits (A-Z a-z 0-9 + / for 0..63, most significant first):
+// "A" -> 0, "B" -> 1, "/" -> 63, "BA" -> 64, "P//////////" -> 2^64 - 1. False for an empty text, a character
+// outside the alphabet, or a value that does not fit in 64 bits.
+bool DecodeDictdNumber(std::string_view digits, std::uint64_t& value) noexcept;
+
+// One line of the .index: "house\tqY\tU" -> {"house", 1688, 20}.
+struct DictdEntry {
+    std::string_view word; // as stored (UTF-8 or Latin-1)
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    std::size_t line = 0; // 1-based, for messages
+};
+
+// One line of the .index, without its line end: "house\tqY\tU" (line 7) -> {"house", 1688, 20, 7}. Throws
+// InputError `<file>: line N: <fault>` for a line that is not "headword TAB offset TAB length" with two base-64
+// numbers.
+DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const std::filesystem::path& file);
+
+// The lines of an .index, without their LF (nor a CR before it); the last may lack its LF. A view stays valid
+// until the next call. Rewind starts again at the first line.
+class DictdLines {
+public:
+    virtual ~DictdLines() = default;
+    virtual bool Next(std::string_view& line) = 0;
+    virtual void Rewind() = 0;
+};
+
+// Lines of an index held in memory.
+class DictdTextLines : public DictdLines {
+public:
+    explicit DictdTextLines(std::string_view text) : text_(text) {}
+    bool Next(std::string_view& line) override;
+    void Rewind() override { pos_ = 0; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// Lines read from the file a piece at a time, so that a large index is never held whole. Throws InputError
+// `<file>: cannot read (<reason>)`.
+class DictdFileLines : public DictdLines {
+public:
+    explicit DictdFileLines(const std::filesystem::path& file);
+    ~DictdFileLines() override;
+    bool Next(std::string_view& line) override;
+    void Rewind() override;
+
+private:
+    std::filesystem::path file_;
+    std::unique_ptr<std::ifstream> in_;
+    std::string line_;
+};
+
+// The entries of an index, one line after another.
+class DictdIndex {
+public:
+    DictdIndex(DictdLines& lines, const std::filesystem::path& file) : lines_(lines), file_(file) {}
+    // The next entry; false at the end. Throws InputError as ParseDictdLine does.
+    bool Next(DictdEntry& entry);
+
+private:
+    DictdLines& lines_;
+    std::filesystem::path file_;
+    std::size_t number_ = 0;
+};
+
+// Meta entries describe the dictionary and are not words: "00databaseshort", "00-database-url", ...
+bool IsDictdMetaEntry(std::string_view word) noexcept;
+// The name of a meta entry without its prefix and dashes: "00-database-short" -> "short",
+// "00databaseutf8" -> "utf8", "00-database-dictfmt-1.13.0" -> "dictfmt1.13.0".
+std::string DictdMetaName(std::string_view word);
+
+// Latin-1 bytes as UTF-8: "caf\xE9" -> "café".
+std::string Latin1ToUtf8(std::string_view latin1);
+
+// An article cut at its head line. dictd articles usually start with a line that repeats the headword, compared
+// without regard to letter case, sometimes followed by a part of speech:
+//   ("house <n>\nfirma\n", "house") -> {"<n>", "firma\n"}
+//   ("A\nA\n", "a")                 -> {"", "A\n"}
+//   ("a ball-park figure\nx", "a ballpark figure") -> {"", "a ball-park figure\nx"} (no repeat: all kept)
+// Both texts UTF-8.
+struct DictdArticle {
+    std::string_view partOfSpeech; // what follows the headword on its line, trimmed
+    std::string_view body;         // the rest of the article
+};
+DictdArticle SplitDictdArticle(std::string_view article, std::string_view headword);
+
+} // namespace lexidor::import
