@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lexidor.ico")));
 
     TForm1 Form1(lexidor::DataFilePath());
-    if (Form1.Refused())
+    if (Form1.Refused()) {
         return 0;
+    }
     Form1.show();
     QApplication::exec();
     return 0;

@@ -75,10 +75,12 @@ void TForm1::ApplyLooks() {
     // The .ui format knows fonts only in points; the window's fonts are given in pixels.
     const QFont fontA = WindowFont(13);
     for (QWidget* w : std::initializer_list<QWidget*>{ui->edtFind, ui->cmbPocet, ui->cmbOdDo, ui->cmbDruhHledani,
-                                                      ui->Label1, ui->LVVysledek, ui->LVVysledek->header()})
+                                                      ui->Label1, ui->LVVysledek, ui->LVVysledek->header()}) {
         w->setFont(fontA);
-    for (LetterLabel* letter : ui->Panel5->findChildren<LetterLabel*>())
+    }
+    for (LetterLabel* letter : ui->Panel5->findChildren<LetterLabel*>()) {
         letter->setFont(fontA);
+    }
     ui->mm->setFont(WindowFont(16));
 
     // The result list and the meaning pane take the colour of the panels, not of edit fields.
@@ -99,8 +101,9 @@ void TForm1::SetUpRangeBox() {
     ranges_ = new lexidor::ui::RangeListModel(this);
     ui->cmbOdDo->setModel(ranges_);
     ui->cmbOdDo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    if (auto* view = qobject_cast<QListView*>(ui->cmbOdDo->view()))
+    if (auto* view = qobject_cast<QListView*>(ui->cmbOdDo->view())) {
         view->setUniformItemSizes(true);
+    }
     ranges_->SetRanges(0, 1);
     ui->cmbOdDo->setCurrentIndex(0);
 }
@@ -117,8 +120,9 @@ void TForm1::BindEvents() {
     connect(ui->imgFind, &ClickableImage::clicked, this, &TForm1::imgFindClick);
     connect(ui->edtFind, &lexidor::ui::SearchEdit::keyDown, this, &TForm1::edtFindKeyDown);
     connect(ui->imgInfo, &ClickableImage::clicked, this, &TForm1::imgInfoClick);
-    for (ClickableImage* picture : {ui->imgFirst, ui->imgPrevious, ui->imgNext, ui->imgLast})
+    for (ClickableImage* picture : {ui->imgFirst, ui->imgPrevious, ui->imgNext, ui->imgLast}) {
         connect(picture, &ClickableImage::clicked, this, [this, picture] { imgFirstClick(picture); });
+    }
     // The boxes report only the user's choices (activated, also for the same item again); filling and selecting
     // from code report nothing, so ShowPage never runs twice through the range box.
     connect(ui->cmbPocet, &QComboBox::activated, this, &TForm1::cmbPocetChange);
@@ -183,20 +187,23 @@ QPoint TForm1::PlaceOnScreen(const QRect& frame, const QRect& available) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (placed_)
+    if (placed_) {
         return;
+    }
     placed_ = true;
     if (const QScreen* where = screen()) {
         const QRect frame = frameGeometry();
         const QPoint shift = PlaceOnScreen(frame, where->availableGeometry()) - frame.topLeft();
-        if (!shift.isNull())
+        if (!shift.isNull()) {
             move(pos() + shift);
+        }
     }
 }
 
 void TForm1::SearchWords(const QString& query, int mode) {
-    if (!FoundList)
+    if (!FoundList) {
         return;
+    }
     try {
         const std::optional<std::string> bytes = lexidor::Utf16ToCp1250(query.toStdU16String());
         if (!bytes || !Dictionary) {
@@ -223,8 +230,9 @@ void TForm1::cmbPocetChange() {
             return;
         }
         std::size_t size = 0;
-        if (!lexidor::ParseDecimal(ui->cmbPocet->currentText().toStdString(), size) || size == 0)
+        if (!lexidor::ParseDecimal(ui->cmbPocet->currentText().toStdString(), size) || size == 0) {
             throw std::invalid_argument("page size");
+        }
         ranges_->SetRanges(FoundList->size(), size);
         ui->cmbOdDo->setCurrentIndex(0);
         ShowPage(lexidor::pcFirst);
@@ -244,10 +252,12 @@ void TForm1::ShowPage(int command) {
         ui->cmbOdDo->setCurrentIndex(static_cast<int>(selected));
         const std::optional<lexidor::PageRange> range =
             lexidor::ParsePageRange(ui->cmbOdDo->currentText().toStdString());
-        if (!range)
+        if (!range) {
             return;
-        if (!FoundList || FoundList->empty() || range->b < range->a || !Dictionary)
+        }
+        if (!FoundList || FoundList->empty() || range->b < range->a || !Dictionary) {
             return;
+        }
         rows.reserve(range->b - range->a + 1 <= 50 ? range->b - range->a + 1 : 0);
         for (std::size_t k = range->a - 1; k <= range->b - 1; ++k) {
             const std::size_t line = FoundList->at(k);
@@ -268,8 +278,9 @@ void TForm1::cmbOdDoChange() {
 }
 
 void TForm1::imgFirstClick(ClickableImage* sender) {
-    if (sender != nullptr)
+    if (sender != nullptr) {
         ShowPage(sender->tag());
+    }
 }
 
 void TForm1::imgFindClick() {
@@ -278,15 +289,17 @@ void TForm1::imgFindClick() {
 }
 
 void TForm1::edtFindKeyDown(int key, Qt::KeyboardModifiers) {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) {
         return;
+    }
     imgFindClick();
     ui->edtFind->selectAll();
 }
 
 void TForm1::Label7Click(LetterLabel* sender) {
-    if (sender == nullptr)
+    if (sender == nullptr) {
         return;
+    }
     SearchWords(sender->text(), lexidor::smInitialLetter);
     cmbPocetChange();
     ShowPage(lexidor::pcFirst);
@@ -298,8 +311,9 @@ int TForm1::PixelsForPoints(int points) const {
 
 // Face, boldness and box stay; only the size and the colour change.
 void TForm1::SetLetterLook(LetterLabel* label, int points, const QColor& colour) {
-    if (label == nullptr)
+    if (label == nullptr) {
         return;
+    }
     QFont font = label->font();
     font.setPixelSize(PixelsForPoints(points));
     label->setFont(font);
@@ -320,11 +334,13 @@ void TForm1::LVVysledekChange() {
     lexidor::ui::MeaningPane& pane = *ui->mm;
     try {
         pane.clear();
-        if (ui->LVVysledek->selectedItems().isEmpty())
+        if (ui->LVVysledek->selectedItems().isEmpty()) {
             return;
+        }
         std::size_t line = 0;
-        if (!lexidor::ParseDecimal(ui->LVVysledek->SelectedSecondValue().toStdString(), line) || !Dictionary)
+        if (!lexidor::ParseDecimal(ui->LVVysledek->SelectedSecondValue().toStdString(), line) || !Dictionary) {
             throw std::invalid_argument("line number");
+        }
         QString text = FromCp1250(lexidor::MeaningForDisplay(lexidor::EntryMeaning(Dictionary->Line(line))));
         // The display form breaks lines with CR LF; the pane's line break is LF alone.
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -34,7 +34,8 @@ std::vector<Entry> ReadEntries(const char* path) {
         if (separator != std::string_view::npos && separator > 0) {
             Entry entry{std::string(line.substr(0, separator)), {}};
             std::string_view meaning = line.substr(separator + 1);
-            for (std::size_t cut; (cut = meaning.find("; ")) != std::string_view::npos; meaning.remove_prefix(cut + 2)) {
+            for (std::size_t cut; (cut = meaning.find("; ")) != std::string_view::npos;
+                 meaning.remove_prefix(cut + 2)) {
                 entry.pieces.emplace_back(meaning.substr(0, cut));
             }
             entry.pieces.emplace_back(meaning);
@@ -47,7 +48,8 @@ std::vector<Entry> ReadEntries(const char* path) {
 
 std::vector<Entry> RandomEntries(std::mt19937& random) {
     // a..z and the Czech accented small letters, Windows-1250
-    const std::string letters = "abcdefghijklmnopqrstuvwxyz\xE1\xE8\xEF\xE9\xEC\xED\xF2\xF3\xF8\x9A\x9D\xFA\xF9\xFD\x9E";
+    const std::string letters =
+        "abcdefghijklmnopqrstuvwxyz\xE1\xE8\xEF\xE9\xEC\xED\xF2\xF3\xF8\x9A\x9D\xFA\xF9\xFD\x9E";
     auto word = [&](int shortest, int longest) {
         std::string w(std::uniform_int_distribution<int>(shortest, longest)(random), ' ');
         for (char& c : w) {

@@ -62,9 +62,8 @@ void MemchrLines(benchmark::State& state) {
     const std::string_view text = dictionary->Text();
     for (auto _ : state) {
         std::size_t lines = 0;
-        for (const char* p = text.data(), *end = text.data() + text.size();
-             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr;
-             ++p) {
+        for (const char *p = text.data(), *end = text.data() + text.size();
+             (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr; ++p) {
             ++lines;
         }
         benchmark::DoNotOptimize(lines);

@@ -81,8 +81,9 @@ void EnterToFirstPage(benchmark::State& state) {
     QLineEdit* edit = Control<QLineEdit>("edtFind");
     QTreeWidget* list = Control<QTreeWidget>("LVVysledek");
     edit->setText(QString::fromLatin1(kQueries[state.range(0)]));
-    for (auto _ : state)
+    for (auto _ : state) {
         QTest::keyClick(edit, Qt::Key_Return);
+    }
     state.counters["rows"] = list->topLevelItemCount();
 }
 BENCHMARK(EnterToFirstPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
@@ -121,8 +122,9 @@ void StartupToShownWindow(benchmark::State& state) {
     for (auto _ : state) {
         auto form = std::make_unique<TForm1>(BigDictionary());
         form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
+        if (!QTest::qWaitForWindowExposed(form.get())) {
             state.SkipWithError("window not exposed");
+        }
         state.PauseTiming();
         form.reset();
         state.ResumeTiming();
@@ -139,8 +141,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "message box: %s\n", box.text.toLocal8Bit().constData());
     });
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

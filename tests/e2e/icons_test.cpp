@@ -54,8 +54,9 @@ const Picture kPictures[] = {
 
 std::uint32_t le(const QByteArray& b, qsizetype at, int bytes) {
     std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
+    for (int i = bytes - 1; i >= 0; --i) {
         v = v << 8 | static_cast<unsigned char>(b[at + i]);
+    }
     return v;
 }
 
@@ -71,20 +72,23 @@ struct IcoImage {
 
 std::vector<IcoImage> readIco(const QByteArray& b) {
     std::vector<IcoImage> images;
-    if (b.size() < 6 || le(b, 0, 2) != 0 || le(b, 2, 2) != 1)
+    if (b.size() < 6 || le(b, 0, 2) != 0 || le(b, 2, 2) != 1) {
         return images;
+    }
     const int count = static_cast<int>(le(b, 4, 2));
     for (int i = 0; i < count; ++i) {
         const qsizetype entry = 6 + 16 * i;
-        if (b.size() < entry + 16)
+        if (b.size() < entry + 16) {
             break;
+        }
         IcoImage im;
         im.size = le(b, entry, 1) == 0 ? 256 : static_cast<int>(le(b, entry, 1));
         im.directoryBits = static_cast<int>(le(b, entry + 6, 2));
         const auto length = static_cast<qsizetype>(le(b, entry + 8, 4));
         const auto offset = static_cast<qsizetype>(le(b, entry + 12, 4));
-        if (offset + 40 > b.size() || offset + length > b.size())
+        if (offset + 40 > b.size() || offset + length > b.size()) {
             break;
+        }
         im.headerHeight = static_cast<int>(le(b, offset + 8, 4));
         im.headerBits = static_cast<int>(le(b, offset + 14, 2));
         const int s = im.size;
@@ -98,8 +102,9 @@ std::vector<IcoImage> readIco(const QByteArray& b) {
                     const auto alpha = static_cast<unsigned char>(b[colour + (qsizetype{y} * s + x) * 4 + 3]);
                     const bool transparent =
                         (static_cast<unsigned char>(b[mask + y * maskStride + x / 8]) >> (7 - x % 8)) & 1;
-                    if ((alpha == 0 && !transparent) || (alpha == 255 && transparent))
+                    if ((alpha == 0 && !transparent) || (alpha == 255 && transparent)) {
                         im.maskAgreesWithAlpha = false;
+                    }
                 }
             }
         }
@@ -135,17 +140,20 @@ Weight whiteWeight(const QImage& img) {
         int count = 0;
         for (int y = 0; y < img.height(); ++y) {
             const QRgb p = img.pixel(x, y);
-            if (qAlpha(p) == 255 && qRed(p) >= 245 && qGreen(p) >= 245 && qBlue(p) >= 245)
+            if (qAlpha(p) == 255 && qRed(p) >= 245 && qGreen(p) >= 245 && qBlue(p) >= 245) {
                 ++count;
+            }
         }
         int& half = 2 * x < img.width() ? left : right;
         half = std::max(half, count);
     }
     const int margin = img.height() / 8;
-    if (left > right + margin)
+    if (left > right + margin) {
         return Weight::Left;
-    if (right > left + margin)
+    }
+    if (right > left + margin) {
         return Weight::Right;
+    }
     return Weight::Centre;
 }
 
@@ -154,8 +162,9 @@ Tint tintOf(const QImage& img) {
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
             const QRgb p = img.pixel(x, y);
-            if (qAlpha(p) < 255)
+            if (qAlpha(p) < 255) {
                 continue;
+            }
             green += qGreen(p);
             blue += qBlue(p);
         }
@@ -176,8 +185,9 @@ TEST(Icons, ControlPicturesLoadAtTheirSizeWithTransparencyAndTheirLook) {
         EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << "corners are transparent";
         int opaque = 0;
         for (int y = 0; y < img.height(); ++y) {
-            for (int x = 0; x < img.width(); ++x)
+            for (int x = 0; x < img.width(); ++x) {
                 opaque += qAlpha(img.pixel(x, y)) == 255;
+            }
         }
         EXPECT_GT(opaque, pic.size * pic.size / 8) << "the picture itself is opaque";
         if (pic.tint != Tint::Any) {
@@ -195,8 +205,9 @@ TEST(Icons, ApplicationIconHoldsFiveSizesOfTheBlueButton) {
 
     const QIcon icon(QStringLiteral(":/icons/lexidor.ico"));
     std::set<int> available;
-    for (const QSize& s : icon.availableSizes())
+    for (const QSize& s : icon.availableSizes()) {
         available.insert(s.width());
+    }
     EXPECT_EQ(available, std::set<int>(sizes.begin(), sizes.end()));
     for (int s : sizes) {
         SCOPED_TRACE(s);

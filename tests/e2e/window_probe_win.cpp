@@ -30,13 +30,15 @@ struct Search {
 
 BOOL CALLBACK Collect(HWND window, LPARAM data) {
     auto* search = reinterpret_cast<Search*>(data);
-    if (!IsWindowVisible(window))
+    if (!IsWindowVisible(window)) {
         return TRUE;
+    }
     const int length = GetWindowTextLengthW(window);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    if (text == search->caption)
+    if (text == search->caption) {
         search->found.push_back(window);
+    }
     return TRUE;
 }
 
@@ -56,8 +58,9 @@ int Usage() {
 int main() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv == nullptr || argc < 3)
+    if (argv == nullptr || argc < 3) {
         return Usage();
+    }
     const std::wstring command = argv[1];
     const std::wstring caption = argv[2];
 

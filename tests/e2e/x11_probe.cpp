@@ -45,8 +45,9 @@ std::string WindowName(Display* dpy, Window w) {
             XFree(plain);
         }
     }
-    if (data != nullptr)
+    if (data != nullptr) {
         XFree(data);
+    }
     return name;
 }
 
@@ -79,8 +80,9 @@ std::vector<unsigned long> CodePoints(const std::string& text) {
             continue;
         }
         unsigned long cp = length == 1 ? b : b & (0xFF >> (length + 1));
-        for (int k = 1; k < length; ++k)
+        for (int k = 1; k < length; ++k) {
             cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
         out.push_back(cp);
         i += length;
     }
@@ -94,29 +96,34 @@ int Keys(Display* dpy, const std::string& text) {
     KeySym* map = XGetKeyboardMapping(dpy, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
     auto hasKeysym = [&](KeySym sym) {
         for (int i = 0; i < (maxCode - minCode + 1) * perCode; ++i) {
-            if (map[i] == sym)
+            if (map[i] == sym) {
                 return true;
+            }
         }
         return false;
     };
     auto isFree = [&](int code) {
         for (int k = 0; k < perCode; ++k) {
-            if (map[(code - minCode) * perCode + k] != NoSymbol)
+            if (map[(code - minCode) * perCode + k] != NoSymbol) {
                 return false;
+            }
         }
         return true;
     };
     int next = maxCode;
     int rc = 0;
     for (unsigned long cp : CodePoints(text)) {
-        if (cp < 0x80)
+        if (cp < 0x80) {
             continue;
+        }
         // The keysym X names the character by: Latin-1 keysyms equal their code points, the rest are 0x1000000 + cp.
         KeySym sym = cp < 0x100 ? cp : 0x1000000 + cp;
-        if (hasKeysym(sym))
+        if (hasKeysym(sym)) {
             continue;
-        while (next >= minCode && !isFree(next))
+        }
+        while (next >= minCode && !isFree(next)) {
             --next;
+        }
         if (next < minCode) {
             std::fprintf(stderr, "x11_probe: no free key left for U+%04lX\n", cp);
             rc = 1;

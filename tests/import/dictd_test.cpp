@@ -311,8 +311,9 @@ TEST(DictdImport, RefusesCorruptDictionaries) {
         d.Build();
         c.damage(d);
         const auto index = d.Write(*dir);
-        if (c.file == "d.dict.dz") // the writer compressed it; put the damaged bytes in its place
+        if (c.file == "d.dict.dz") { // the writer compressed it; put the damaged bytes in its place
             WriteBytes(*dir / "d.dict.dz", d.dict);
+        }
         std::string out;
         try {
             ImportDictd(index, out);
@@ -374,9 +375,11 @@ TEST(NumericReferences, AreDecodedInStarDictHeadwordsAndMarkupAndCounted) {
         const std::uint32_t offset = static_cast<std::uint32_t>(dict.size());
         const std::uint32_t size = static_cast<std::uint32_t>(article.size() + 1);
         idx += word + '\0';
-        for (std::uint32_t v : {offset, size})
-            for (int shift = 24; shift >= 0; shift -= 8)
+        for (std::uint32_t v : {offset, size}) {
+            for (int shift = 24; shift >= 0; shift -= 8) {
                 idx += static_cast<char>((v >> shift) & 0xFF);
+            }
+        }
         dict += article + '\0';
     }
     WriteBytes(*dir / "d.ifo", "StarDict's dict ifo file\nversion=2.4.2\nbookname=T\nwordcount=3\nidxfilesize=" +
@@ -393,8 +396,9 @@ TEST(NumericReferences, AreDecodedInStarDictHeadwordsAndMarkupAndCounted) {
 
 // The build's lexidor.dat, imported from the Debian StarDict dictionary, shows no character reference.
 TEST(NumericReferences, NoneLeftInTheBuiltDictionary) {
-    if (!LEXIDOR_DICTIONARY_FROM_STARDICT)
+    if (!LEXIDOR_DICTIONARY_FROM_STARDICT) {
         GTEST_SKIP() << "this build uses the bundled sample";
+    }
     const auto dictionary = LoadDictionary(LEXIDOR_BUILT_DICTIONARY);
     EXPECT_GT(dictionary.Count(), 0u);
     EXPECT_TRUE(SearchWords(dictionary, "&#", smWordContains).empty());
@@ -406,15 +410,18 @@ const char* const kCzechEnglish = "/usr/share/dictd/freedict-ces-eng.index";
 
 std::string MeaningOf(const Dictionary& d, std::string_view wordUtf8) {
     const auto found = SearchWords(d, Cp(wordUtf8), smWordStarts);
-    for (auto line : found)
-        if (EntryWord(d[line]) == Cp(wordUtf8))
+    for (auto line : found) {
+        if (EntryWord(d[line]) == Cp(wordUtf8)) {
             return std::string(EntryMeaning(d[line]));
+        }
+    }
     return "<missing>";
 }
 
 TEST(DictdDebianDictionaries, EnglishCzech) {
-    if (!fs::exists(kEnglishCzech))
+    if (!fs::exists(kEnglishCzech)) {
         GTEST_SKIP() << "dict-freedict-eng-ces is not installed";
+    }
     std::string out;
     const auto summary = ImportDictd(kEnglishCzech, out);
     EXPECT_EQ(summary.entries, 150010u);
@@ -433,8 +440,9 @@ TEST(DictdDebianDictionaries, EnglishCzech) {
 }
 
 TEST(DictdDebianDictionaries, CzechEnglish) {
-    if (!fs::exists(kCzechEnglish))
+    if (!fs::exists(kCzechEnglish)) {
         GTEST_SKIP() << "dict-freedict-ces-eng is not installed";
+    }
     std::string out;
     const auto summary = ImportDictd(kCzechEnglish, out);
     EXPECT_EQ(summary.bookname, "Czech-English FreeDict Dictionary ver. 0.2.3");

@@ -18,8 +18,9 @@ using namespace lexidor::import;
 namespace {
 
 void Check(bool ok) {
-    if (!ok)
+    if (!ok) {
         std::abort();
+    }
 }
 
 constexpr unsigned kReaders = 8;
@@ -33,8 +34,9 @@ void CheckMeaning(std::string_view meaning) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const unsigned char choice = data[0];
     const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
     try {
@@ -53,16 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto bar = input.find('|');
             const auto sequence = bar == std::string_view::npos ? std::string_view() : input.substr(0, bar);
             const auto article = bar == std::string_view::npos ? input : input.substr(bar + 1);
-            for (char c : sequence)
-                if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            for (char c : sequence) {
+                if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
                     return 0;
+                }
+            }
             const auto fields = SplitFields(article, sequence);
             std::vector<std::string> texts;
             for (const auto& f : fields) {
                 Check(f.data.data() >= article.data() &&
                       f.data.data() + f.data.size() <= article.data() + article.size());
-                if (IsTextField(f.type))
+                if (IsTextField(f.type)) {
                     texts.push_back(FlattenField(f.type, f.data));
+                }
             }
             Cp1250Writer writer;
             CheckMeaning(writer.Meaning(texts, "w"));
@@ -83,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::string out;
             writer.AppendText(out, input, "w");
             if (input.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
-                input.find("\xC2\xA4") == std::string_view::npos)
+                input.find("\xC2\xA4") == std::string_view::npos) {
                 Check(out.find_first_of(std::string_view("\r\n\0\xA4", 4)) == std::string::npos);
+            }
             break;
         }
         case 6: {
@@ -128,9 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(cut.body.data() + cut.body.size() == article.data() + article.size() || cut.body.empty());
             Check(cut.partOfSpeech.empty() || (cut.partOfSpeech.front() != ' ' && cut.partOfSpeech.back() != ' '));
             std::uint64_t value = 0;
-            if (DecodeDictdNumber(word, value))
+            if (DecodeDictdNumber(word, value)) {
                 Check(!word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                                               "0123456789+/") == std::string_view::npos);
+            }
             break;
         }
         }

@@ -67,9 +67,11 @@ std::string Dictzip(std::string_view data) {
     out += static_cast<char>(ra.size()) + "\0"s + ra;
     out += Deflate(data, -MAX_WBITS);
     const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    for (std::uint32_t v : {static_cast<std::uint32_t>(crc), static_cast<std::uint32_t>(data.size())})
-        for (int i = 0; i < 4; ++i)
+    for (std::uint32_t v : {static_cast<std::uint32_t>(crc), static_cast<std::uint32_t>(data.size())}) {
+        for (int i = 0; i < 4; ++i) {
             out += static_cast<char>(v >> (8 * i));
+        }
+    }
     return out;
 }
 
@@ -108,13 +110,16 @@ struct StarDict {
             const auto& f = entry.fields[i];
             const bool last = i + 1 == entry.fields.size();
             const bool upper = f.type >= 'A' && f.type <= 'Z';
-            if (sametypesequence.empty())
+            if (sametypesequence.empty()) {
                 article += f.type;
-            if (upper && !(last && !sametypesequence.empty()))
+            }
+            if (upper && !(last && !sametypesequence.empty())) {
                 article += Be32(static_cast<std::uint32_t>(f.data.size()));
+            }
             article += f.data;
-            if (!upper && !(last && !sametypesequence.empty()))
+            if (!upper && !(last && !sametypesequence.empty())) {
                 article += '\0';
+            }
         }
         return article;
     }
@@ -133,10 +138,12 @@ struct StarDict {
     void MakeIfo(std::size_t wordcount, std::size_t idxfilesize) {
         ifo = "StarDict's dict ifo file" + eol + "version=" + version + eol + "bookname=Test" + eol +
               "wordcount=" + std::to_string(wordcount) + eol + "idxfilesize=" + std::to_string(idxfilesize) + eol;
-        if (offsetBits == 64)
+        if (offsetBits == 64) {
             ifo += "idxoffsetbits=64" + eol;
-        if (!sametypesequence.empty())
+        }
+        if (!sametypesequence.empty()) {
             ifo += "sametypesequence=" + sametypesequence + eol;
+        }
     }
     fs::path IdxPath(const fs::path& dir) const { return dir / (idxGz ? "d.idx.gz" : "d.idx"); }
     fs::path DictPath(const fs::path& dir) const { return dir / (dictDz ? "d.dict.dz" : "d.dict"); }
@@ -261,8 +268,9 @@ TEST(ImportMeaning, FlattensMarkupAndTextAsLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> texts;
-        for (const auto& f : c.fields)
+        for (const auto& f : c.fields) {
             texts.push_back(FlattenField(f.type, f.data));
+        }
         Cp1250Writer writer;
         EXPECT_EQ(writer.Meaning(texts, "w"), Cp(c.meaning));
     }
@@ -295,8 +303,9 @@ TEST(ImportMeaning, FoldRulesGiveWindows1250TextWithoutLineBreaksOrSeparators) {
     std::size_t rules = 0;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
         const auto fold = FoldCharacter(c);
-        if (!fold)
+        if (!fold) {
             continue;
+        }
         ++rules;
         SCOPED_TRACE(static_cast<unsigned>(c));
         EXPECT_EQ(UnicodeToCp1250(c), -1) << "a rule for a character the code page holds";
@@ -495,14 +504,17 @@ TEST(ImportTool, RefusesCorruptInputWithoutWritingAnything) {
         TempDir dir;
         StarDict sd;
         sd.entries = SampleEntries();
-        if (c.before)
+        if (c.before) {
             c.before(sd);
+        }
         sd.Build();
-        if (c.damage)
+        if (c.damage) {
             c.damage(sd);
+        }
         const auto ifo = sd.Write(*dir);
-        if (c.afterWrite)
+        if (c.afterWrite) {
             c.afterWrite(*dir);
+        }
         const auto names = dir.Names();
 
         const auto fresh = RunImport({ifo.string(), (*dir / "new.dat").string()}, *dir);
@@ -577,15 +589,18 @@ constexpr const char* kDebianDictionary = "/usr/share/stardict/dic/czech-cizi.if
 // Looks a word up the way the window lists it: first line with that word.
 std::string MeaningOf(const Dictionary& d, std::string_view wordUtf8) {
     const auto word = Cp(wordUtf8);
-    for (std::size_t i = 0; i < d.Count(); ++i)
-        if (EntryWord(d[i]) == word)
+    for (std::size_t i = 0; i < d.Count(); ++i) {
+        if (EntryWord(d[i]) == word) {
             return std::string(EntryMeaning(d[i]));
+        }
+    }
     return "<missing>";
 }
 
 TEST(ImportDebianDictionary, ImportsEveryEntry) {
-    if (!fs::exists(kDebianDictionary))
+    if (!fs::exists(kDebianDictionary)) {
         GTEST_SKIP() << "stardict-czech is not installed";
+    }
     std::string out;
     const auto summary = ImportStarDict(kDebianDictionary, out);
     EXPECT_EQ(summary.written, 18259u);
@@ -607,8 +622,9 @@ TEST(ImportDebianDictionary, ImportsEveryEntry) {
 
 // The lexidor.dat the build put beside the programs is the import of the configured StarDict dictionary.
 TEST(ImportDebianDictionary, BuildPlacedTheImportedDictionary) {
-    if (!LEXIDOR_DICTIONARY_FROM_STARDICT)
+    if (!LEXIDOR_DICTIONARY_FROM_STARDICT) {
         GTEST_SKIP() << "this build uses the bundled sample";
+    }
     std::string expected;
     ImportStarDict(LEXIDOR_STARDICT_IFO, expected);
     EXPECT_TRUE(ReadBytes(LEXIDOR_BUILT_DICTIONARY) == expected);

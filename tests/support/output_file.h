@@ -28,15 +28,11 @@ public:
             throw std::runtime_error("cannot open " + path.string());
         }
     }
-    ~OutputFile() {
-        std::fclose(file_);
-    }
+    ~OutputFile() { std::fclose(file_); }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    std::FILE* get() const {
-        return file_;
-    }
+    std::FILE* get() const { return file_; }
     // Everything written so far.
     std::string Bytes() const {
         std::fflush(file_);

@@ -42,8 +42,9 @@ TEST(ClickableLabels, ADoubleClickIsOneClick) {
 // 35 words under "a", so page size 10 gives four ranges.
 std::string Words() {
     std::vector<std::string> lines;
-    for (int i = 0; i < 35; ++i)
+    for (int i = 0; i < 35; ++i) {
         lines.push_back(Cp("a" + std::to_string(100 + i) + "¤význam"));
+    }
     return DatBytes(lines);
 }
 

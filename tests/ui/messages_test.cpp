@@ -52,8 +52,9 @@ TEST_F(WindowTest, RealInformationBoxIsModalAndClosesWithOk) {
     int buttons = 0;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
+        if (box == nullptr) {
             return;
+        }
         seenTitle = box->windowTitle();
         seenText = box->text();
         seenIcon = box->icon();

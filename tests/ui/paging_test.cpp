@@ -14,22 +14,25 @@ using lexidor::test::Cp;
 // Line 0 never matches; lines 1..count are "x0001¤m1" .. in file order.
 std::string Found(int count) {
     std::vector<std::string> lines{Cp("y¤nic")};
-    for (int i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i) {
         lines.push_back("x" + QString::number(i).rightJustified(4, u'0').toStdString() + Cp("¤m") + std::to_string(i));
+    }
     return DatBytes(lines);
 }
 
 QStringList Words(int first, int last) {
     QStringList words;
-    for (int i = first; i <= last; ++i)
+    for (int i = first; i <= last; ++i) {
         words << u'x' + QString::number(i).rightJustified(4, u'0');
+    }
     return words;
 }
 
 QStringList Numbers(int first, int last) {
     QStringList numbers;
-    for (int i = first; i <= last; ++i)
+    for (int i = first; i <= last; ++i) {
         numbers << QString::number(i);
+    }
     return numbers;
 }
 

@@ -66,17 +66,21 @@ struct ModelDictionary {
         std::size_t i = 0;
         while (i < end) {
             std::size_t j = i;
-            while (j < end && bytes[j] != '\r' && bytes[j] != '\n')
+            while (j < end && bytes[j] != '\r' && bytes[j] != '\n') {
                 ++j;
+            }
             spans.emplace_back(i, j - i);
             i = j;
-            if (i < end && bytes[i] == '\r')
+            if (i < end && bytes[i] == '\r') {
                 ++i;
-            if (i < end && bytes[i] == '\n')
+            }
+            if (i < end && bytes[i] == '\n') {
                 ++i;
+            }
         }
-        while (!spans.empty() && spans.back().second == 0)
+        while (!spans.empty() && spans.back().second == 0) {
             spans.pop_back();
+        }
     }
     std::size_t Count() const { return spans.size(); }
     std::string_view Line(std::size_t n) const {
@@ -91,8 +95,9 @@ struct ModelDictionary {
 // anywhere when a word is too long; an empty last line does not count.
 int WrappedRows(const QString& text, const QFont& font, qreal width) {
     QStringList lines = text.split(u'\n');
-    if (lines.back().isEmpty())
+    if (lines.back().isEmpty()) {
         lines.removeLast();
+    }
     int rows = 0;
     for (const QString& line : lines) {
         QTextLayout layout(line, font);
@@ -135,8 +140,9 @@ struct Model {
     void Search(const QString& query, int mode) {
         found.clear();
         const std::optional<std::string> bytes = lexidor::Utf16ToCp1250(query.toStdU16String());
-        if (!bytes || bytes->empty())
+        if (!bytes || bytes->empty()) {
             return;
+        }
         const std::string q = UpperCopy(*bytes);
         for (std::size_t n = 0; n < dictionary->Count(); ++n) {
             const std::string_view line = dictionary->UpperLine(n);
@@ -155,8 +161,9 @@ struct Model {
                 match = !line.empty() && BaseLetterText(line) == q;
                 break;
             }
-            if (match)
+            if (match) {
                 found.push_back(n);
+            }
         }
     }
 
@@ -169,8 +176,9 @@ struct Model {
             return;
         }
         const std::size_t size = static_cast<std::size_t>(SizeOf(sizeIndex));
-        for (std::size_t first = 1; first <= found.size(); first += size)
+        for (std::size_t first = 1; first <= found.size(); first += size) {
             ranges.emplace_back(first, std::min(first + size - 1, found.size()));
+        }
         selectedRange = 0;
         ShowPage(0);
     }
@@ -178,46 +186,54 @@ struct Model {
     void ShowPage(int command) {
         ClearRows();
         const int last = static_cast<int>(ranges.size()) - 1;
-        if (command == 0)
+        if (command == 0) {
             selectedRange = 0;
-        else if (command == 1)
+        } else if (command == 1) {
             selectedRange = last;
-        else if (command == 2 && selectedRange > 0)
+        } else if (command == 2 && selectedRange > 0) {
             --selectedRange;
-        else if (command == 3 && selectedRange < last)
+        } else if (command == 3 && selectedRange < last) {
             ++selectedRange;
+        }
         const auto [a, b] = ranges[static_cast<std::size_t>(selectedRange)];
-        if (found.empty())
+        if (found.empty()) {
             return;
-        for (std::size_t k = a; k <= b; ++k)
+        }
+        for (std::size_t k = a; k <= b; ++k) {
             rows.push_back(found[k - 1]);
+        }
     }
 
     // The list reports the lost selection when its rows go.
     void ClearRows() {
-        if (selectedRow >= 0)
+        if (selectedRow >= 0) {
             SelectRow(-1);
+        }
         rows.clear();
     }
 
     void SelectRow(int row) {
-        if (row == selectedRow)
+        if (row == selectedRow) {
             return;
+        }
         selectedRow = row;
         pane.clear(); // emptying reports no change: the scroll bar stays
-        if (row < 0)
+        if (row < 0) {
             return;
+        }
         QString text = Decode(MeaningOf(dictionary->Line(rows[static_cast<std::size_t>(row)])));
         text.replace(QStringLiteral("; "), QStringLiteral("\n"));
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             return;
+        }
         pane = text;
         scrollBar = WrappedRows(text, paneFont, paneWidth[scrollBar ? 1 : 0]) > 3;
     }
 
     void MoveFocus(const QString& to) {
-        if (focus == QStringLiteral("edtFind") && to != focus)
+        if (focus == QStringLiteral("edtFind") && to != focus) {
             Deselect();
+        }
         focus = to;
     }
     void Deselect() {
@@ -231,8 +247,9 @@ struct Model {
 
     QStringList RangeTexts() const {
         QStringList texts;
-        for (const auto& [a, b] : ranges)
+        for (const auto& [a, b] : ranges) {
             texts << QStringLiteral("%1 - %2").arg(a).arg(b);
+        }
         return texts;
     }
 };
@@ -251,8 +268,9 @@ private:
 
     void Do(const std::string& what, const Action& action) {
         log_.push_back(what);
-        if (log_.size() > 20)
+        if (log_.size() > 20) {
             log_.pop_front();
+        }
         action();
     }
     std::string Compare() const;
@@ -308,8 +326,9 @@ void RandomActions::Walk(const std::string& bytes, int actions, std::uint32_t se
                 actions, withScrollBar, withSelection, withSeveralRanges);
     if (!mismatch.empty()) {
         std::ostringstream trail;
-        for (const std::string& what : log_)
+        for (const std::string& what : log_) {
             trail << "  " << what << "\n";
+        }
         FAIL() << "seed " << seed << " (replay with LEXIDOR_RANDOM_SEED=" << seed << ")\n"
                << mismatch << "last actions, oldest first:\n"
                << trail.str();
@@ -393,8 +412,9 @@ QString RandomActions::Typable(QString text) {
 // A click into the search box, unless it has the focus already; where the caret lands does not matter to the
 // actions that follow.
 void RandomActions::FocusEdit() {
-    if (model_.focus == QStringLiteral("edtFind"))
+    if (model_.focus == QStringLiteral("edtFind")) {
         return;
+    }
     QTest::mouseClick(edtFind(), Qt::LeftButton, {}, QPoint(5, 5));
     model_.MoveFocus(QStringLiteral("edtFind"));
     model_.Deselect();
@@ -411,10 +431,12 @@ void RandomActions::PickInPopup(QComboBox* box, int index) {
     } else if (index == box->count() - 1 && box->count() - 1 - from > 10) {
         QTest::keyClick(list, Qt::Key_End);
     } else {
-        for (int i = from; i < index; ++i)
+        for (int i = from; i < index; ++i) {
             QTest::keyClick(list, Qt::Key_Down);
-        for (int i = from; i > index; --i)
+        }
+        for (int i = from; i > index; --i) {
             QTest::keyClick(list, Qt::Key_Up);
+        }
     }
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_FALSE(list->isVisible());
@@ -423,8 +445,9 @@ void RandomActions::PickInPopup(QComboBox* box, int index) {
 bool RandomActions::ListHasRoomBelowRows() const {
     QTreeWidget* list = LVVysledek();
     const int count = list->topLevelItemCount();
-    if (count == 0)
+    if (count == 0) {
         return true;
+    }
     const QRect last = list->visualItemRect(list->topLevelItem(count - 1));
     return list->verticalScrollBar()->value() == 0 && last.bottom() + 6 < list->viewport()->height();
 }
@@ -438,8 +461,9 @@ void RandomActions::Step() {
         Do("type " + ::testing::PrintToString(query), [&] {
             FocusEdit();
             QTest::keyClick(edtFind(), Qt::Key_A, Qt::ControlModifier);
-            if (!m.edit.isEmpty() && query.isEmpty())
+            if (!m.edit.isEmpty() && query.isEmpty()) {
                 QTest::keyClick(edtFind(), Qt::Key_Backspace);
+            }
             TypeText(edtFind(), query);
             m.edit = query;
             m.Deselect();
@@ -468,10 +492,11 @@ void RandomActions::Step() {
     } else if (roll < 32) {
         const bool twice = Chance(40);
         Do(twice ? "double-click imgFind" : "click imgFind", [&] {
-            if (twice)
+            if (twice) {
                 DoubleClick(Picture("imgFind"), QPoint(3, 3));
-            else
+            } else {
                 Click(Picture("imgFind"));
+            }
             m.Search(m.edit, m.kind);
             m.Rebuild();
         });
@@ -479,10 +504,11 @@ void RandomActions::Step() {
         const char letter = static_cast<char>('A' + Below(26));
         const bool twice = Chance(30);
         Do(std::string(twice ? "double-click letter " : "click letter ") + letter, [&] {
-            if (twice)
+            if (twice) {
                 DoubleClick(Letter(letter), QPoint(3, 3));
-            else
+            } else {
                 Click(Letter(letter));
+            }
             m.Search(QString(QChar(letter)), 3);
             m.Rebuild();
             m.ShowPage(0);
@@ -498,8 +524,9 @@ void RandomActions::Step() {
     } else if (roll < 51) {
         const int count = static_cast<int>(m.ranges.size());
         int index = Below(count);
-        if (Chance(50))
+        if (Chance(50)) {
             index = std::clamp(m.selectedRange + Below(7) - 3, 0, count - 1);
+        }
         Do("range " + std::to_string(index), [&] {
             PickInPopup(cmbOdDo(), index);
             m.MoveFocus(QStringLiteral("cmbOdDo"));
@@ -517,10 +544,11 @@ void RandomActions::Step() {
         const int tag = Below(4);
         const bool twice = Chance(40);
         Do(std::string(twice ? "double-click " : "click ") + kPictures[tag], [&] {
-            if (twice)
+            if (twice) {
                 DoubleClick(Picture(kPictures[tag]), QPoint(12, 12));
-            else
+            } else {
                 QTest::mouseClick(Picture(kPictures[tag]), Qt::LeftButton, {}, QPoint(12, 12));
+            }
             m.ShowPage(tag);
         });
     } else if (roll < 82 && !m.rows.empty()) {
@@ -556,8 +584,9 @@ void RandomActions::Step() {
                                             std::begin(kTabOrder));
             const int next = (at + (back ? 5 : 1)) % 6;
             m.MoveFocus(QString::fromLatin1(kTabOrder[next]));
-            if (next == 0)
+            if (next == 0) {
                 m.SelectAll(); // entered by the keyboard
+            }
         });
     } else {
         Do("open and close the information box", [&] {
@@ -584,14 +613,16 @@ void RandomActions::Step() {
 // ---- Runs ------------------------------------------------------------------------------------------------------
 
 std::optional<std::uint32_t> SeedFromEnvironment() {
-    if (const char* text = std::getenv("LEXIDOR_RANDOM_SEED"))
+    if (const char* text = std::getenv("LEXIDOR_RANDOM_SEED")) {
         return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+    }
     return std::nullopt;
 }
 
 std::vector<std::uint32_t> Seeds() {
-    if (const std::optional<std::uint32_t> replay = SeedFromEnvironment())
+    if (const std::optional<std::uint32_t> replay = SeedFromEnvironment()) {
         return {*replay};
+    }
     std::vector<std::uint32_t> seeds{kDefaultSeed};
     if (const char* clock = std::getenv("LEXIDOR_RANDOM_TIME_SEED"); clock != nullptr && *clock == '1') {
         const auto now = std::chrono::system_clock::now().time_since_epoch().count();
@@ -613,8 +644,9 @@ TEST_F(RandomActions, BundledSample) {
     ASSERT_FALSE(sample.empty());
     for (const std::uint32_t seed : Seeds()) {
         Walk(sample, 10000, seed);
-        if (HasFailure())
+        if (HasFailure()) {
             return;
+        }
     }
 }
 
@@ -632,12 +664,14 @@ class RandomActionsOnAdversarial : public RandomActions, public ::testing::WithP
 // Each shape six times over, so that a page size of 10 gives several ranges.
 TEST_P(RandomActionsOnAdversarial, Dictionary) {
     std::string bytes;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         bytes += GetParam().bytes;
+    }
     for (const std::uint32_t seed : Seeds()) {
         Walk(bytes, 1500, seed);
-        if (HasFailure())
+        if (HasFailure()) {
             return;
+        }
     }
 }
 
@@ -666,11 +700,13 @@ std::string MillionLines() {
     text.reserve(48'000'000);
     for (int i = 0; i < 1'000'000; ++i) {
         std::string word;
-        for (int k = 0, n = 3 + static_cast<int>(random() % 6); k < n; ++k)
+        for (int k = 0, n = 3 + static_cast<int>(random() % 6); k < n; ++k) {
             word += letters[random() % letters.size()];
+        }
         std::string meaning;
-        for (int k = 0, n = 1 + static_cast<int>(random() % 6); k < n; ++k)
+        for (int k = 0, n = 1 + static_cast<int>(random() % 6); k < n; ++k) {
             meaning += (k > 0 ? "; " : "") + letters[random() % letters.size()] + "slovo" + std::to_string(i % 97);
+        }
         text += word + "¤" + meaning + "\r\n";
     }
     return Cp(text);
@@ -680,8 +716,9 @@ TEST_F(RandomActions, MillionLineDictionary) {
     const std::string bytes = MillionLines();
     for (const std::uint32_t seed : Seeds()) {
         Walk(bytes, 100, seed);
-        if (HasFailure())
+        if (HasFailure()) {
             return;
+        }
     }
 }
 

@@ -17,9 +17,11 @@ using lexidor::test::Cp;
 
 int PixelsUnlike(const QImage& image, QRgb background) {
     int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
             count += image.pixel(x, y) != background ? 1 : 0;
+        }
+    }
     return count;
 }
 

@@ -34,13 +34,15 @@ TEST_F(StartTest, FirstShowingState) {
     EXPECT_EQ(cmbDruhHledani()->itemText(2), QStringLiteral("cizí slovo mající význam"));
     EXPECT_EQ(cmbPocet()->currentText(), QStringLiteral("30"));
     QStringList sizes;
-    for (int i = 0; i < cmbPocet()->count(); ++i)
+    for (int i = 0; i < cmbPocet()->count(); ++i) {
         sizes << cmbPocet()->itemText(i);
+    }
     EXPECT_EQ(sizes, (QStringList{"10", "20", "30", "40", "50"}));
     EXPECT_EQ(RangeTexts(), QStringList{"0 - 0"});
     EXPECT_EQ(cmbOdDo()->currentText(), QStringLiteral("0 - 0"));
-    for (QComboBox* box : {cmbPocet(), cmbOdDo(), cmbDruhHledani()})
+    for (QComboBox* box : {cmbPocet(), cmbOdDo(), cmbDruhHledani()}) {
         EXPECT_FALSE(box->isEditable()) << box->objectName().toStdString();
+    }
 
     EXPECT_EQ(LVVysledek()->topLevelItemCount(), 0);
     EXPECT_EQ(LVVysledek()->columnCount(), 1);
@@ -144,8 +146,9 @@ TEST(WindowPlace, DesignedPlaceUnlessTheScreenIsTooSmall) {
         {"second screen on the left", {-1920, 0, 1920, 1080}, {-495, 484}},
         {"screen starting lower right", {1280, 100, 1024, 768}, {1280, 484}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(TForm1::PlaceOnScreen(frame, c.available), c.place) << c.name;
+    }
 }
 
 TEST_F(StartTest, TallerWindowGivesTheHeightToTheResultList) {
@@ -175,9 +178,11 @@ TEST_F(StartTest, TabOrderCyclesThroughTheSixFocusableControls) {
 
 TEST_F(StartTest, HintsOnlyOnFindAndInfoPictures) {
     QStringList withHint;
-    for (const QWidget* w : form->findChildren<QWidget*>())
-        if (!w->toolTip().isEmpty())
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->toolTip().isEmpty()) {
             withHint << w->objectName() + u'=' + w->toolTip();
+        }
+    }
     withHint.sort();
     EXPECT_EQ(withHint, (QStringList{"imgFind=Hledat", "imgInfo=Informace"}));
 }

@@ -8,8 +8,9 @@
 
 std::string DatBytes(const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         bytes += line + "\r\n";
+    }
     return bytes;
 }
 
@@ -32,8 +33,9 @@ void WindowTest::Open(const std::string& bytes) {
 
 void WindowTest::OpenOn(const std::filesystem::path& dataFile) {
     form = std::make_unique<TForm1>(dataFile);
-    if (form->Refused())
+    if (form->Refused()) {
         return;
+    }
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -68,8 +70,9 @@ void WindowTest::Click(QWidget* target) {
 
 void WindowTest::ChooseWithKeys(QComboBox* box, int index) {
     QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
+    for (int i = 0; i < index; ++i) {
         QTest::keyClick(box, Qt::Key_Down);
+    }
     ASSERT_EQ(box->currentIndex(), index);
 }
 
@@ -90,21 +93,24 @@ void WindowTest::Search(const QString& query) {
 
 QStringList WindowTest::RangeTexts() const {
     QStringList texts;
-    for (int i = 0; i < cmbOdDo()->count(); ++i)
+    for (int i = 0; i < cmbOdDo()->count(); ++i) {
         texts << cmbOdDo()->itemText(i);
+    }
     return texts;
 }
 
 QStringList WindowTest::RowCaptions() const {
     QStringList captions;
-    for (int i = 0; i < LVVysledek()->topLevelItemCount(); ++i)
+    for (int i = 0; i < LVVysledek()->topLevelItemCount(); ++i) {
         captions << LVVysledek()->topLevelItem(i)->text(0);
+    }
     return captions;
 }
 
 QStringList WindowTest::RowSecondValues() const {
     QStringList values;
-    for (int i = 0; i < LVVysledek()->topLevelItemCount(); ++i)
+    for (int i = 0; i < LVVysledek()->topLevelItemCount(); ++i) {
         values << LVVysledek()->topLevelItem(i)->data(0, Qt::UserRole).toString();
+    }
     return values;
 }

@@ -18,15 +18,17 @@ TEST(ErrorReport, FullStopRule) {
         {"Boom", "Boom."},   {"Done.", "Done."}, {"x)", "x)"}, {"Stop!", "Stop!"},      {"a/b", "a/b."},
         {"1 - 2", "1 - 2."}, {"x-", "x-"},       {"", ""},     {"Chyba ř", "Chyba ř."},
     };
-    for (const auto& [description, shown] : cases)
+    for (const auto& [description, shown] : cases) {
         EXPECT_EQ(lexidor::ui::ErrorReportText(description), shown) << description.toStdString();
+    }
 }
 
 class Throwing : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::User)
+        if (e->type() == QEvent::User) {
             throw std::runtime_error("Vnitřní chyba");
+        }
         return QObject::event(e);
     }
 };

@@ -14,30 +14,38 @@ namespace fs = std::filesystem;
 namespace {
 
 int DictdDigit(char c) noexcept {
-    if (c >= 'A' && c <= 'Z')
+    if (c >= 'A' && c <= 'Z') {
         return c - 'A';
-    if (c >= 'a' && c <= 'z')
+    }
+    if (c >= 'a' && c <= 'z') {
         return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
+    }
+    if (c >= '0' && c <= '9') {
         return c - '0' + 52;
-    if (c == '+')
+    }
+    if (c == '+') {
         return 62;
-    if (c == '/')
+    }
+    if (c == '/') {
         return 63;
+    }
     return -1;
 }
 
 // Unicode's simple lower case for the letters of Latin scripts (ASCII, Latin-1, Latin Extended-A), which is
 // where dictd's index keys and article heads differ: 'A' -> 'a', 'Č' -> 'č', 'Ÿ' -> 'ÿ'; others unchanged.
 char32_t LatinLower(char32_t c) noexcept {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
         return c + 0x20;
+    }
     const bool evenUpper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
     const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if ((evenUpper && c % 2 == 0) || (oddUpper && c % 2 == 1))
+    if ((evenUpper && c % 2 == 0) || (oddUpper && c % 2 == 1)) {
         return c + 1;
-    if (c == 0x178)
+    }
+    if (c == 0x178) {
         return 0xFF;
+    }
     return c;
 }
 
@@ -46,10 +54,12 @@ bool IsBlank(char c) noexcept {
 }
 
 std::string_view Trim(std::string_view text) noexcept {
-    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r'))
+    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) {
         text.remove_prefix(1);
-    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r'))
+    }
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
@@ -58,8 +68,9 @@ std::string_view Trim(std::string_view text) noexcept {
 DictdFiles FindDictdFiles(const fs::path& index) {
     const auto name = PathToUtf8(index);
     constexpr std::string_view kIndex = ".index";
-    if (!name.ends_with(kIndex))
+    if (!name.ends_with(kIndex)) {
         throw InputError(index, "a dictd dictionary is named by its .index file");
+    }
     const auto base = name.substr(0, name.size() - kIndex.size());
     DictdFiles files;
     files.index = index;
@@ -75,13 +86,15 @@ DictdFiles FindDictdFiles(const fs::path& index) {
 }
 
 bool DecodeDictdNumber(std::string_view digits, std::uint64_t& value) noexcept {
-    if (digits.empty())
+    if (digits.empty()) {
         return false;
+    }
     value = 0;
     for (char c : digits) {
         const int digit = DictdDigit(c);
-        if (digit < 0 || value > (UINT64_MAX >> 6))
+        if (digit < 0 || value > (UINT64_MAX >> 6)) {
             return false;
+        }
         value = (value << 6) | static_cast<std::uint64_t>(digit);
     }
     return true;
@@ -91,15 +104,17 @@ DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const fs::p
     const auto where = "line " + std::to_string(number) + ": ";
     const auto tab1 = line.find('\t');
     const auto tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
-    if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos)
+    if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos) {
         throw InputError(file, where + "not \"headword<TAB>offset<TAB>length\"");
+    }
     DictdEntry entry;
     entry.word = line.substr(0, tab1);
     entry.line = number;
     const auto decode = [&](std::string_view digits, const char* what, std::uint64_t& value) {
-        if (!DecodeDictdNumber(digits, value))
+        if (!DecodeDictdNumber(digits, value)) {
             throw InputError(file, where + "the " + what + " \"" + std::string(digits) +
                                        "\" is no base-64 number of at most 64 bits");
+        }
     };
     decode(line.substr(tab1 + 1, tab2 - tab1 - 1), "offset", entry.offset);
     decode(line.substr(tab2 + 1), "length", entry.length);
@@ -107,15 +122,18 @@ DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const fs::p
 }
 
 bool DictdTextLines::Next(std::string_view& line) {
-    if (pos_ >= text_.size())
+    if (pos_ >= text_.size()) {
         return false;
+    }
     auto end = text_.find('\n', pos_);
-    if (end == std::string_view::npos)
+    if (end == std::string_view::npos) {
         end = text_.size();
+    }
     line = text_.substr(pos_, end - pos_);
     pos_ = end + 1;
-    if (line.ends_with('\r'))
+    if (line.ends_with('\r')) {
         line.remove_suffix(1);
+    }
     return true;
 }
 
@@ -127,29 +145,34 @@ DictdFileLines::~DictdFileLines() = default;
 
 void DictdFileLines::Rewind() {
     std::error_code ec;
-    if (fs::is_directory(file_, ec))
+    if (fs::is_directory(file_, ec)) {
         throw InputError(file_, "cannot read (it is a folder)");
+    }
     in_ = std::make_unique<std::ifstream>(file_, std::ios::binary);
-    if (!*in_)
+    if (!*in_) {
         throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
+    }
 }
 
 bool DictdFileLines::Next(std::string_view& line) {
     if (!std::getline(*in_, line_)) {
-        if (in_->bad())
+        if (in_->bad()) {
             throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
+        }
         return false;
     }
     line = line_;
-    if (line.ends_with('\r'))
+    if (line.ends_with('\r')) {
         line.remove_suffix(1);
+    }
     return true;
 }
 
 bool DictdIndex::Next(DictdEntry& entry) {
     std::string_view line;
-    if (!lines_.Next(line))
+    if (!lines_.Next(line)) {
         return false;
+    }
     entry = ParseDictdLine(line, ++number_, file_);
     return true;
 }
@@ -166,17 +189,20 @@ std::string DictdMetaName(std::string_view word) {
         }
     }
     std::string name;
-    for (char c : word)
-        if (c != '-')
+    for (char c : word) {
+        if (c != '-') {
             name += c;
+        }
+    }
     return name;
 }
 
 std::string Latin1ToUtf8(std::string_view latin1) {
     std::string out;
     out.reserve(latin1.size());
-    for (char c : latin1)
+    for (char c : latin1) {
         AppendUtf8(out, static_cast<unsigned char>(c));
+    }
     return out;
 }
 
@@ -188,17 +214,21 @@ DictdArticle SplitDictdArticle(std::string_view article, std::string_view headwo
     // The first line must begin with the headword, letter for letter up to case, and end or go on with a blank.
     std::size_t at = 0;
     std::size_t w = 0;
-    while (at < first.size() && IsBlank(first[at]))
+    while (at < first.size() && IsBlank(first[at])) {
         ++at;
+    }
     while (w < headword.size()) {
-        if (at >= first.size())
+        if (at >= first.size()) {
             return {{}, article};
-        if (LatinLower(DecodeUtf8(first, at)) != LatinLower(DecodeUtf8(headword, w)))
+        }
+        if (LatinLower(DecodeUtf8(first, at)) != LatinLower(DecodeUtf8(headword, w))) {
             return {{}, article};
+        }
     }
     const auto tail = first.substr(at);
-    if (!Trim(tail).empty() && !IsBlank(tail.front()))
+    if (!Trim(tail).empty() && !IsBlank(tail.front())) {
         return {{}, article};
+    }
     return {Trim(tail), rest};
 }
 

@@ -54,24 +54,29 @@ bool IsCharacter(std::uint32_t value) {
 // The number of a numeric reference without its '&' and ';': "#8211" -> 8211, "#x2013" -> 0x2013 (any value
 // above U+10FFFF comes back as 0x110000); nullopt when body is no numeric reference ("#", "#x", "#12a", "amp").
 std::optional<std::uint32_t> NumericReference(std::string_view body) {
-    if (body.size() < 2 || body[0] != '#')
+    if (body.size() < 2 || body[0] != '#') {
         return std::nullopt;
+    }
     const bool hex = body[1] == 'x' || body[1] == 'X';
     const auto digits = body.substr(hex ? 2 : 1);
-    if (digits.empty())
+    if (digits.empty()) {
         return std::nullopt;
+    }
     std::uint32_t value = 0;
     for (char c : digits) {
         int digit = -1;
-        if (c >= '0' && c <= '9')
+        if (c >= '0' && c <= '9') {
             digit = c - '0';
-        else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f')
+        } else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f') {
             digit = Lower(c) - 'a' + 10;
-        if (digit < 0)
+        }
+        if (digit < 0) {
             return std::nullopt;
+        }
         value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-        if (value > 0x10FFFF)
+        if (value > 0x10FFFF) {
             value = 0x110000; // stays out of range however many digits follow
+        }
     }
     return value;
 }
@@ -79,23 +84,26 @@ std::optional<std::uint32_t> NumericReference(std::string_view body) {
 // "&amp;" at text[pos] -> '&', pos past the ';'. nullopt (pos unchanged) when it is no known entity.
 std::optional<char32_t> Entity(std::string_view text, std::size_t& pos) {
     const auto semicolon = text.find(';', pos + 1);
-    if (semicolon == std::string_view::npos || semicolon - pos > 12)
+    if (semicolon == std::string_view::npos || semicolon - pos > 12) {
         return std::nullopt;
+    }
     const auto body = text.substr(pos + 1, semicolon - pos - 1);
     if (const auto number = NumericReference(body)) {
         pos = semicolon + 1;
         return IsCharacter(*number) ? static_cast<char32_t>(*number) : kInvalid;
     }
-    if (!body.empty() && body[0] == '#')
+    if (!body.empty() && body[0] == '#') {
         return std::nullopt;
+    }
     if (body == "apos") { // XML's, not in HTML 4
         pos = semicolon + 1;
         return U'\'';
     }
     const auto it = std::lower_bound(std::begin(kEntityTable), std::end(kEntityTable), body,
                                      [](const EntityEntry& e, std::string_view name) { return e.name < name; });
-    if (it == std::end(kEntityTable) || it->name != body)
+    if (it == std::end(kEntityTable) || it->name != body) {
         return std::nullopt;
+    }
     pos = semicolon + 1;
     return it->character;
 }
@@ -115,8 +123,9 @@ std::size_t TagEnd(std::string_view text, std::size_t pos) {
     for (std::size_t i = pos + 1; i < text.size(); ++i) {
         const char c = text[i];
         if (quote) {
-            if (c == quote)
+            if (c == quote) {
                 quote = 0;
+            }
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == '>') {
@@ -129,10 +138,12 @@ std::size_t TagEnd(std::string_view text, std::size_t pos) {
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from) {
     for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        while (k < needle.size() && Lower(text[i + k]) == needle[k])
+        while (k < needle.size() && Lower(text[i + k]) == needle[k]) {
             ++k;
-        if (k == needle.size())
+        }
+        if (k == needle.size()) {
             return i;
+        }
     }
     return std::string_view::npos;
 }
@@ -155,11 +166,13 @@ std::string FlattenMarkup(std::string_view in, bool html) {
             if (end != std::string_view::npos) {
                 std::size_t n = i + 1;
                 const bool closing = in[n] == '/';
-                if (closing)
+                if (closing) {
                     ++n;
+                }
                 std::string name;
-                while (n < end && (IsAsciiLetter(in[n]) || (in[n] >= '0' && in[n] <= '9')))
+                while (n < end && (IsAsciiLetter(in[n]) || (in[n] >= '0' && in[n] <= '9'))) {
                     name += Lower(in[n++]);
+                }
                 i = end;
                 if (html && !closing && (name == "script" || name == "style")) {
                     const auto close = FindNoCase(in, "</" + name, i);
@@ -167,10 +180,12 @@ std::string FlattenMarkup(std::string_view in, bool html) {
                     i = after == std::string_view::npos ? in.size() : after;
                     continue;
                 }
-                if (html && name == "pre")
+                if (html && name == "pre") {
                     pre = std::max(0, pre + (closing ? -1 : 1));
-                if (name == "br" || (html && BreaksLine(name)))
+                }
+                if (name == "br" || (html && BreaksLine(name))) {
                     out += '\n';
+                }
                 continue;
             }
         }
@@ -191,8 +206,9 @@ std::string FlattenMarkup(std::string_view in, bool html) {
 
 std::string Utf8Of(std::u32string_view text) {
     std::string out;
-    for (char32_t c : text)
+    for (char32_t c : text) {
         AppendUtf8(out, c);
+    }
     return out;
 }
 
@@ -219,8 +235,9 @@ std::string FlattenField(char type, std::string_view utf8) {
 }
 
 std::size_t DecodeNumericReferences(std::string& utf8) {
-    if (utf8.find("&#") == std::string::npos)
+    if (utf8.find("&#") == std::string::npos) {
         return 0;
+    }
     std::string out;
     out.reserve(utf8.size());
     std::size_t decoded = 0;
@@ -247,8 +264,9 @@ std::size_t DecodeNumericReferences(std::string& utf8) {
 std::optional<std::u32string_view> FoldCharacter(char32_t character) noexcept {
     const auto it = std::lower_bound(std::begin(kFoldTable), std::end(kFoldTable), character,
                                      [](const FoldEntry& e, char32_t c) { return e.character < c; });
-    if (it == std::end(kFoldTable) || it->character != character)
+    if (it == std::end(kFoldTable) || it->character != character) {
         return std::nullopt;
+    }
     return it->with;
 }
 
@@ -257,8 +275,9 @@ char32_t ComposeCharacter(char32_t base, char32_t mark) noexcept {
                                      [](const ComposeEntry& e, const std::pair<char32_t, char32_t>& key) {
                                          return std::pair{e.base, e.mark} < key;
                                      });
-    if (it == std::end(kComposeTable) || it->base != base || it->mark != mark)
+    if (it == std::end(kComposeTable) || it->base != base || it->mark != mark) {
         return 0;
+    }
     return it->composed;
 }
 
@@ -277,8 +296,9 @@ void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::
     }
     const auto fold = FoldCharacter(character);
     const std::u32string_view with = fold ? *fold : U"?";
-    for (char32_t c : with)
+    for (char32_t c : with) {
         out += static_cast<char>(UnicodeToCp1250(c));
+    }
     auto& entry = replaced_[character];
     if (entry.count++ == 0) {
         entry.with = Utf8Of(with);
@@ -294,21 +314,24 @@ void Cp1250Writer::Append(std::string& out, std::string_view utf8, bool meaning,
     while (pos < utf8.size()) {
         bool valid = true;
         char32_t c = DecodeUtf8(utf8, pos, &valid);
-        if (!valid)
+        if (!valid) {
             c = kInvalid;
+        }
         if (havePending && IsCombining(c)) {
             if (const char32_t composed = ComposeCharacter(pending, c)) {
                 pending = composed;
                 continue;
             }
         }
-        if (havePending)
+        if (havePending) {
             Put(out, pending, meaning, where);
+        }
         pending = c;
         havePending = true;
     }
-    if (havePending)
+    if (havePending) {
         Put(out, pending, meaning, where);
+    }
 }
 
 void Cp1250Writer::AppendText(std::string& out, std::string_view utf8, std::string_view where) {
@@ -333,14 +356,16 @@ std::string Cp1250Writer::Meaning(const std::vector<std::string>& texts, std::st
                 blank = !line.empty();
                 continue;
             }
-            if (blank)
+            if (blank) {
                 line += ' ';
+            }
             blank = false;
             line += bytes[i];
         }
         if (!line.empty()) {
-            if (!meaning.empty())
+            if (!meaning.empty()) {
                 meaning += "; ";
+            }
             meaning += line;
         }
         start = end + 1;

@@ -32,8 +32,9 @@ std::string Printable(std::string_view utf8) {
 }
 
 void Note(ImportSummary::Examples& examples, std::string example) {
-    if (examples.count++ < kExamples)
+    if (examples.count++ < kExamples) {
         examples.examples.push_back(std::move(example));
+    }
 }
 
 std::string Plural(std::size_t n, const char* one, const char* many) {
@@ -83,12 +84,15 @@ const char* SkipText(SkipReason reason) {
 
 // Why a headword cannot be written (it would break the line format); nullopt when it can.
 std::optional<SkipReason> CheckHeadword(std::string_view word) {
-    if (word.empty())
+    if (word.empty()) {
         return SkipReason::EmptyHeadword;
-    if (word.find("\xC2\xA4") != std::string_view::npos)
+    }
+    if (word.find("\xC2\xA4") != std::string_view::npos) {
         return SkipReason::SeparatorInHeadword;
-    if (word.find_first_of("\r\n") != std::string_view::npos)
+    }
+    if (word.find_first_of("\r\n") != std::string_view::npos) {
         return SkipReason::LineBreakInHeadword;
+    }
     return std::nullopt;
 }
 
@@ -100,8 +104,9 @@ void NoteSkipped(ImportSummary& summary, SkipReason reason, const std::string& n
 
 std::size_t ImportSummary::SkippedCount() const {
     std::size_t n = 0;
-    for (const auto& [reason, examples] : skipped)
+    for (const auto& [reason, examples] : skipped) {
         n += examples.count;
+    }
     return n;
 }
 
@@ -110,19 +115,23 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     const auto info = ParseIfo(ReadFile(files.ifo), files.ifo);
 
     std::string idx = ReadFile(files.idx);
-    if (IsCompressed(files.idx))
+    if (IsCompressed(files.idx)) {
         idx = Gunzip(idx, files.idx);
-    if (idx.size() != info.idxfilesize)
+    }
+    if (idx.size() != info.idxfilesize) {
         throw InputError(files.idx, "holds " + std::to_string(idx.size()) +
                                         " bytes, but the .ifo says idxfilesize=" + std::to_string(info.idxfilesize));
+    }
     const auto entries = ParseIdx(idx, info.idxoffsetbits, files.idx);
-    if (entries.size() != info.wordcount)
+    if (entries.size() != info.wordcount) {
         throw InputError(files.idx, "holds " + std::to_string(entries.size()) +
                                         " entries, but the .ifo says wordcount=" + std::to_string(info.wordcount));
+    }
 
     std::string dict = ReadFile(files.dict);
-    if (IsCompressed(files.dict))
+    if (IsCompressed(files.dict)) {
         dict = Gunzip(dict, files.dict);
+    }
 
     ImportSummary summary;
     summary.bookname = info.bookname;
@@ -135,10 +144,11 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
         std::string headword = entry.word;
         summary.numericReferences += DecodeNumericReferences(headword);
         const std::string word = Printable(headword);
-        if (entry.offset > dict.size() || entry.size > dict.size() - entry.offset)
+        if (entry.offset > dict.size() || entry.size > dict.size() - entry.offset) {
             throw InputError(files.dict, number + " \"" + word + "\" lies beyond the end of the file (offset " +
                                              std::to_string(entry.offset) + ", size " + std::to_string(entry.size) +
                                              ", file size " + std::to_string(dict.size()) + ")");
+        }
         std::vector<Field> fields;
         try {
             fields = SplitFields(std::string_view(dict).substr(entry.offset, entry.size), info.sametypesequence);
@@ -155,10 +165,12 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
             for (const auto& field : fields) {
                 if (IsTextField(field.type)) {
                     texts.push_back(FlattenField(field.type, field.data));
-                    if (IsMarkupField(field.type))
+                    if (IsMarkupField(field.type)) {
                         summary.numericReferences += DecodeNumericReferences(texts.back());
-                } else
+                    }
+                } else {
                     Note(summary.fieldsLeftOut[field.type], "\"" + word + "\"");
+                }
             }
             writer.AppendText(out, headword, word);
             out += '\xA4';
@@ -166,13 +178,15 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
             out += "\r\n";
             ++summary.written;
         }
-        if (progress)
+        if (progress) {
             progress(i + 1, entries.size());
+        }
     }
     summary.replaced = writer.Replacements();
     summary.replacedCount = writer.ReplacedCount();
-    if (!files.syn.empty())
+    if (!files.syn.empty()) {
         summary.synonymsNotRead = PathToUtf8(files.syn);
+    }
     return summary;
 }
 
@@ -180,8 +194,9 @@ ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& o
     const auto files = FindDictdFiles(indexFile);
     DictdFileLines index(files.index);
     std::string dict = ReadFile(files.dict);
-    if (IsCompressed(files.dict))
+    if (IsCompressed(files.dict)) {
         dict = Gunzip(dict, files.dict);
+    }
     return ImportDictdData(files, index, dict, out, progress);
 }
 
@@ -193,40 +208,45 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
     DictdEntry entry;
     std::size_t lines = 0;
     auto article = [&](const DictdEntry& e) {
-        if (e.offset > dict.size() || e.length > dict.size() - e.offset)
+        if (e.offset > dict.size() || e.length > dict.size() - e.offset) {
             throw InputError(files.dict, "the entry of line " + std::to_string(e.line) + " \"" +
                                              Printable(utf8 ? std::string(e.word) : Latin1ToUtf8(e.word)) +
                                              "\" lies beyond the end of the file (offset " + std::to_string(e.offset) +
                                              ", length " + std::to_string(e.length) + ", file size " +
                                              std::to_string(dict.size()) + ")");
+        }
         return dict.substr(e.offset, e.length);
     };
     std::string shortName, url;
     index.Rewind();
     for (DictdIndex walk(index, files.index); walk.Next(entry);) {
         ++lines;
-        if (!IsDictdMetaEntry(entry.word))
+        if (!IsDictdMetaEntry(entry.word)) {
             continue;
+        }
         const auto name = DictdMetaName(entry.word);
-        if (name == "utf8")
+        if (name == "utf8") {
             utf8 = true;
-        else if (name == "short")
+        } else if (name == "short") {
             shortName = SplitDictdArticle(article(entry), entry.word).body;
-        else if (name == "url")
+        } else if (name == "url") {
             url = SplitDictdArticle(article(entry), entry.word).body;
+        }
     }
     auto text = [&](std::string_view bytes) { return utf8 ? std::string(bytes) : Latin1ToUtf8(bytes); };
     auto oneLine = [](std::string_view meta) {
         std::string line;
         for (char c : meta) {
             const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-            if (!blank)
+            if (!blank) {
                 line += c;
-            else if (!line.empty() && line.back() != ' ')
+            } else if (!line.empty() && line.back() != ' ') {
                 line += ' ';
+            }
         }
-        while (!line.empty() && line.back() == ' ')
+        while (!line.empty() && line.back() == ' ') {
             line.pop_back();
+        }
         return line;
     };
     summary.bookname = Printable(oneLine(text(shortName)));
@@ -259,14 +279,16 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
             if (!open.empty() && entry.word == open) {
                 ++summary.joined;
                 if (!meaning.empty()) {
-                    if (openHasMeaning)
+                    if (openHasMeaning) {
                         out += "; ";
+                    }
                     out += meaning;
                     openHasMeaning = true;
                 }
             } else {
-                if (!open.empty())
+                if (!open.empty()) {
                     out += "\r\n";
+                }
                 writer.AppendText(out, word, shown);
                 out += '\xA4';
                 out += meaning;
@@ -275,11 +297,13 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
                 ++summary.written;
             }
         }
-        if (progress)
+        if (progress) {
             progress(done, lines);
+        }
     }
-    if (!open.empty())
+    if (!open.empty()) {
         out += "\r\n";
+    }
     summary.replaced = writer.Replacements();
     summary.replacedCount = writer.ReplacedCount();
     return summary;
@@ -287,10 +311,12 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
 
 ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out, const ImportProgress& progress) {
     const auto name = PathToUtf8(file);
-    if (name.ends_with(".ifo"))
+    if (name.ends_with(".ifo")) {
         return ImportStarDict(file, out, progress);
-    if (name.ends_with(".index"))
+    }
+    if (name.ends_with(".index")) {
         return ImportDictd(file, out, progress);
+    }
     throw InputError(file, "the dictionary is named by its .ifo (StarDict) or .index (dictd) file");
 }
 
@@ -299,33 +325,39 @@ std::string SummaryText(const ImportSummary& s) {
     text += "Imported \"" + Printable(s.bookname) + "\": " + Plural(s.written, "entry", "entries") + " written, " +
             std::to_string(s.SkippedCount()) + " skipped, " + Plural(s.replacedCount, "character", "characters") +
             " replaced.\n";
-    if (s.metaEntries > 0)
+    if (s.metaEntries > 0) {
         text += "Not imported: " + Plural(s.metaEntries, "entry", "entries") +
                 " describing the dictionary (00database...); its short name is \"" + s.bookname + "\", its URL \"" +
                 s.url + "\".\n";
-    if (s.joined > 0)
+    }
+    if (s.joined > 0) {
         text += "Joined " + Plural(s.joined, "entry", "entries") +
                 " to the one before them, which has the same headword.\n";
-    if (s.numericReferences > 0)
+    }
+    if (s.numericReferences > 0) {
         text += "Decoded " +
                 Plural(s.numericReferences, "numeric character reference", "numeric character references") +
                 " left in the text after its markup (\"&#8211;\" -> \"–\").\n";
+    }
     auto examples = [](const ImportSummary::Examples& e) {
         std::string list;
-        for (const auto& example : e.examples)
+        for (const auto& example : e.examples) {
             list += (list.empty() ? ", e.g. " : ", ") + example;
+        }
         return list;
     };
     if (s.SkippedCount() > 0) {
         text += "Skipped " + Plural(s.SkippedCount(), "entry", "entries") + ":\n";
-        for (const auto& [reason, e] : s.skipped)
+        for (const auto& [reason, e] : s.skipped) {
             text += "  " + std::to_string(e.count) + " " + SkipText(reason) + examples(e) + "\n";
+        }
     }
     if (s.replacedCount > 0) {
         text += "Replaced " + Plural(s.replacedCount, "character", "characters") + " that Windows-1250 cannot hold:\n";
         std::vector<std::pair<char32_t, const Cp1250Writer::Replaced*>> byCount;
-        for (const auto& [c, r] : s.replaced)
+        for (const auto& [c, r] : s.replaced) {
             byCount.emplace_back(c, &r);
+        }
         std::stable_sort(byCount.begin(), byCount.end(),
                          [](const auto& a, const auto& b) { return a.second->count > b.second->count; });
         constexpr std::size_t kShown = 10;
@@ -340,20 +372,24 @@ std::string SummaryText(const ImportSummary& s) {
             text += "  " + std::to_string(r->count) + " x " + what + " -> \"" + r->with + "\", e.g. in \"" +
                     r->example + "\"\n";
         }
-        if (byCount.size() > kShown)
+        if (byCount.size() > kShown) {
             text += "  and " + std::to_string(byCount.size() - kShown) + " other characters\n";
+        }
     }
     if (!s.fieldsLeftOut.empty()) {
         std::size_t n = 0;
-        for (const auto& [type, e] : s.fieldsLeftOut)
+        for (const auto& [type, e] : s.fieldsLeftOut) {
             n += e.count;
+        }
         text += "Left out " + Plural(n, "field", "fields") + " that hold no text:\n";
-        for (const auto& [type, e] : s.fieldsLeftOut)
+        for (const auto& [type, e] : s.fieldsLeftOut) {
             text += "  " + std::to_string(e.count) + " of type '" + std::string(1, type) + "' (" + FieldTypeName(type) +
                     ")" + examples(e) + "\n";
+        }
     }
-    if (!s.synonymsNotRead.empty())
+    if (!s.synonymsNotRead.empty()) {
         text += "Not read: the synonyms in " + s.synonymsNotRead + "; only the headwords of the .idx are imported.\n";
+    }
     return text;
 }
 

@@ -36,12 +36,15 @@ int Fail(int status, const std::string& message) {
 // Why the target may not be written, or "" when it may.
 std::string TargetRefusal(const fs::path& target, bool force) {
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(target, ec)))
+    if (!fs::exists(fs::symlink_status(target, ec))) {
         return "";
-    if (fs::is_directory(fs::status(target, ec)))
+    }
+    if (fs::is_directory(fs::status(target, ec))) {
         return PathToUtf8(target) + ": is a folder";
-    if (!force)
+    }
+    if (!force) {
         return PathToUtf8(target) + ": already exists; add --force to replace it";
+    }
     return "";
 }
 
@@ -76,8 +79,9 @@ int main(int argc, char** argv) {
 
     const fs::path target = PathFromUtf8(outArg);
     const fs::path dictionary = PathFromUtf8(dictionaryArg);
-    if (const auto refusal = TargetRefusal(target, force); !refusal.empty())
+    if (const auto refusal = TargetRefusal(target, force); !refusal.empty()) {
         return Fail(kUsageOrOutput, refusal);
+    }
 
     // The output goes to the temporary file as it is made, a quarter megabyte at a time (the import only appends to
     // bytes), so that a large dictionary is not held twice; it takes the target's place only when complete.

@@ -6,11 +6,13 @@
 namespace lexidor::import {
 
 void ProgressBar::operator()(std::size_t done, std::size_t total) {
-    if (!enabled_ || total < kLongImport)
+    if (!enabled_ || total < kLongImport) {
         return;
+    }
     const int percent = static_cast<int>(done * 100 / total);
-    if (percent == shown_)
+    if (percent == shown_) {
         return;
+    }
     shown_ = percent;
     constexpr int kWidth = 40;
     const int filled = percent * kWidth / 100;
@@ -20,8 +22,9 @@ void ProgressBar::operator()(std::size_t done, std::size_t total) {
 }
 
 void ProgressBar::Clear() {
-    if (shown_ >= 0)
+    if (shown_ >= 0) {
         std::fputs("\r\033[K", stderr);
+    }
     shown_ = -1;
 }
 

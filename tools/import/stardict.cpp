@@ -18,27 +18,31 @@ namespace fs = std::filesystem;
 namespace {
 
 bool ParseNumber(std::string_view text, std::uint64_t& value) {
-    if (text.empty() || text.size() > 19)
+    if (text.empty() || text.size() > 19) {
         return false;
+    }
     value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return false;
+        }
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     return true;
 }
 
 std::string_view TrimRight(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
         text.remove_suffix(1);
+    }
     return text;
 }
 
 std::uint64_t BigEndian(std::string_view bytes) {
     std::uint64_t value = 0;
-    for (char c : bytes)
+    for (char c : bytes) {
         value = (value << 8) | static_cast<unsigned char>(c);
+    }
     return value;
 }
 
@@ -61,32 +65,38 @@ InputError::InputError(const fs::path& file, const std::string& fault)
 IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     constexpr std::string_view kMagic = "StarDict's dict ifo file";
-    if (text.starts_with(kBom))
+    if (text.starts_with(kBom)) {
         text.remove_prefix(kBom.size());
+    }
 
     std::vector<std::string_view> lines;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             end = text.size();
+        }
         lines.push_back(text.substr(pos, end - pos));
         pos = end;
-        if (pos < text.size() && text[pos] == '\r')
+        if (pos < text.size() && text[pos] == '\r') {
             ++pos;
-        if (pos < text.size() && text[pos] == '\n')
+        }
+        if (pos < text.size() && text[pos] == '\n') {
             ++pos;
+        }
     }
-    if (lines.empty() || TrimRight(lines[0]) != kMagic)
+    if (lines.empty() || TrimRight(lines[0]) != kMagic) {
         throw InputError(file, "not a StarDict .ifo (the first line is not \"" + std::string(kMagic) + "\")");
+    }
 
     IfoInfo info;
     bool haveWordcount = false;
     bool haveIdxfilesize = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto eq = lines[i].find('=');
-        if (eq == std::string_view::npos)
+        if (eq == std::string_view::npos) {
             continue;
+        }
         const auto key = lines[i].substr(0, eq);
         const auto value = TrimRight(lines[i].substr(eq + 1));
         if (key == "version") {
@@ -95,29 +105,36 @@ IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
             info.bookname = value;
         } else if (key == "wordcount" || key == "idxfilesize") {
             std::uint64_t number = 0;
-            if (!ParseNumber(value, number))
+            if (!ParseNumber(value, number)) {
                 throw InputError(file, std::string(key) + " is not a number: " + Quoted(value));
+            }
             (key == "wordcount" ? info.wordcount : info.idxfilesize) = number;
             (key == "wordcount" ? haveWordcount : haveIdxfilesize) = true;
         } else if (key == "idxoffsetbits") {
-            if (value != "32" && value != "64")
+            if (value != "32" && value != "64") {
                 throw InputError(file, "idxoffsetbits must be 32 or 64, not " + Quoted(value));
+            }
             info.idxoffsetbits = value == "64" ? 64 : 32;
         } else if (key == "sametypesequence") {
             // An empty value says no more than a missing line: every field carries its own type.
-            if (!std::all_of(value.begin(), value.end(), [](char c) { return IsLower(c) || IsUpper(c); }))
+            if (!std::all_of(value.begin(), value.end(), [](char c) { return IsLower(c) || IsUpper(c); })) {
                 throw InputError(file, "sametypesequence holds a character that is no field type: " + Quoted(value));
+            }
             info.sametypesequence = value;
         }
     }
-    if (info.version.empty())
+    if (info.version.empty()) {
         throw InputError(file, "no version line");
-    if (info.version != "2.4.2" && info.version != "3.0.0")
+    }
+    if (info.version != "2.4.2" && info.version != "3.0.0") {
         throw InputError(file, "unsupported version " + Quoted(info.version) + " (2.4.2 and 3.0.0 are read)");
-    if (!haveWordcount)
+    }
+    if (!haveWordcount) {
         throw InputError(file, "no wordcount line");
-    if (!haveIdxfilesize)
+    }
+    if (!haveIdxfilesize) {
         throw InputError(file, "no idxfilesize line");
+    }
     return info;
 }
 
@@ -127,9 +144,10 @@ std::vector<IdxEntry> ParseIdx(std::string_view data, int offsetBits, const fs::
     std::size_t pos = 0;
     while (pos < data.size()) {
         const auto nul = data.find('\0', pos);
-        if (nul == std::string_view::npos || data.size() - (nul + 1) < numbers)
+        if (nul == std::string_view::npos || data.size() - (nul + 1) < numbers) {
             throw InputError(file, "truncated entry " + std::to_string(entries.size() + 1) + " at byte " +
                                        std::to_string(pos) + " (the file ends inside it)");
+        }
         IdxEntry entry;
         entry.word = data.substr(pos, nul - pos);
         const auto rest = data.substr(nul + 1);
@@ -143,8 +161,9 @@ std::vector<IdxEntry> ParseIdx(std::string_view data, int offsetBits, const fs::
 
 std::string Gunzip(std::string_view data, const fs::path& file) {
     z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
         throw InputError(file, "cannot start zlib");
+    }
     struct Closer {
         z_stream* s;
         ~Closer() { inflateEnd(s); }
@@ -155,15 +174,17 @@ std::string Gunzip(std::string_view data, const fs::path& file) {
     // are only touched as they fill). Capped at deflate's best ratio, so that a forged size reserves no more.
     if (data.size() >= 18) {
         std::uint32_t size = 0;
-        for (int i = 1; i <= 4; ++i) // little-endian: the last byte is the highest
+        for (int i = 1; i <= 4; ++i) { // little-endian: the last byte is the highest
             size = (size << 8) | static_cast<unsigned char>(data[data.size() - static_cast<std::size_t>(i)]);
+        }
         out.reserve(std::min<std::size_t>(size, data.size() * 1032));
     }
     std::string chunk(1 << 16, '\0');
     std::size_t consumed = 0;
     bool finished = false;
-    if (data.empty())
+    if (data.empty()) {
         throw InputError(file, "broken gzip stream (the file is empty)");
+    }
     while (true) {
         if (stream.avail_in == 0 && consumed < data.size()) {
             const auto take = std::min<std::size_t>(data.size() - consumed, 1u << 30);
@@ -184,32 +205,39 @@ std::string Gunzip(std::string_view data, const fs::path& file) {
             // Another gzip member may follow; anything else after the stream is damage.
             const std::size_t at = data.size() - left;
             if (left < 2 || static_cast<unsigned char>(data[at]) != 0x1F ||
-                static_cast<unsigned char>(data[at + 1]) != 0x8B)
+                static_cast<unsigned char>(data[at + 1]) != 0x8B) {
                 throw InputError(file, "broken gzip stream (unexpected data after its end at byte " +
                                            std::to_string(at) + ")");
+            }
             inflateReset(&stream);
             continue;
         }
-        if (rc == Z_BUF_ERROR && stream.avail_in == 0 && consumed == data.size())
+        if (rc == Z_BUF_ERROR && stream.avail_in == 0 && consumed == data.size()) {
             break;
-        if (rc != Z_OK && rc != Z_BUF_ERROR)
+        }
+        if (rc != Z_OK && rc != Z_BUF_ERROR) {
             throw InputError(file, std::string("broken gzip stream (") + (stream.msg ? stream.msg : zError(rc)) + ")");
+        }
     }
-    if (!finished)
+    if (!finished) {
         throw InputError(file, "broken gzip stream (the file ends inside it)");
+    }
     return out;
 }
 
 std::vector<Field> SplitFields(std::string_view article, std::string_view sametypesequence) {
     std::vector<Field> fields;
     auto sized = [&](char type, bool last) {
-        if (last)
+        if (last) {
             return Field{type, std::exchange(article, {})};
-        if (article.size() < 4)
+        }
+        if (article.size() < 4) {
             throw std::runtime_error(std::string("field '") + type + "' is cut off before its size");
+        }
         const auto size = BigEndian(article.substr(0, 4));
-        if (size > article.size() - 4)
+        if (size > article.size() - 4) {
             throw std::runtime_error(std::string("field '") + type + "' is longer than its article");
+        }
         Field field{type, article.substr(4, size)};
         article.remove_prefix(4 + size);
         return field;
@@ -217,8 +245,9 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
     auto terminated = [&](char type, bool last) {
         const auto nul = article.find('\0');
         if (nul == std::string_view::npos) {
-            if (!last)
+            if (!last) {
                 throw std::runtime_error(std::string("field '") + type + "' has no end");
+            }
             return Field{type, std::exchange(article, {})};
         }
         Field field{type, article.substr(0, nul)};
@@ -237,28 +266,31 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
     while (!article.empty()) {
         const char type = article.front();
         article.remove_prefix(1);
-        if (IsLower(type))
+        if (IsLower(type)) {
             fields.push_back(terminated(type, true));
-        else if (IsUpper(type))
+        } else if (IsUpper(type)) {
             fields.push_back(sized(type, false));
-        else
+        } else {
             throw std::runtime_error("a field starts with byte " + std::to_string(static_cast<unsigned char>(type)) +
                                      ", which is no field type");
+        }
     }
     return fields;
 }
 
 StarDictFiles FindFiles(const fs::path& ifo) {
     const auto name = PathToUtf8(ifo);
-    if (!name.ends_with(".ifo"))
+    if (!name.ends_with(".ifo")) {
         throw InputError(ifo, "the dictionary is named by its .ifo file");
+    }
     const auto base = name.substr(0, name.size() - 4);
     auto pick = [&](const char* plain, const char* compressed) {
         std::error_code ec;
         for (const char* suffix : {plain, compressed}) {
             const auto candidate = PathFromUtf8(base + suffix);
-            if (fs::is_regular_file(candidate, ec))
+            if (fs::is_regular_file(candidate, ec)) {
                 return candidate;
+            }
         }
         throw InputError(ifo, std::string("no ") + plain + " or " + compressed + " file beside it");
     };
@@ -268,18 +300,21 @@ StarDictFiles FindFiles(const fs::path& ifo) {
     files.dict = pick(".dict", ".dict.dz");
     std::error_code ec;
     const auto syn = PathFromUtf8(base + ".syn");
-    if (fs::is_regular_file(syn, ec))
+    if (fs::is_regular_file(syn, ec)) {
         files.syn = syn;
+    }
     return files;
 }
 
 std::string ReadFile(const fs::path& file) {
     std::error_code ec;
-    if (fs::is_directory(file, ec))
+    if (fs::is_directory(file, ec)) {
         throw InputError(file, "cannot read (it is a folder)");
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (!in) {
         throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
+    }
     // Read at the file's size in one piece: a string grown by appending would hold up to twice the bytes.
     std::string bytes;
     const auto size = fs::file_size(file, ec);
@@ -289,10 +324,12 @@ std::string ReadFile(const fs::path& file) {
         bytes.resize(static_cast<std::size_t>(in.gcount()));
     }
     // Whatever the size said (a growing file, a pipe), the rest is read too.
-    if (in.good())
+    if (in.good()) {
         bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
+    }
+    if (in.bad()) {
         throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
+    }
     return bytes;
 }
 

@@ -76,8 +76,9 @@ std::atomic<bool> g_haveTemp{false};
 std::atomic<bool> g_slotTaken{false};
 
 extern "C" void RemoveTempAndDie(int sig) {
-    if (g_haveTemp.load())
+    if (g_haveTemp.load()) {
         Unlink(g_tempPath);
+    }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -85,16 +86,19 @@ extern "C" void RemoveTempAndDie(int sig) {
 bool Register(const fs::path& temp) {
     const auto& text = temp.native();
     bool expected = false;
-    if (text.empty() || text.size() >= std::size(g_tempPath))
+    if (text.empty() || text.size() >= std::size(g_tempPath)) {
         return false;
+    }
     // Claim the slot before filling it, so that the handler never sees half a name.
-    if (!g_slotTaken.compare_exchange_strong(expected, true))
+    if (!g_slotTaken.compare_exchange_strong(expected, true)) {
         return false;
+    }
     std::copy(text.begin(), text.end(), g_tempPath);
     g_tempPath[text.size()] = 0;
     g_haveTemp = true;
-    for (int sig : kInterrupts)
+    for (int sig : kInterrupts) {
         std::signal(sig, RemoveTempAndDie);
+    }
     return true;
 }
 
@@ -118,11 +122,13 @@ AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
         name += ".tmp-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt);
         temp_ = dir / name;
         fd_ = OpenNew(temp_);
-        if (fd_ < 0 && errno != EEXIST)
+        if (fd_ < 0 && errno != EEXIST) {
             break;
+        }
     }
-    if (fd_ < 0)
+    if (fd_ < 0) {
         throw Failure(target_, "cannot create a file beside it", std::strerror(errno));
+    }
     live_ = true;
     registered_ = Register(temp_);
 }
@@ -132,27 +138,32 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::Discard() noexcept {
-    if (!live_)
+    if (!live_) {
         return;
-    if (fd_ >= 0)
+    }
+    if (fd_ >= 0) {
         Close(fd_);
+    }
     fd_ = -1;
     std::error_code ec;
     fs::remove(temp_, ec);
-    if (registered_)
+    if (registered_) {
         Unregister();
+    }
     registered_ = false;
     live_ = false;
 }
 
 void AtomicFile::Write(std::string_view bytes) {
-    if (!live_)
+    if (!live_) {
         throw WriteError(PathToUtf8(target_) + ": cannot write (the file is already closed)");
+    }
     while (!bytes.empty()) {
         const auto n = WriteSome(fd_, bytes.data(), std::min<std::size_t>(bytes.size(), 1u << 30));
         if (n < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             const int error = errno;
             Discard();
             throw Failure(target_, "cannot write", std::strerror(error));
@@ -162,8 +173,9 @@ void AtomicFile::Write(std::string_view bytes) {
 }
 
 void AtomicFile::Commit() {
-    if (!live_)
+    if (!live_) {
         throw WriteError(PathToUtf8(target_) + ": cannot write (the file is already closed)");
+    }
     const bool flushed = Flush(fd_);
     const int flushError = errno;
     const bool closed = Close(fd_);
@@ -179,8 +191,9 @@ void AtomicFile::Commit() {
         Discard();
         throw Failure(target_, "cannot put the new file in place", ec.message());
     }
-    if (registered_)
+    if (registered_) {
         Unregister();
+    }
     registered_ = false;
     live_ = false;
 }

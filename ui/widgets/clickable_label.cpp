@@ -18,8 +18,9 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     QLabel::mouseReleaseEvent(event);
-    if (click)
+    if (click) {
         emit clicked();
+    }
 }
 
 void ClickableLabel::mouseDoubleClickEvent(QMouseEvent* event) {

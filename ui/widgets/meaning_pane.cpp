@@ -20,8 +20,9 @@ MeaningPane::MeaningPane(QWidget* parent) : QTextEdit(parent) {
 }
 
 void MeaningPane::SetText(const QString& text) {
-    if (text == toPlainText())
+    if (text == toPlainText()) {
         return;
+    }
     setPlainText(text);
     emit changed();
 }
@@ -35,8 +36,9 @@ int MeaningPane::VisualLineCount() const {
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         layout->blockBoundingRect(block);
         const bool last = !block.next().isValid();
-        if (last && block.length() <= 1)
+        if (last && block.length() <= 1) {
             break;
+        }
         const QTextLayout* blockLayout = block.layout();
         rows += blockLayout != nullptr ? std::max(1, blockLayout->lineCount()) : 1;
     }
@@ -45,8 +47,9 @@ int MeaningPane::VisualLineCount() const {
 
 void MeaningPane::SetVerticalScrollBar(bool on) {
     const Qt::ScrollBarPolicy wanted = on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (verticalScrollBarPolicy() != wanted)
+    if (verticalScrollBarPolicy() != wanted) {
         setVerticalScrollBarPolicy(wanted);
+    }
 }
 
 } // namespace lexidor::ui

@@ -32,8 +32,9 @@ void ShowMessageBox(QWidget* parent, const QString& caption, const QString& text
 }
 
 QString ErrorReportText(const QString& description) {
-    if (!description.isEmpty() && description.back().unicode() > u'.')
+    if (!description.isEmpty() && description.back().unicode() > u'.') {
         return description + u'.';
+    }
     return description;
 }
 

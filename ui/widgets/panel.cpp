@@ -38,8 +38,9 @@ void Panel::paintEvent(QPaintEvent*) {
         r.adjust(1, 1, -1, -1);
     }
     auto bevel = [&](int kind) {
-        if (kind == bvNone)
+        if (kind == bvNone) {
             return;
+        }
         const QColor light = pal.color(QPalette::Light);
         const QColor dark = pal.color(QPalette::Dark);
         const QColor& topLeft = kind == bvRaised ? light : dark;

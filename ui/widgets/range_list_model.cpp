@@ -16,12 +16,14 @@ void RangeListModel::Clear() {
 }
 
 void RangeListModel::SetRanges(std::size_t count, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         throw std::invalid_argument("page size 0");
+    }
     const std::size_t rows = PageRangeCount(count, size);
     // A combo box counts its items in int.
-    if (rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (rows > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw std::length_error("too many page ranges");
+    }
     beginResetModel();
     count_ = count;
     size_ = size;
@@ -34,10 +36,12 @@ int RangeListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant RangeListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rows_)
+    if (!index.isValid() || index.row() < 0 || index.row() >= rows_) {
         return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole) {
         return {};
+    }
     const PageRange range = PageRangeAt(count_, size_, static_cast<std::size_t>(index.row()));
     return QString::fromStdString(PageRangeText(range));
 }

@@ -61,13 +61,15 @@ void ResultList::setRowIcon(const QIcon& icon) {
 }
 
 void ResultList::BeginUpdate() {
-    if (updateDepth_++ == 0)
+    if (updateDepth_++ == 0) {
         setUpdatesEnabled(false);
+    }
 }
 
 void ResultList::EndUpdate() {
-    if (updateDepth_ > 0 && --updateDepth_ == 0)
+    if (updateDepth_ > 0 && --updateDepth_ == 0) {
         setUpdatesEnabled(true);
+    }
 }
 
 QTreeWidgetItem* ResultList::MakeRow(const QString& caption, const QString& secondValue) const {
@@ -82,15 +84,17 @@ QTreeWidgetItem* ResultList::MakeRow(const QString& caption, const QString& seco
 void ResultList::AddRows(const std::vector<std::pair<QString, QString>>& rows) {
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const auto& [caption, secondValue] : rows)
+    for (const auto& [caption, secondValue] : rows) {
         items.append(MakeRow(caption, secondValue));
+    }
     addTopLevelItems(items);
 }
 
 QString ResultList::SelectedSecondValue() const {
     const QList<QTreeWidgetItem*> selected = selectedItems();
-    if (selected.isEmpty())
+    if (selected.isEmpty()) {
         return {};
+    }
     return selected.front()->data(0, Qt::UserRole).toString();
 }
 

@@ -18,8 +18,9 @@ void Splitter::SetControls(QWidget* control, QWidget* fixedTop) {
 }
 
 int Splitter::MaxSize() const {
-    if (parentWidget() == nullptr)
+    if (parentWidget() == nullptr) {
         return 0;
+    }
     const int top = fixedTop_ != nullptr ? fixedTop_->height() : 0;
     return std::max(0, parentWidget()->height() - top - height() - minSize_);
 }
@@ -34,10 +35,12 @@ int Splitter::WantedSize(const QMouseEvent* event) const {
 }
 
 void Splitter::ShowLine(int size) {
-    if (control_ == nullptr || parentWidget() == nullptr)
+    if (control_ == nullptr || parentWidget() == nullptr) {
         return;
-    if (line_ == nullptr)
+    }
+    if (line_ == nullptr) {
         line_ = new QRubberBand(QRubberBand::Line, parentWidget());
+    }
     const int bottom = control_->geometry().bottom() + 1;
     line_->setGeometry(x(), bottom - size - height(), width(), height());
     line_->raise();
@@ -45,8 +48,9 @@ void Splitter::ShowLine(int size) {
 }
 
 void Splitter::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || control_ == nullptr)
+    if (event->button() != Qt::LeftButton || control_ == nullptr) {
         return;
+    }
     dragging_ = true;
     startY_ = qRound(event->globalPosition().y());
     startSize_ = control_->height();
@@ -54,16 +58,19 @@ void Splitter::mousePressEvent(QMouseEvent* event) {
 }
 
 void Splitter::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_)
+    if (dragging_) {
         ShowLine(SizeForDrop(WantedSize(event)));
+    }
 }
 
 void Splitter::mouseReleaseEvent(QMouseEvent* event) {
-    if (!dragging_ || event->button() != Qt::LeftButton)
+    if (!dragging_ || event->button() != Qt::LeftButton) {
         return;
+    }
     dragging_ = false;
-    if (line_ != nullptr)
+    if (line_ != nullptr) {
         line_->hide();
+    }
     control_->setFixedHeight(SizeForDrop(WantedSize(event)));
 }
 
