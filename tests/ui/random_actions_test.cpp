@@ -1,10 +1,10 @@
-// The window under a seeded random sequence of user actions, held after every action against a small model of
+// The window under a numbered random sequence of user actions, held after every action against a small model of
 // what it must show. The model cuts the file, searches and divides the pages with its own deliberately naive code;
 // it shares nothing with the program but the code-page conversion. Every action reaches the window as mouse and
 // key events on its controls.
 //
-// A failure prints the seed and the last 20 actions. LEXIDOR_RANDOM_SEED=<n> replays one seed (it then runs
-// alone, on every dictionary); LEXIDOR_RANDOM_TIME_SEED=1 adds a second run on a seed taken from the clock, which
+// A failure prints the walk and the last 20 actions. LEXIDOR_RANDOM_WALK=<n> replays one walk (it then runs
+// alone, on every dictionary); LEXIDOR_RANDOM_CLOCK_WALK=1 adds a second run on a walk taken from the clock, which
 // is printed first.
 #include "window_fixture.h"
 
@@ -35,7 +35,7 @@ namespace {
 
 using lexidor::test::Cp;
 
-constexpr std::uint32_t kDefaultSeed = 20061205;
+constexpr std::uint32_t kDefaultWalk = 20061205;
 
 QString Decode(std::string_view bytes) {
     return QString::fromStdU16String(lexidor::Cp1250ToUtf16(bytes));
@@ -261,7 +261,7 @@ const char* const kPictures[] = {"imgFirst", "imgLast", "imgPrevious", "imgNext"
 
 class RandomActions : public WindowTest {
 protected:
-    void Walk(const std::string& bytes, int actions, std::uint32_t seed);
+    void Walk(const std::string& bytes, int actions, std::uint32_t walk);
 
 private:
     using Action = std::function<void()>;
@@ -291,7 +291,7 @@ private:
     std::deque<std::string> log_;
 };
 
-void RandomActions::Walk(const std::string& bytes, int actions, std::uint32_t seed) {
+void RandomActions::Walk(const std::string& bytes, int actions, std::uint32_t walk) {
     Open(bytes);
     ASSERT_FALSE(form->Refused());
     ASSERT_TRUE(recorded.boxes.empty());
@@ -299,7 +299,7 @@ void RandomActions::Walk(const std::string& bytes, int actions, std::uint32_t se
     form->resize(487, 640);
     QApplication::processEvents();
 
-    random_.seed(seed);
+    random_ = std::mt19937(walk);
     log_.clear();
     dictionary_ = std::make_unique<ModelDictionary>(bytes);
     model_ = Model{};
@@ -322,14 +322,14 @@ void RandomActions::Walk(const std::string& bytes, int actions, std::uint32_t se
         withSelection += model_.selectedRow >= 0 ? 1 : 0;
         withSeveralRanges += model_.ranges.size() > 1 ? 1 : 0;
     }
-    std::printf("seed %u, %d actions: a scroll bar after %d, a selected row after %d, several ranges after %d\n", seed,
+    std::printf("walk %u, %d actions: a scroll bar after %d, a selected row after %d, several ranges after %d\n", walk,
                 actions, withScrollBar, withSelection, withSeveralRanges);
     if (!mismatch.empty()) {
         std::ostringstream trail;
         for (const std::string& what : log_) {
             trail << "  " << what << "\n";
         }
-        FAIL() << "seed " << seed << " (replay with LEXIDOR_RANDOM_SEED=" << seed << ")\n"
+        FAIL() << "walk " << walk << " (replay with LEXIDOR_RANDOM_WALK=" << walk << ")\n"
                << mismatch << "last actions, oldest first:\n"
                << trail.str();
     }
@@ -612,24 +612,24 @@ void RandomActions::Step() {
 
 // ---- Runs ------------------------------------------------------------------------------------------------------
 
-std::optional<std::uint32_t> SeedFromEnvironment() {
-    if (const char* text = std::getenv("LEXIDOR_RANDOM_SEED")) {
+std::optional<std::uint32_t> WalkFromEnvironment() {
+    if (const char* text = std::getenv("LEXIDOR_RANDOM_WALK")) {
         return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
     }
     return std::nullopt;
 }
 
-std::vector<std::uint32_t> Seeds() {
-    if (const std::optional<std::uint32_t> replay = SeedFromEnvironment()) {
+std::vector<std::uint32_t> Walks() {
+    if (const std::optional<std::uint32_t> replay = WalkFromEnvironment()) {
         return {*replay};
     }
-    std::vector<std::uint32_t> seeds{kDefaultSeed};
-    if (const char* clock = std::getenv("LEXIDOR_RANDOM_TIME_SEED"); clock != nullptr && *clock == '1') {
+    std::vector<std::uint32_t> walks{kDefaultWalk};
+    if (const char* clock = std::getenv("LEXIDOR_RANDOM_CLOCK_WALK"); clock != nullptr && *clock == '1') {
         const auto now = std::chrono::system_clock::now().time_since_epoch().count();
-        seeds.push_back(static_cast<std::uint32_t>(now));
-        std::printf("time-based seed: %u\n", seeds.back());
+        walks.push_back(static_cast<std::uint32_t>(now));
+        std::printf("clock-based walk: %u\n", walks.back());
     }
-    return seeds;
+    return walks;
 }
 
 std::string ReadSample() {
@@ -642,8 +642,8 @@ std::string ReadSample() {
 TEST_F(RandomActions, BundledSample) {
     const std::string sample = ReadSample();
     ASSERT_FALSE(sample.empty());
-    for (const std::uint32_t seed : Seeds()) {
-        Walk(sample, 10000, seed);
+    for (const std::uint32_t walk : Walks()) {
+        Walk(sample, 10000, walk);
         if (HasFailure()) {
             return;
         }
@@ -667,8 +667,8 @@ TEST_P(RandomActionsOnAdversarial, Dictionary) {
     for (int i = 0; i < 6; ++i) {
         bytes += GetParam().bytes;
     }
-    for (const std::uint32_t seed : Seeds()) {
-        Walk(bytes, 1500, seed);
+    for (const std::uint32_t walk : Walks()) {
+        Walk(bytes, 1500, walk);
         if (HasFailure()) {
             return;
         }
@@ -714,8 +714,8 @@ std::string MillionLines() {
 
 TEST_F(RandomActions, MillionLineDictionary) {
     const std::string bytes = MillionLines();
-    for (const std::uint32_t seed : Seeds()) {
-        Walk(bytes, 100, seed);
+    for (const std::uint32_t walk : Walks()) {
+        Walk(bytes, 100, walk);
         if (HasFailure()) {
             return;
         }
