@@ -2,14 +2,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "find_tool.h"
+#include "find_run.h"
 #include "test_text.h"
 
 namespace fs = std::filesystem;
@@ -18,23 +17,8 @@ namespace {
 
 using lexidor::test::Cp;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadBack(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        text.append(block, got);
-    }
-    std::fclose(file);
-    return text;
-}
+using Result = lexidor::test::FindResult;
+using lexidor::test::RunFindCaught;
 
 class FindFoldTest : public ::testing::Test {
 protected:
@@ -58,13 +42,7 @@ protected:
 
     static Result Run(std::vector<std::string> args) {
         args.insert(args.begin(), {"-d", (dir_ / "lexidor.dat").string()});
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        Result result;
-        result.status = lexidor::find::RunFind(args, out, err);
-        result.out = ReadBack(out);
-        result.err = ReadBack(err);
-        return result;
+        return RunFindCaught(args);
     }
 
     static inline fs::path dir_;
@@ -178,15 +156,7 @@ TEST_F(FindFoldTest, NearWordsComeFromEveryPieceOfALargeFile) {
     bytes += Cp("abstrakt¤pojem\r\nkoza¤zvíře\r\n");
     const fs::path big = dir_ / "big.dat";
     std::ofstream(big, std::ios::binary) << bytes;
-    const auto run = [&](const std::string& query) {
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        Result result;
-        result.status = lexidor::find::RunFind({"-d", big.string(), "-n", query}, out, err);
-        result.out = ReadBack(out);
-        result.err = ReadBack(err);
-        return result;
-    };
+    const auto run = [&](const std::string& query) { return RunFindCaught({"-d", big.string(), "-n", query}); };
     Result result = run("abstrakse");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "lexidor-find: nothing found; did you mean: abstrakce | abstrakt\n");

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-#include "find_tool.h"
+#include "find_run.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
 #include "test_text.h"
@@ -26,31 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using lexidor::test::Cp;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadBack(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char chunk[65536];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
-        text.append(chunk, got);
-    }
-    std::fclose(file);
-    return text;
-}
+using Result = lexidor::test::FindResult;
 
 Result Find(const std::vector<std::string>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    Result result;
-    result.status = lexidor::find::RunFind(args, out, err);
-    result.out = ReadBack(out);
-    result.err = ReadBack(err);
-    return result;
+    return lexidor::test::RunFindCaught(args);
 }
 
 class FindInput : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-#include "find_tool.h"
+#include "find_run.h"
 #include "output_file.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -21,24 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 using lexidor::test::Cp;
-using lexidor::test::OutputFile;
 using lexidor::test::TempDir;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result RunWith(const std::vector<std::string>& args, const char* outMode = "w+b") {
-    OutputFile out(outMode);
-    OutputFile err;
-    Result result;
-    result.status = lexidor::find::RunFind(args, out.get(), err.get());
-    result.out = out.Bytes();
-    result.err = err.Bytes();
-    return result;
-}
+using Result = lexidor::test::FindResult;
+using lexidor::test::RunFindCaught;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -84,7 +70,7 @@ protected:
     // RunFind on the suite's dictionary.
     static Result Run(std::vector<std::string> args) {
         args.insert(args.begin(), {"-d", Dict().string()});
-        return RunWith(args);
+        return RunFindCaught(args);
     }
     static TempDir* dir_;
 };
@@ -262,7 +248,7 @@ TEST_F(Find, UnreadableDictionaryIsStatus2NamingTheFile) {
     }
     for (const fs::path& path : paths) {
         SCOPED_TRACE(path.string());
-        const Result r = RunWith({"-d", path.string(), "-n", "a"});
+        const Result r = RunFindCaught({"-d", path.string(), "-n", "a"});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(OneLine(r.err)) << r.err;
@@ -278,13 +264,13 @@ TEST_F(Find, EmptyDictionaryPrintsNothing) {
     for (const char* name : {"empty.dat", "blank.dat"}) {
         SCOPED_TRACE(name);
         const std::string path = (*dir / name).string();
-        const Result all = RunWith({"-d", path, "--all"});
+        const Result all = RunFindCaught({"-d", path, "--all"});
         EXPECT_EQ(all.status, 1);
         EXPECT_EQ(all.out, "");
-        const Result json = RunWith({"-d", path, "--all", "-j"});
+        const Result json = RunFindCaught({"-d", path, "--all", "-j"});
         EXPECT_EQ(json.status, 1);
         EXPECT_EQ(json.out, "[]\n");
-        EXPECT_EQ(RunWith({"-d", path, "-m", "letter", "A"}).status, 1);
+        EXPECT_EQ(RunFindCaught({"-d", path, "-m", "letter", "A"}).status, 1);
     }
 }
 
@@ -294,7 +280,7 @@ TEST_F(Find, FailedWriteIsStatus2) {
         SCOPED_TRACE(Join(args));
         std::vector<std::string> withDict = {"-d", Dict().string()};
         withDict.insert(withDict.end(), args.begin(), args.end());
-        const Result r = RunWith(withDict, "rb");
+        const Result r = RunFindCaught(withDict, "rb");
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, "lexidor-find: cannot write the output\n");
     }
@@ -313,11 +299,11 @@ TEST_F(Find, LongOutputArrivesWholeAndInOrder) {
         expected += "w" + n + "\tčerný čaj a káva\n";
     }
     WriteFile(*dir / "big.dat", dictionary);
-    const Result r = RunWith({"-d", (*dir / "big.dat").string(), "W"});
+    const Result r = RunFindCaught({"-d", (*dir / "big.dat").string(), "W"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.size(), expected.size());
     EXPECT_TRUE(r.out == expected); // not EXPECT_EQ: a failure would print megabytes
-    const Result json = RunWith({"-d", (*dir / "big.dat").string(), "-j", "-m", "letter", "w"});
+    const Result json = RunFindCaught({"-d", (*dir / "big.dat").string(), "-j", "-m", "letter", "w"});
     EXPECT_EQ(json.status, 0);
     const nlohmann::json entries = nlohmann::json::parse(json.out);
     ASSERT_EQ(entries.size(), count);
