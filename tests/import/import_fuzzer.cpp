@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const auto line = d.substr(pos, end - pos);
                 const auto sep = line.find('\xA4');
                 Check(sep != std::string_view::npos && sep > 0);
-                Check(line.find_first_of("\r\n") == std::string_view::npos); // a NUL of the index may stay
+                Check(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
                 CheckMeaning(line.substr(sep + 1));
                 pos = end + 2;
             }

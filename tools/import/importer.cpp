@@ -77,7 +77,7 @@ const char* SkipText(SkipReason reason) {
     case SkipReason::SeparatorInHeadword:
         return "whose headword holds \"¤\"";
     case SkipReason::LineBreakInHeadword:
-        return "whose headword holds a line break (CR or LF)";
+        return "whose headword holds a line break (CR or LF) or a NUL";
     }
     return "";
 }
@@ -90,7 +90,8 @@ std::optional<SkipReason> CheckHeadword(std::string_view word) {
     if (word.find("\xC2\xA4") != std::string_view::npos) {
         return SkipReason::SeparatorInHeadword;
     }
-    if (word.find_first_of("\r\n") != std::string_view::npos) {
+    // A NUL ends the text of a dictionary when it is read, so it would cut off every entry after it.
+    if (word.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
         return SkipReason::LineBreakInHeadword;
     }
     return std::nullopt;
@@ -274,7 +275,10 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
             std::string meaning = writer.Meaning({std::string(parts.body)}, shown);
             if (!parts.partOfSpeech.empty()) {
                 const auto head = writer.Meaning({std::string(parts.partOfSpeech)}, shown);
-                meaning = meaning.empty() ? head : head + " " + meaning;
+                // A part of speech of blanks alone flattens to nothing and adds no blank in front.
+                if (!head.empty()) {
+                    meaning = meaning.empty() ? head : head + " " + meaning;
+                }
             }
             if (!open.empty() && entry.word == open) {
                 ++summary.joined;
