@@ -5,7 +5,7 @@
 #include "lexidor/cp1250.h"
 
 #if !defined(_WIN32)
-#include <iconv.h>
+#include "iconv_bytes.h"
 #endif
 
 namespace lexidor {
@@ -25,28 +25,20 @@ bool IsUndefined(unsigned byte) {
 
 // The system's own converter decides what each byte means.
 TEST(Cp1250, TableAgreesWithTheSystemsIconvForAll256Bytes) {
-    iconv_t converter = iconv_open("UTF-8", "WINDOWS-1250");
-    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    const lexidor::test::IconvBytes converter("UTF-8");
+    ASSERT_TRUE(converter.Opened());
     for (unsigned byte = 0; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
-        char in = static_cast<char>(byte);
-        char out[8] = {};
-        char* inPtr = &in;
-        char* outPtr = out;
-        std::size_t inLeft = 1;
-        std::size_t outLeft = sizeof out;
-        const std::size_t result = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-        if (result == static_cast<std::size_t>(-1)) {
+        const std::optional<std::string> utf8 = converter.Convert(static_cast<unsigned char>(byte));
+        if (!utf8) {
             // Undefined in the code page: ours keeps the byte as the C1 control of the same value.
             EXPECT_TRUE(IsUndefined(byte));
             EXPECT_EQ(Cp1250ToUnicode(static_cast<unsigned char>(byte)), byte);
         } else {
             EXPECT_FALSE(IsUndefined(byte));
-            EXPECT_EQ(Cp1250ToUtf8(std::string(1, in)), std::string(out, outPtr));
+            EXPECT_EQ(Cp1250ToUtf8(std::string(1, static_cast<char>(byte))), *utf8);
         }
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
-    iconv_close(converter);
 }
 #endif
 

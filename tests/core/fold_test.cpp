@@ -12,9 +12,9 @@
 #include "test_text.h"
 
 #if !defined(_WIN32)
+#include "iconv_bytes.h"
 #include <clocale>
 #include <cwctype>
-#include <iconv.h>
 #include <locale.h>
 #endif
 
@@ -33,32 +33,25 @@ TEST(FoldByte, AgreesWithTheSystemsTransliterationForAll256Bytes) {
         GTEST_SKIP() << "no C.UTF-8 locale";
     }
     const locale_t previous = uselocale(utf8); // iconv's transliteration follows the thread's LC_CTYPE
-    iconv_t converter = iconv_open("ASCII//TRANSLIT", "WINDOWS-1250");
-    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    const lexidor::test::IconvBytes converter("ASCII//TRANSLIT");
+    ASSERT_TRUE(converter.Opened());
     int folded = 0;
     for (unsigned byte = 0; byte < 256; ++byte) {
         const char32_t character = Cp1250ToUnicode(static_cast<unsigned char>(byte));
-        char in = static_cast<char>(byte);
-        char out[8] = {};
-        char* inPtr = &in;
-        char* outPtr = out;
-        std::size_t inLeft = 1;
-        std::size_t outLeft = sizeof out;
-        const bool converted = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        const std::string ascii(out, outPtr);
+        const std::optional<std::string> transliterated = converter.Convert(static_cast<unsigned char>(byte));
+        const bool converted = transliterated.has_value();
+        const std::string ascii = transliterated.value_or("");
         const bool letter = iswalpha_l(static_cast<wint_t>(character), utf8) != 0 && character != U'\u00B5';
         unsigned char expected = static_cast<unsigned char>(byte);
         if (letter && converted && ascii.size() == 1 && std::isalpha(static_cast<unsigned char>(ascii[0]))) {
             expected = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(ascii[0])));
         }
-        SCOPED_TRACE(Cp1250ToUtf8(std::string(1, in)) + " -> \"" + ascii + "\"");
+        SCOPED_TRACE(Cp1250ToUtf8(std::string(1, static_cast<char>(byte))) + " -> \"" + ascii + "\"");
         EXPECT_EQ(FoldByte(static_cast<unsigned char>(byte)), expected) << "byte " << byte;
         folded += expected != byte ? 1 : 0;
     }
     // a..z and the 80 Latin letters with diacritics: a transliteration that gave up ("?") would show here.
     EXPECT_EQ(folded, 26 + 80);
-    iconv_close(converter);
     uselocale(previous);
     freelocale(utf8);
 }
