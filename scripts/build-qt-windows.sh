@@ -13,7 +13,8 @@
 #
 # Only the modules the window and its tests use are built: Core, Gui, Widgets and Test. Debian's source leaves out
 # wintab.h, so tablet events are off; OpenGL is off (and with it the dynamic GL loader, which does not compile
-# without it); zlib, libpng, PCRE2, FreeType and HarfBuzz are the copies bundled with Qt, so nothing but Windows'
+# without it). Direct2D stays on: the Windows platform plugin's DirectWrite font database lives in Qt Gui only
+# when it is, and without it the plugin does not link. zlib, libpng, PCRE2, FreeType and HarfBuzz are the copies bundled with Qt, so nothing but Windows'
 # own DLLs is needed at run time.
 set -euo pipefail
 case "$#:${1:-}" in
@@ -53,7 +54,6 @@ options=(
     -DFEATURE_opengl=OFF
     -DFEATURE_dynamicgl=OFF
     -DFEATURE_vulkan=OFF
-    -DFEATURE_direct2d=OFF
     -DFEATURE_system_zlib=OFF
     -DFEATURE_system_png=OFF
     -DFEATURE_system_pcre2=OFF
