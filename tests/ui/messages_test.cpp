@@ -11,7 +11,11 @@
 #include <QTest>
 #include <QTimer>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -94,7 +98,50 @@ TEST_F(WindowTest, MissingDataFileRefusesTheStart) {
     }
 }
 
-TEST_F(WindowTest, UnreadableDataFileGivesTheErrorReportThenAnEmptyWindow) {
+class LoadFailureTest : public WindowTest {
+protected:
+    // The load failed: one error report naming the file and the system's reason, then the window, empty.
+    void ExpectErrorReportThenEmptyWindow(const QString& path, const QString& reason);
+};
+
+void LoadFailureTest::ExpectErrorReportThenEmptyWindow(const QString& path, const QString& reason) {
+    ASSERT_FALSE(form->Refused());
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    const auto& box = recorded.boxes.front();
+    EXPECT_EQ(box.caption, QStringLiteral("Lexidor cizích slov"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    const QString prefix = QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ");
+    EXPECT_TRUE(box.text.startsWith(prefix)) << box.text.toStdString();
+    if (!reason.isEmpty()) {
+        EXPECT_EQ(box.text, prefix + reason);
+    } else {
+        EXPECT_GT(box.text.size(), prefix.size() + 1) << "no reason given";
+    }
+    EXPECT_TRUE(box.text.endsWith(u'.'));
+    EXPECT_TRUE(form->isVisible());
+    Search(QStringLiteral("a"));
+    EXPECT_EQ(RangeTexts(), QStringList{"0 - 0"});
+}
+
+#ifdef _WIN32
+TEST_F(LoadFailureTest, LockedDataFileGivesTheErrorReportThenAnEmptyWindow) {
+    // Another program holds lexidor.dat open and shares it with nobody: the open fails with Windows' reason.
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lexidor.dat"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kDat.data(), static_cast<qint64>(kDat.size()));
+    }
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    OpenOn(path.toStdString());
+    CloseHandle(held);
+    ExpectErrorReportThenEmptyWindow(path, QString());
+}
+#else
+TEST_F(LoadFailureTest, UnreadableDataFileGivesTheErrorReportThenAnEmptyWindow) {
     // A file that opens but cannot be read (/proc/self/mem fails every read at offset 0), and names that are
     // not regular files: a named pipe would hang the start, /dev/zero would be read until memory ran out.
     ASSERT_TRUE(dir.isValid());
@@ -117,21 +164,9 @@ TEST_F(WindowTest, UnreadableDataFileGivesTheErrorReportThenAnEmptyWindow) {
         QFile::remove(path);
         ASSERT_TRUE(QFile::link(c.target, path));
         OpenOn(path.toStdString());
-        ASSERT_FALSE(form->Refused());
-        ASSERT_EQ(recorded.boxes.size(), 1u);
-        const auto& box = recorded.boxes.front();
-        EXPECT_EQ(box.caption, QStringLiteral("Lexidor cizích slov"));
-        EXPECT_EQ(box.icon, QMessageBox::Critical);
-        const QString prefix = QStringLiteral("Cannot open file \"") + path + QStringLiteral("\". ");
-        EXPECT_TRUE(box.text.startsWith(prefix)) << box.text.toStdString();
-        if (!c.reason.isEmpty()) {
-            EXPECT_EQ(box.text, prefix + c.reason);
-        }
-        EXPECT_TRUE(box.text.endsWith(u'.'));
-        EXPECT_TRUE(form->isVisible());
-        Search(QStringLiteral("a"));
-        EXPECT_EQ(RangeTexts(), QStringList{"0 - 0"});
+        ExpectErrorReportThenEmptyWindow(path, c.reason);
     }
 }
+#endif
 
 } // namespace
