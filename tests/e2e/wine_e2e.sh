@@ -66,9 +66,16 @@ start_program() { # <dir>
     app_pid=$!
 }
 
+# The probe's answer, without the carriage return Windows' console output ends its lines with.
+ask_probe() { # <probe arguments...>
+    local answer
+    answer=$("$wine" "$probe" "$@" 2>/dev/null) || return 1
+    tr -d '\r' <<<"$answer"
+}
+
 # Waits for a visible window captioned exactly <caption>; prints its client area as seen by Windows, WxH.
 wait_window() { # <caption> <what>
-    "$wine" "$probe" wait "$1" 90 2>/dev/null ||
+    ask_probe wait "$1" 90 ||
         fail "no $2 within 90 s; the program wrote: $(tail -c 2000 "$work/program.out")"
 }
 
@@ -145,7 +152,7 @@ case_refused() {
     wait_window "Chyba" "\"Chyba\" box" >/dev/null
     xid=$(x_window "Chyba")
     shot "$xid" "$work/chyba.png"
-    [ "$("$wine" "$probe" count "$caption")" -eq 0 ] || fail "the main window is shown beside the \"Chyba\" box"
+    [ "$(ask_probe count "$caption")" = 0 ] || fail "the main window is shown beside the \"Chyba\" box"
     xdotool windowfocus --sync "$xid"
     xdotool key Return
     wait_exit
