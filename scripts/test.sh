@@ -5,10 +5,12 @@
 # summary at the end names the failed ones and the exit status is non-zero when there are any.
 # The Windows window needs the static Qt for Windows that scripts/build-qt-windows.sh builds into the cache
 # (about 35 minutes on 2 cores, once); when the cache holds none, the window's Windows step is skipped, the ZIP
-# holds the tools only, and the summary says so.
+# holds the tools only, and the summary says so. Building that Qt inside every CI run would more than double the
+# run, so it is built here only when asked for.
 #
-#   scripts/test.sh                 everything (as CI runs it)
-#   FUZZ_SECONDS=10 scripts/test.sh a shorter fuzz run
+#   scripts/test.sh                      everything (as CI runs it)
+#   FUZZ_SECONDS=10 scripts/test.sh      a shorter fuzz run
+#   WINDOWS_QT=build scripts/test.sh     also build Qt for Windows into the cache first when it is not there
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
@@ -40,14 +42,18 @@ step "debug build and tests" preset default
 step "release build and tests" preset release
 step "sanitizer build and tests" preset asan
 step "fuzzing" scripts/fuzz.sh "$fuzz_seconds"
+if [ "${WINDOWS_QT:-}" = build ] && ! scripts/build-qt-windows.sh --check >/dev/null 2>&1; then
+    step "Qt for Windows into the cache" scripts/build-qt-windows.sh
+fi
 # With Qt for Windows in the cache the mingw-ui build, a superset of the mingw one, replaces it.
 if scripts/build-qt-windows.sh --check >/dev/null 2>&1; then
     step "Windows build with the window and tests under Wine" scripts/test-windows.sh --ui
     step "Windows ZIP package" scripts/check-windows-package.sh build/mingw-ui
 else
     printf '\n==== Windows window: skipped, no Qt for Windows in the cache ====\n'
-    echo "Fill the cache once with scripts/build-qt-windows.sh (about 35 minutes on 2 cores); the next run builds"
-    echo "and tests the window under Wine and puts it into the ZIP. Until then the tools are built and packaged."
+    echo "Fill the cache once with scripts/build-qt-windows.sh (about 35 minutes on 2 cores), or run this script"
+    echo "with WINDOWS_QT=build; the next run builds and tests the window under Wine and puts it into the ZIP."
+    echo "Until then the tools are built and packaged."
     skipped+=("Windows build with the window and tests under Wine")
     step "Windows build and tests under Wine" scripts/test-windows.sh
     step "Windows ZIP package (tools only)" scripts/check-windows-package.sh build/mingw
