@@ -14,8 +14,8 @@
 # Only the modules the window and its tests use are built: Core, Gui, Widgets and Test. Debian's source leaves out
 # wintab.h, so tablet events are off; OpenGL is off (and with it the dynamic GL loader, which does not compile
 # without it). Direct2D stays on: the Windows platform plugin's DirectWrite font database lives in Qt Gui only
-# when it is, and without it the plugin does not link. zlib, libpng, PCRE2, FreeType and HarfBuzz are the copies bundled with Qt, so nothing but Windows'
-# own DLLs is needed at run time.
+# when it is, and without it the plugin does not link. zlib, libpng, PCRE2, FreeType and HarfBuzz are the copies
+# bundled with Qt, so nothing but Windows' own DLLs is needed at run time.
 set -euo pipefail
 case "$#:${1:-}" in
 0: | 1:--check) ;;
