@@ -69,19 +69,23 @@ grep -q 'Version 3' "$top/licenses/lexidor-GPL-3.0-or-later.txt" || fail "our li
 echo "$listing"
 
 section "Imports: only DLLs of Windows itself"
-# The DLLs every 64-bit Windows from 7 on has in System32. A mingw runtime (libstdc++-6.dll, libgcc_s_seh-1.dll,
-# libwinpthread-1.dll), a Qt DLL or zlib1.dll here would stop the program on a bare Windows.
-system_dlls=' advapi32.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll d3d11.dll d3d9.dll dwmapi.dll dwrite.dll
- dxgi.dll gdi32.dll imm32.dll kernel32.dll mpr.dll msvcrt.dll netapi32.dll ole32.dll oleaut32.dll rpcrt4.dll
- secur32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll userenv.dll usp10.dll uxtheme.dll version.dll
- winmm.dll winspool.drv ws2_32.dll wtsapi32.dll '
+# The DLLs every 64-bit Windows 10 has, the oldest Windows Qt 6 runs on; the api-ms-win-* names are the API sets
+# its loader resolves itself. A mingw runtime (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll), a Qt
+# DLL or zlib1.dll here would stop the program on a bare Windows.
+system_dlls=(
+    advapi32.dll api-ms-win-core-synch-l1-2-0.dll api-ms-win-core-winrt-l1-1-0.dll
+    api-ms-win-core-winrt-string-l1-1-0.dll authz.dll bcrypt.dll comctl32.dll comdlg32.dll crypt32.dll d2d1.dll
+    d3d11.dll d3d9.dll dwmapi.dll dwrite.dll dxgi.dll gdi32.dll imm32.dll kernel32.dll mpr.dll msvcrt.dll
+    netapi32.dll ole32.dll oleaut32.dll rpcrt4.dll secur32.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll
+    user32.dll userenv.dll usp10.dll uxtheme.dll version.dll winmm.dll winspool.drv ws2_32.dll wtsapi32.dll
+)
 for exe in $programs; do
     dlls=$("$objdump" -p "$top/$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
     # An empty list would mean the parse failed, not that the program needs nothing.
     grep -qx kernel32.dll <<<"$dlls" || fail "$exe: no kernel32.dll among its imports (objdump read nothing?)"
     others=
     for dll in $dlls; do
-        [[ "$system_dlls" == *" $dll "* ]] || others+=" $dll"
+        [[ " ${system_dlls[*]} " == *" $dll "* ]] || others+=" $dll"
     done
     [ -z "$others" ] || fail "$exe imports DLLs that are not part of Windows:$others"
     echo "$exe: $(tr '\n' ' ' <<<"$dlls")"
