@@ -14,7 +14,7 @@ else()
 endif()
 if(NOT EXISTS ${LEXIDOR_QT_WINDOWS}/lexidor-qt-build.txt)
     message(FATAL_ERROR "No finished Qt for Windows in ${LEXIDOR_QT_WINDOWS}; run scripts/build-qt-windows.sh first "
-                        "(about 35 minutes on 2 cores), or set LEXIDOR_QT_WINDOWS to a Qt built by it")
+                        "(about 40 minutes on 2 cores), or set LEXIDOR_QT_WINDOWS to a Qt built by it")
 endif()
 
 set(QT_CHAINLOAD_TOOLCHAIN_FILE ${CMAKE_CURRENT_LIST_DIR}/mingw-w64-x86_64.cmake)

@@ -3,7 +3,7 @@
 # host's moc, rcc and uic, and installs it into a cache folder that the mingw-ui preset reads:
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/lexidor/qt-<version>-mingw-static
 # When that folder already holds a finished install with the same options, it does nothing and prints the path.
-# Takes about 35 minutes on 2 cores and needs about 3 GB of disk while it builds (107 MB once installed).
+# Takes about 40 minutes on 2 cores and needs about 3 GB of disk while it builds (103 MB once installed).
 #
 #   scripts/build-qt-windows.sh            build (or find) the Qt; the last line printed is its path
 #   scripts/build-qt-windows.sh --check    only say whether it is there: its path and exit code 0, or exit code 1

@@ -4,7 +4,7 @@
 # Windows build under Wine, and the install packages. Every step runs even when an earlier one failed; the
 # summary at the end names the failed ones and the exit status is non-zero when there are any.
 # The Windows window needs the static Qt for Windows that scripts/build-qt-windows.sh builds into the cache
-# (about 35 minutes on 2 cores, once); when the cache holds none, the window's Windows step is skipped, the ZIP
+# (about 40 minutes on 2 cores, once); when the cache holds none, the window's Windows step is skipped, the ZIP
 # holds the tools only, and the summary says so. Building that Qt inside every CI run would more than double the
 # run, so it is built here only when asked for.
 #
@@ -51,7 +51,7 @@ if scripts/build-qt-windows.sh --check >/dev/null 2>&1; then
     step "Windows ZIP package" scripts/check-windows-package.sh build/mingw-ui
 else
     printf '\n==== Windows window: skipped, no Qt for Windows in the cache ====\n'
-    echo "Fill the cache once with scripts/build-qt-windows.sh (about 35 minutes on 2 cores), or run this script"
+    echo "Fill the cache once with scripts/build-qt-windows.sh (about 40 minutes on 2 cores), or run this script"
     echo "with WINDOWS_QT=build; the next run builds and tests the window under Wine and puts it into the ZIP."
     echo "Until then the tools are built and packaged."
     skipped+=("Windows build with the window and tests under Wine")
