@@ -126,13 +126,8 @@ void LoadFailureTest::ExpectErrorReportThenEmptyWindow(const QString& path, cons
 #ifdef _WIN32
 TEST_F(LoadFailureTest, LockedDataFileGivesTheErrorReportThenAnEmptyWindow) {
     // Another program holds lexidor.dat open and shares it with nobody: the open fails with Windows' reason.
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("lexidor.dat"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kDat.data(), static_cast<qint64>(kDat.size()));
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteDataFile(kDat));
+    const QString path = DataFilePath();
     const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -156,7 +151,7 @@ TEST_F(LoadFailureTest, UnreadableDataFileGivesTheErrorReportThenAnEmptyWindow) 
         {"a named pipe", fifo, QStringLiteral("Not a regular file.")},
         {"a character device", QStringLiteral("/dev/zero"), QStringLiteral("Not a regular file.")},
     };
-    const QString path = dir.filePath(QStringLiteral("lexidor.dat"));
+    const QString path = DataFilePath();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         recorded.boxes.clear();

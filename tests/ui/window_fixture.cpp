@@ -21,14 +21,16 @@ void DoubleClick(QWidget* target, QPoint at) {
     QTest::mouseRelease(target, Qt::LeftButton, {}, at);
 }
 
-void WindowTest::Open(const std::string& bytes) {
+void WindowTest::WriteDataFile(const std::string& bytes) {
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("lexidor.dat"));
-    QFile file(path);
+    QFile file(DataFilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-    file.close();
-    OpenOn(path.toStdString());
+}
+
+void WindowTest::Open(const std::string& bytes) {
+    ASSERT_NO_FATAL_FAILURE(WriteDataFile(bytes));
+    OpenOn(DataFilePath().toStdString());
 }
 
 void WindowTest::OpenOn(const std::filesystem::path& dataFile) {

@@ -40,6 +40,9 @@ protected:
     // Writes lexidor.dat with bytes into a fresh folder, creates and shows the window.
     void Open(const std::string& bytes);
     void OpenOn(const std::filesystem::path& dataFile);
+    // Only writes that lexidor.dat, for a test that does something to it before the window opens.
+    void WriteDataFile(const std::string& bytes);
+    QString DataFilePath() const { return dir.filePath(QStringLiteral("lexidor.dat")); }
 
     template <typename T> T* Find(const char* name) const {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
