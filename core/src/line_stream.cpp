@@ -1,21 +1,32 @@
 #include "lexidor/line_stream.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <string>
+#include <utility>
 
 #include "input_file.h"
 #include "lines.h"
 
 namespace lexidor {
 
-LineStream::LineStream(const std::filesystem::path& path, std::size_t bufferSize)
-    : LineStream(std::make_unique<detail::InputFile>(path), bufferSize) {}
+namespace {
 
-LineStream LineStream::StandardInput(std::size_t bufferSize) {
-    return LineStream(std::make_unique<detail::InputFile>(detail::InputFile::StandardInput()), bufferSize);
+// How many counted empty lines one block gives at most.
+constexpr std::size_t kEmptyBlock = 4096;
+
+} // namespace
+
+LineStream::LineStream(const std::filesystem::path& path, std::size_t bufferSize, std::size_t maxLine)
+    : LineStream(std::make_unique<detail::InputFile>(path), bufferSize, maxLine) {}
+
+LineStream LineStream::StandardInput(std::size_t bufferSize, std::size_t maxLine) {
+    return LineStream(std::make_unique<detail::InputFile>(detail::InputFile::StandardInput()), bufferSize, maxLine);
 }
 
-LineStream::LineStream(std::unique_ptr<detail::InputFile> input, std::size_t bufferSize)
-    : input_(std::move(input)), capacity_(bufferSize > 0 ? bufferSize : 1) {
+LineStream::LineStream(std::unique_ptr<detail::InputFile> input, std::size_t bufferSize, std::size_t maxLine)
+    : input_(std::move(input)), capacity_(bufferSize > 0 ? bufferSize : 1), maxLine_(maxLine) {
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
     spans_.reserve(capacity_ / 32 + 16);
 }
@@ -23,10 +34,48 @@ LineStream::LineStream(std::unique_ptr<detail::InputFile> input, std::size_t buf
 LineStream::~LineStream() = default;
 LineStream::LineStream(LineStream&&) noexcept = default;
 
+void LineStream::GrowForLongLine() {
+    // The whole buffer is one unfinished line (but for a CR at its end that may begin a CR LF); a line of
+    // maxLine_ bytes and its CR LF fit in maxLine_ + 2.
+    const std::size_t line = nextLine_ + pendingEmpty_;
+    if (capacity_ >= maxLine_ + 2) {
+        throw LoadError(input_->FailureText("Line " + std::to_string(line) + " is longer than " +
+                                            std::to_string(maxLine_) + " bytes"));
+    }
+    const std::size_t grown = capacity_ > (maxLine_ + 2) / 2 ? maxLine_ + 2 : capacity_ * 2;
+    std::unique_ptr<char[]> bigger;
+    try {
+        bigger = std::make_unique_for_overwrite<char[]>(grown);
+    } catch (const std::bad_alloc&) {
+        throw LoadError(input_->FailureText("Not enough memory for line " + std::to_string(line) + " (over " +
+                                            std::to_string(filled_) + " bytes)"));
+    }
+    std::memcpy(bigger.get(), buffer_.get(), filled_);
+    buffer_ = std::move(bigger);
+    capacity_ = grown;
+}
+
 bool LineStream::Next(LineBlock& block) {
     for (;;) {
-        // What the last block did not use (an unfinished line, a CR that may begin a CR LF, empty lines that may
-        // turn out to be trailing ones) moves to the front and is cut again with the bytes that follow.
+        if (emptyToGive_ != 0) {
+            const std::size_t count = std::min(emptyToGive_, kEmptyBlock);
+            if (emptySpans_.size() < count) {
+                emptySpans_.assign(count, Dictionary::Span{0, 0});
+            }
+            block = {std::string_view(), std::span<const Dictionary::Span>(emptySpans_.data(), count), nextLine_};
+            nextLine_ += count;
+            emptyToGive_ -= count;
+            return true;
+        }
+        if (held_) {
+            held_ = false;
+            const Dictionary::Span& last = spans_.back();
+            block = {std::string_view(buffer_.get(), last.offset + last.length), spans_, nextLine_};
+            nextLine_ += spans_.size();
+            return true;
+        }
+        // What the last block did not use (an unfinished line, a CR that may begin a CR LF) moves to the front
+        // and is cut again with the bytes that follow; only the bytes after scanned_ are looked at again.
         if (consumed_ != 0) {
             std::memmove(buffer_.get(), buffer_.get() + consumed_, filled_ - consumed_);
             filled_ -= consumed_;
@@ -37,11 +86,7 @@ bool LineStream::Next(LineBlock& block) {
         }
         if (!ended_) {
             if (filled_ == capacity_) {
-                // One line fills the whole buffer.
-                auto grown = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-                std::memcpy(grown.get(), buffer_.get(), filled_);
-                buffer_ = std::move(grown);
-                capacity_ *= 2;
+                GrowForLongLine();
             }
             const std::size_t got = input_->Read(buffer_.get() + filled_, capacity_ - filled_);
             if (got == 0) {
@@ -54,27 +99,32 @@ bool LineStream::Next(LineBlock& block) {
             }
         }
         spans_.clear();
-        std::size_t rest =
-            detail::CutLines(buffer_.get(), filled_, !ended_, [&](std::size_t offset, std::size_t length) {
+        const std::size_t rest = detail::CutLines(
+            buffer_.get(), filled_, !ended_,
+            [&](std::size_t offset, std::size_t length) {
                 spans_.push_back({offset, length});
-            });
-        // Empty lines at the end are dropped when the text ends there, so they wait until a line follows them.
+            },
+            std::min(scanned_, filled_));
+        // Empty lines at the end are dropped when the text ends there, so they are only counted until a line
+        // follows them; their bytes are used up at once.
         std::size_t count = spans_.size();
         while (count != 0 && spans_[count - 1].length == 0) {
             --count;
         }
-        if (!ended_ && count != spans_.size()) {
-            rest = spans_[count].offset;
-        }
+        const std::size_t trailing = spans_.size() - count;
         spans_.resize(count);
         consumed_ = ended_ ? filled_ : rest;
+        // The unfinished rest holds no line break, but for a CR at its very end.
+        scanned_ = filled_ - consumed_;
+        if (scanned_ != 0 && buffer_[filled_ - 1] == '\r') {
+            --scanned_;
+        }
         if (count == 0) {
+            pendingEmpty_ += trailing;
             continue; // nothing whole yet: read on (or, at the end, stop)
         }
-        const Dictionary::Span& last = spans_.back();
-        block = {std::string_view(buffer_.get(), last.offset + last.length), spans_, nextLine_};
-        nextLine_ += count;
-        return true;
+        emptyToGive_ = std::exchange(pendingEmpty_, trailing);
+        held_ = true;
     }
 }
 

@@ -37,8 +37,11 @@ inline unsigned BreakMask16(const char* text) noexcept {
 // line without a break and a CR that ends the text (an LF may come next) are left for the next call.
 //   "a\r\nb\n\rc", more false -> (0,1) (3,1) (5,0) (6,1), returns 7
 //   "a\r\nb\r",    more true  -> (0,1), returns 3 (the CR may begin a CR LF)
-// Stopping at a NUL and dropping trailing empty lines are up to the caller.
-template <typename AddLine> std::size_t CutLines(const char* text, std::size_t size, bool more, AddLine&& addLine) {
+// Stopping at a NUL and dropping trailing empty lines are up to the caller. scanFrom tells a caller that cuts
+// a growing text again that text[0, scanFrom) holds no CR or LF (the unfinished line of the last call), so only
+// the bytes after it are looked at: a long line read in many pieces is scanned once, not once per piece.
+template <typename AddLine>
+std::size_t CutLines(const char* text, std::size_t size, bool more, AddLine&& addLine, std::size_t scanFrom = 0) {
     // A line runs from p to the next CR or LF; then one CR and after it one LF are stepped over. So every break
     // byte at or after p ends a line (an empty one when it is p itself), and the bytes stepped over are skipped.
     std::size_t p = 0;
@@ -61,7 +64,7 @@ template <typename AddLine> std::size_t CutLines(const char* text, std::size_t s
         }
         p = q;
     };
-    std::size_t block = 0;
+    std::size_t block = scanFrom;
     for (; block + 16 <= size; block += 16) {
         for (unsigned mask = BreakMask16(text + block); mask != 0; mask &= mask - 1) {
             lineBreakAt(block + static_cast<std::size_t>(__builtin_ctz(mask)));

@@ -146,6 +146,107 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
     }
 }
 
+// Empty lines are counted, never held: a megabyte of them between two entries goes through a buffer that may
+// not grow past 64 bytes, and every line keeps its number; those at the end are still dropped.
+TEST(LineStream, ManyEmptyLinesNeedNoRoom) {
+    const std::size_t many = std::size_t{64} << 10;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"LF", "a\xA4"
+               "b\n" +
+                   std::string(many, '\n') +
+                   "abd\xA4"
+                   "c\n" +
+                   std::string(many, '\n')},
+        {"CR LF", "a\xA4"
+                  "b\r\n" +
+                      [&] {
+                          std::string pairs;
+                          for (std::size_t i = 0; i < many / 2; ++i) {
+                              pairs += "\r\n";
+                          }
+                          return pairs;
+                      }() +
+                      "abd\xA4"
+                      "c"},
+        {"CR", "\r\r\ra\xA4"
+               "b\r" +
+                   std::string(many, '\r') + "abd\r\r"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.Write("lexidor.dat", c.bytes);
+        LineStream stream(path, 16, 62);
+        NumberedLines lines;
+        std::size_t count = 0;
+        LineBlock block;
+        while (stream.Next(block)) {
+            for (std::size_t i = 0; i < block.Count(); ++i) {
+                if (!block[i].empty()) {
+                    lines.emplace_back(block.firstLine + i, std::string(block[i]));
+                }
+            }
+            count = block.firstLine + block.Count();
+        }
+        NumberedLines expected;
+        const Dictionary dictionary = Dictionary::FromBytes(c.bytes);
+        for (std::size_t i = 0; i < dictionary.Count(); ++i) {
+            if (!dictionary[i].empty()) {
+                expected.emplace_back(i, std::string(dictionary[i]));
+            }
+        }
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(count, dictionary.Count());
+    }
+}
+
+// A line that outgrows the buffer makes it grow up to the limit; a longer one is an error that names the line,
+// from a file and from a pipe alike, never an exhausted memory.
+TEST(LineStream, ALineOverTheLimitIsAClearError) {
+    constexpr std::size_t kMax = 100;
+    const std::string longest(kMax, 'w');
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* error; // nullptr: read whole
+    } cases[] = {
+        {"the longest line, CR LF", "a\r\n" + longest + "\r\nb\r\n", nullptr},
+        {"the longest line, CR", "a\r" + longest + "\rb", nullptr},
+        {"the longest line, last", "a\n\n" + longest, nullptr},
+        {"one byte more", "a\r\n\r\n" + longest + "x\r\nb\r\n", "Line 2 is longer than 100 bytes"},
+        {"far more, no break", std::string(10 * kMax, 'w'), "Line 0 is longer than 100 bytes"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const fs::path path = folder.Write("lexidor.dat", c.bytes);
+        for (const std::size_t size : {1u, 7u, 64u}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size));
+            std::string error;
+            NumberedLines lines;
+            try {
+                LineStream stream(path, size, kMax);
+                LineBlock block;
+                while (stream.Next(block)) {
+                    for (std::size_t i = 0; i < block.Count(); ++i) {
+                        lines.emplace_back(block.firstLine + i, std::string(block[i]));
+                    }
+                }
+            } catch (const LoadError& e) {
+                error = e.what();
+            }
+            if (c.error == nullptr) {
+                EXPECT_EQ(error, "");
+                EXPECT_EQ(lines, ResidentLines(c.bytes));
+            } else {
+                EXPECT_EQ(error, "Cannot open file \"" + path.string() + "\". " + c.error);
+            }
+        }
+    }
+}
+
 TEST(LineStream, OpensAndFailsAsTheLoaderDoes) {
     TempFolder folder;
     const fs::path missing = folder.path() / "missing.dat";

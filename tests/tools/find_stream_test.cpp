@@ -11,6 +11,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -114,6 +115,36 @@ TEST_F(FindInput, DashReadsTheDictionaryFromStandardInputToItsEnd) {
         EXPECT_EQ(result.status, expected.status);
     }
     EXPECT_EQ(Find({"-d", path.string(), "čaj"}).out, "čaj\tnápoj z lístků\nčajovna\tpodnik\n");
+}
+
+// A write that fails ends the lookup at once: with standard input a regular file, its offset afterwards shows
+// how far the dictionary was read. Every line matches, so the output fills its first block within the first
+// megabytes of a file of 32.
+TEST_F(FindInput, AFailedWriteStopsTheReading) {
+    std::string bytes;
+    while (bytes.size() < (std::size_t{32} << 20)) {
+        bytes += "abc\xA4"
+                 "ace ace ace ace ace ace ace ace ace ace\r\n";
+    }
+    const fs::path path = Write("big.dat", bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--all", "-j"}, {"-m", "meaning", "ace"}, {"-n", "a"}}) {
+        SCOPED_TRACE(args.front() + " " + args.back());
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        const int saved = ::dup(STDIN_FILENO);
+        ::dup2(fd, STDIN_FILENO);
+        std::vector<std::string> fromInput = {"-d", "-"};
+        fromInput.insert(fromInput.end(), args.begin(), args.end());
+        const Result result = lexidor::test::RunFindCaught(fromInput, "rb");
+        const off_t readTo = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+        ::close(fd);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "lexidor-find: cannot write the output\n");
+        EXPECT_LT(readTo, static_cast<off_t>(bytes.size() / 4)) << "read on after the output failed";
+    }
 }
 
 TEST_F(FindInput, ANameThatIsNotARegularFileIsStatus2WithoutWaiting) {

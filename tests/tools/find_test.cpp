@@ -215,6 +215,11 @@ TEST_F(Find, BadUsageIsStatus2WithOneLineMessage) {
         EXPECT_EQ(r.err.rfind("lexidor-find: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("(see --help)"), std::string::npos) << r.err;
     }
+    // An empty file name is an error of its own, not the default dictionary.
+    const Result empty = RunFindCaught({"-d", "", "a"});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_EQ(empty.err, "lexidor-find: --dict: the dictionary's name is empty (see --help)\n");
 }
 
 TEST_F(Find, HelpAndVersion) {

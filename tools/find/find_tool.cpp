@@ -35,6 +35,10 @@ constexpr const char* kProgram = "lexidor-find";
 
 enum class Format { Entries, Numbers, Json };
 
+// Thrown at the first write that fails (a full disk, a closed pipe): the lookup stops there rather than read
+// the rest of the file for nothing.
+struct OutputFailed {};
+
 // Output gathered in one large block and written with fwrite, flushed whenever the block fills up, so that the
 // memory stays bounded whatever the number of matches.
 class Output {
@@ -47,25 +51,25 @@ public:
             Flush();
         }
     }
-    void Flush() {
-        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-            failed_ = true;
-        }
-        buffer_.clear();
-    }
-    bool Finish() {
+    // Throws OutputFailed.
+    void Finish() {
         Flush();
         if (std::fflush(file_) != 0) {
-            failed_ = true;
+            throw OutputFailed{};
         }
-        return !failed_;
     }
 
 private:
+    void Flush() {
+        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+            throw OutputFailed{};
+        }
+        buffer_.clear();
+    }
+
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
     std::FILE* file_;
     std::string buffer_;
-    bool failed_ = false;
 };
 
 void AppendNumber(std::string& out, std::size_t value) {
@@ -266,6 +270,12 @@ void SuggestNearWords(const NearWords& near, std::FILE* err) {
     Message(err, text);
 }
 
+// The names of -m; the options' help lists them in its own words.
+const std::map<std::string, SearchMode> kModes = {{"starts", smWordStarts},
+                                                  {"contains", smWordContains},
+                                                  {"meaning", smMeaningContains},
+                                                  {"letter", smInitialLetter}};
+
 } // namespace
 
 int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
@@ -275,14 +285,26 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     // The same interface everywhere: on Windows CLI11 would otherwise read a query such as "/x" as an option.
     app.allow_windows_style_options(false);
 
-    std::string dictPath;
-    std::string modeName = "starts";
+    std::optional<std::string> dictPath;
+    SearchMode mode = smWordStarts;
     std::optional<std::string> query;
     app.add_option("-d,--dict", dictPath,
                    "Dictionary file (default: lexidor.dat beside this program); - reads standard input")
         ->option_text("FILE");
-    app.add_option("-m,--mode", modeName, "starts (default), contains, meaning or letter")
-        ->check(CLI::IsMember({"starts", "contains", "meaning", "letter"}))
+    app.add_option("-m,--mode", mode, "starts (default), contains, meaning or letter")
+        ->transform(
+            [](const std::string& name) {
+                const auto found = kModes.find(name);
+                if (found == kModes.end()) {
+                    std::string names;
+                    for (const auto& [known, value] : kModes) {
+                        names += (names.empty() ? "" : ", ") + known;
+                    }
+                    throw CLI::ValidationError("--mode", name + " is not one of " + names);
+                }
+                return std::to_string(static_cast<int>(found->second));
+            },
+            "", "mode names")
         ->option_text("MODE");
     bool numbers = false;
     bool json = false;
@@ -307,7 +329,10 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         if (!all && !query) {
             throw CLI::RequiredError("QUERY");
         }
-        if (fold && modeName == "letter") {
+        if (dictPath && dictPath->empty()) {
+            throw CLI::ValidationError("--dict", "the dictionary's name is empty");
+        }
+        if (fold && mode == smInitialLetter) {
             // The letter mode has its own fold, the one the letter bar of the window uses.
             throw CLI::ValidationError("--fold", "works with the modes starts, contains and meaning");
         }
@@ -323,15 +348,11 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     }
 
     const Format format = numbers ? Format::Numbers : json ? Format::Json : Format::Entries;
-    static const std::map<std::string, int> kModes = {{"starts", smWordStarts},
-                                                      {"contains", smWordContains},
-                                                      {"meaning", smMeaningContains},
-                                                      {"letter", smInitialLetter}};
 
     try {
         // On Windows std::filesystem::path from std::string would read the ANSI code page.
         const std::filesystem::path path =
-            dictPath.empty() ? DataFilePath() : std::filesystem::path(std::u8string(dictPath.begin(), dictPath.end()));
+            !dictPath ? DataFilePath() : std::filesystem::path(std::u8string(dictPath->begin(), dictPath->end()));
         // A one-shot lookup reads the file through one reused buffer and never holds all of it.
         LineStream stream = dictPath == "-" ? LineStream::StandardInput() : LineStream(path);
 
@@ -348,7 +369,6 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             Cp1250Failure failure;
             const std::optional<std::string> cp1250 = Utf8ToCp1250(*query, &failure);
             if (cp1250) {
-                const int mode = kModes.at(modeName);
                 const bool suggest = !noSuggest && (mode == smWordStarts || mode == smWordContains);
                 NearWords near(*cp1250);
                 FoldedSearch folded(*cp1250, mode);
@@ -389,11 +409,11 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             }
         }
         const std::size_t written = writer.Finish();
-        if (!output.Finish()) {
-            Message(err, "cannot write the output");
-            return 2;
-        }
+        output.Finish();
         return written > 0 ? 0 : 1;
+    } catch (const OutputFailed&) {
+        Message(err, "cannot write the output");
+        return 2;
     } catch (const std::bad_alloc&) {
         Message(err, "not enough memory");
         return 2;

@@ -17,28 +17,37 @@ class InputFile;
 
 // Gives the lines of a file as LoadDictionary would cut them, a block of whole lines at a time, numbered on
 // across the blocks: the same line cutter, a NUL ends the text, trailing empty lines are dropped. A line longer
-// than the buffer makes the buffer grow to hold it.
+// than the buffer makes the buffer grow to hold it, up to about maxLine bytes. Empty lines are counted, not kept, until
+// a line follows them; they then come as blocks of their own (empty text, spans of length 0), so a file of many
+// megabytes of line breaks needs no more memory than any other.
 //   "a\r\nb\r\n\r\n" in pieces of 3 bytes -> {"a"} from line 0, then {"b"} from line 1, then the end
+//   "a\n\n\nb\n" -> {"a"} from line 0, {"", ""} from line 1, {"b"} from line 3
 class LineStream {
 public:
     // Large enough that reads are few, small enough to stay in the processor's cache between the read and the
     // scan, and few pages to touch for a short file.
     static constexpr std::size_t kDefaultBufferSize = std::size_t{256} << 10;
+    // The longest line the buffer grows for; a longer one fails with a LoadError that says so, rather than
+    // running the memory out. Far beyond any entry (the longest real ones are a few kilobytes).
+    static constexpr std::size_t kDefaultMaxLine = std::size_t{1} << 30;
 
     // Opens the file as LoadDictionary does, with the same checks and failure texts (LoadError).
-    explicit LineStream(const std::filesystem::path& path, std::size_t bufferSize = kDefaultBufferSize);
+    explicit LineStream(const std::filesystem::path& path, std::size_t bufferSize = kDefaultBufferSize,
+                        std::size_t maxLine = kDefaultMaxLine);
     // Standard input, read to its end.
-    static LineStream StandardInput(std::size_t bufferSize = kDefaultBufferSize);
+    static LineStream StandardInput(std::size_t bufferSize = kDefaultBufferSize, std::size_t maxLine = kDefaultMaxLine);
     ~LineStream();
     LineStream(LineStream&&) noexcept;
     LineStream& operator=(LineStream&&) = delete;
 
     // The next block of one or more whole lines; false once the text has ended. The block's text is valid until
-    // the next call. Throws LoadError when a read fails, and std::bad_alloc.
+    // the next call. Throws LoadError when a read fails or a line is longer than maxLine bytes (or than the
+    // memory holds): `... Line 7 is longer than 1073741824 bytes`, with the line numbered from 0.
     bool Next(LineBlock& block);
 
 private:
-    LineStream(std::unique_ptr<detail::InputFile> input, std::size_t bufferSize);
+    LineStream(std::unique_ptr<detail::InputFile> input, std::size_t bufferSize, std::size_t maxLine);
+    void GrowForLongLine();
 
     std::unique_ptr<detail::InputFile> input_;
     std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it
@@ -47,7 +56,13 @@ private:
     std::size_t filled_ = 0;   // bytes in the buffer
     std::size_t consumed_ = 0; // bytes already given out in blocks, moved away before the next read
     std::size_t nextLine_ = 0; // the number of the next block's first line
-    bool ended_ = false;       // the input (or the text, at a NUL) has ended
+    std::size_t maxLine_;
+    std::size_t scanned_ = 0;      // the unfinished line at the front holds no line break up to here
+    std::size_t pendingEmpty_ = 0; // empty lines read that are dropped if the text ends right after them
+    std::size_t emptyToGive_ = 0;  // empty lines inside the text, given before the held block
+    bool held_ = false;            // spans_ holds a block that waits behind emptyToGive_
+    std::vector<Dictionary::Span> emptySpans_;
+    bool ended_ = false; // the input (or the text, at a NUL) has ended
 };
 
 } // namespace lexidor
