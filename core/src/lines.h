@@ -84,6 +84,84 @@ std::size_t CutLines(const char* text, std::size_t size, bool more, AddLine&& ad
     return size;
 }
 
+// How many lines end in text[0, size): every CR ends one, and every LF but one that follows a CR (the pair ends
+// one line). text must begin a line (not the LF of a CR LF whose CR came before). With the text cut after a
+// complete line break, that is the number of its lines; it numbers a hit's line without cutting the text.
+//   "a\r\nb\n\rc" -> 3 ("a", "b", "" end; "c" has not ended)
+inline std::size_t CountLineEnds(const char* text, std::size_t size) noexcept {
+    std::size_t count = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    unsigned crBefore = 0; // 1 when the byte before the block is a CR
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        count += static_cast<std::size_t>(__builtin_popcount(crs) + __builtin_popcount(lfs & ~((crs << 1) | crBefore)));
+        crBefore = crs >> 15;
+    }
+    if (i != 0 && i < size && text[i - 1] == '\r' && text[i] == '\n') {
+        ++i; // the LF of a pair counted at its CR
+    }
+#endif
+    for (; i < size; ++i) {
+        if (text[i] == '\r') {
+            ++count;
+            if (i + 1 < size && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else if (text[i] == '\n') {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The first CR or LF in [from, end), or end.  "ab\r\n", from 0 -> 2
+inline const char* NextLineBreak(const char* from, const char* end) noexcept {
+#if defined(__SSE2__)
+    for (; end - from >= 16; from += 16) {
+        if (const unsigned mask = BreakMask16(from)) {
+            return from + __builtin_ctz(mask);
+        }
+    }
+#endif
+    for (; from < end; ++from) {
+        if (*from == '\r' || *from == '\n') {
+            return from;
+        }
+    }
+    return end;
+}
+
+// Where the line that holds at begins: just after the last CR or LF before at, or first.  "ab\ncd", at 4 -> 3
+inline const char* LineStartBefore(const char* first, const char* at) noexcept {
+    while (at > first && at[-1] != '\r' && at[-1] != '\n') {
+        --at;
+    }
+    return at;
+}
+
+// Where the text of whole lines in [from, end) best ends at or before limit: just after the last complete line
+// break (a CR followed by the LF of its pair takes the LF too), so the rest begins a line; from when no break
+// lies before limit.  "ab\r\ncd\re", limit 7 -> 7; limit 6 -> 4; limit 3 -> 4 (the pair's LF comes along)
+inline const char* WholeLinesEnd(const char* from, const char* limit, const char* end) noexcept {
+    const char* at = limit;
+    while (at > from) {
+        const char c = at[-1];
+        if (c == '\n') {
+            return at;
+        }
+        if (c == '\r') {
+            return at < end && *at == '\n' ? at + 1 : at;
+        }
+        --at;
+    }
+    return from;
+}
+
 // The line that holds byte offset at, searching forward from line from (spans ascending, as the cutter gives
 // them); spans.size() when no line from `from` on reaches past at. Gallops first, so that far-apart hits cost a
 // binary search and close ones a few steps.

@@ -11,79 +11,74 @@ namespace lexidor {
 
 namespace {
 
+using detail::CountLineEnds;
 using detail::FoldedNeedle;
-using detail::LineAt;
+using detail::LineStartBefore;
+using detail::NextLineBreak;
 using detail::SeparatorIn;
 
 bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-void SearchWordStarts(const LineBlock& block, const FoldedNeedle& needle, FoundList& found) {
-    const char* base = block.text.data();
-    for (std::size_t i = 0; i < block.spans.size(); ++i) {
-        const std::string_view line(base + block.spans[i].offset, block.spans[i].length);
-        // The query holds no separator, so a line that begins with it begins with the word as well, provided the
-        // line has a separator at all (without one the word is empty).
-        if (line.size() > needle.size() && needle.MatchesAt(line.data()) &&
-            line.find(kSeparator, needle.size()) != std::string_view::npos) {
-            found.push_back(block.firstLine + i);
-        }
-    }
-}
+// The line that holds a hit, found from the hit itself: back to the line break before it, on to the one after.
+struct HitLine {
+    const char* start;
+    const char* end; // at its line break, or the text's end
+};
 
-// The word-contains and meaning-contains modes search the whole text at once and map each hit to its line. A
-// query without CR, LF and NUL can only match inside one line, since lines are separated by CR and LF alone.
-// The two modes share the scan and differ only in which hits count; see the two entry points below.
-enum class Field { kWord, kMeaning };
-
-template <Field field> void SearchField(const LineBlock& block, const FoldedNeedle& needle, FoundList& found) {
-    const auto spans = block.spans;
-    if (spans.empty()) {
-        return;
-    }
-    const char* base = block.text.data();
-    const char* end = base + block.text.size();
+// Every mode but the letter one: the query is looked for in the whole text first; only where it occurs is the
+// line around it found and the lines before it counted. A query without CR, LF and NUL can only match inside one
+// line. A hit counts when it lies where the mode wants it: at the start of a line with a word (starts), inside
+// the word (contains), or after the first separator, or anywhere in a line without one (meaning).
+template <typename OnMatch>
+void SearchForQuery(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, int mode,
+                    OnMatch&& onMatch) {
+    const char* base = text.data();
+    const char* end = base + text.size();
     const char* from = base;
-    std::size_t line = 0;
+    const char* counted = base; // the lines before it are counted in line
+    std::size_t line = firstLine;
+    const std::size_t size = needle.size();
     while (const char* hit = needle.Find(from, end)) {
-        line = LineAt(spans, line, static_cast<std::size_t>(hit - base));
-        if (line >= spans.size()) {
-            return;
-        }
-        const char* lineStart = base + spans[line].offset;
-        const char* lineEnd = lineStart + spans[line].length;
-        const char* nextLine = line + 1 < spans.size() ? base + spans[line + 1].offset : end;
-        if constexpr (field == Field::kMeaning) {
-            // The meaning starts after the first separator, or is the whole line when there is none.
-            if (SeparatorIn(lineStart, hit) == nullptr) {
-                if (const char* separator = SeparatorIn(hit, lineEnd)) {
-                    from = separator + 1; // the hit lies in the word; look on from the meaning of the same line
-                    continue;
+        bool matches = false;
+        HitLine at{};
+        if (mode == smWordStarts) {
+            const bool atStart = hit == base || hit[-1] == '\r' || hit[-1] == '\n';
+            at.end = NextLineBreak(hit + size, end);
+            // The query holds no separator, so the word is at least the query when a separator follows it.
+            at.start = hit;
+            matches = atStart && SeparatorIn(hit + size, at.end) != nullptr;
+        } else {
+            at.start = LineStartBefore(base, hit);
+            at.end = NextLineBreak(hit + size, end);
+            if (mode == smMeaningContains) {
+                // The meaning starts after the first separator, or is the whole line when there is none.
+                if (SeparatorIn(at.start, hit) == nullptr) {
+                    if (const char* separator = SeparatorIn(hit, at.end)) {
+                        from = separator + 1; // the hit lies in the word; look on from the meaning
+                        continue;
+                    }
                 }
+                matches = true;
+            } else {
+                // The hit ends before the first separator, and there is one. A later hit on this line lies
+                // further right, so it cannot be inside the word when this one is not.
+                matches = SeparatorIn(at.start, hit + size) == nullptr && SeparatorIn(hit, at.end) != nullptr;
             }
-            found.push_back(block.firstLine + line);
-        } else if (SeparatorIn(lineStart, hit + needle.size()) == nullptr && SeparatorIn(hit, lineEnd) != nullptr) {
-            found.push_back(block.firstLine + line); // the hit ends before the first separator, and there is one
         }
-        // One match per line is enough, and in the word search a later hit on this line lies further right, so it
-        // cannot be inside the word when this one is not.
-        from = nextLine;
-        if (++line >= spans.size()) {
-            return;
+        if (matches) {
+            line += CountLineEnds(counted, static_cast<std::size_t>(at.start - counted));
+            counted = at.start;
+            onMatch(line, static_cast<std::size_t>(at.start - base), static_cast<std::size_t>(at.end - at.start));
         }
+        from = at.end; // one match per line is enough
     }
 }
 
-void SearchWordContains(const LineBlock& block, const FoldedNeedle& needle, FoundList& found) {
-    SearchField<Field::kWord>(block, needle, found);
-}
-
-void SearchMeaningContains(const LineBlock& block, const FoldedNeedle& needle, FoundList& found) {
-    SearchField<Field::kMeaning>(block, needle, found);
-}
-
-void SearchInitialLetter(const LineBlock& block, std::string_view query, FoundList& found) {
+// The letter mode looks at the first byte of every line, so it walks the line breaks; nothing is stored.
+template <typename OnMatch>
+void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::string_view query, OnMatch&& onMatch) {
     if (query.size() != 1) {
         return; // a base letter always has exactly one character
     }
@@ -93,20 +88,21 @@ void SearchInitialLetter(const LineBlock& block, std::string_view query, FoundLi
         const char first = static_cast<char>(i);
         listed[i] = static_cast<unsigned char>(BaseLetter(std::string_view(&first, 1))) == wanted;
     }
-    const char* base = block.text.data();
-    for (std::size_t i = 0; i < block.spans.size(); ++i) {
+    std::size_t line = firstLine;
+    const char* base = text.data();
+    detail::CutLines(base, text.size(), false, [&](std::size_t offset, std::size_t length) {
         // An empty line inside the file has no first character; it is passed over and the scan goes on.
-        if (block.spans[i].length != 0 && listed[static_cast<unsigned char>(base[block.spans[i].offset])]) {
-            found.push_back(block.firstLine + i);
+        if (length != 0 && listed[static_cast<unsigned char>(base[offset])]) {
+            onMatch(line, offset, length);
         }
-    }
+        ++line;
+    });
 }
 
-} // namespace
-
-void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
+template <typename OnMatch>
+void Search(std::string_view text, std::size_t firstLine, std::string_view query, int mode, OnMatch&& onMatch) {
     const std::string upper = UpperAscii(query);
-    if (upper.empty() || block.spans.empty()) {
+    if (upper.empty() || text.empty()) {
         return;
     }
     switch (mode) {
@@ -116,24 +112,37 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
         if (upper.find(kSeparator) != std::string::npos || HasLineBreakOrNul(upper)) {
             return;
         }
-        if (mode == smWordStarts) {
-            SearchWordStarts(block, FoldedNeedle(upper), found);
-        } else {
-            SearchWordContains(block, FoldedNeedle(upper), found);
-        }
+        SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
         return;
     case smMeaningContains:
         if (HasLineBreakOrNul(upper)) {
             return;
         }
-        SearchMeaningContains(block, FoldedNeedle(upper), found);
+        SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
         return;
     case smInitialLetter:
-        SearchInitialLetter(block, upper, found);
+        SearchInitialLetter(text, firstLine, upper, onMatch);
         return;
     default:
         return; // any other mode matches nothing
     }
+}
+
+} // namespace
+
+void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
+    if (block.spans.empty()) {
+        return;
+    }
+    Search(block.text, block.firstLine, query, mode,
+           [&](std::size_t line, std::size_t, std::size_t) { found.push_back(line); });
+}
+
+void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
+                std::vector<TextMatch>& matches) {
+    Search(text, firstLine, query, mode, [&](std::size_t line, std::size_t offset, std::size_t length) {
+        matches.push_back({line, offset, length});
+    });
 }
 
 void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found) {

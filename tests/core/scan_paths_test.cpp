@@ -4,8 +4,10 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "lexidor/search.h"
+#include "lines.h"
 #include "naive_search.h"
 #include "needle.h"
 #include "random_text.h"
@@ -53,6 +55,59 @@ TEST_P(ScanPaths, FindHitsAtEveryPlaceOfABlock) {
     EXPECT_EQ(found.size(), 71u);
     EXPECT_EQ(found, naive::SearchWords(dictionary, "qz", smMeaningContains));
     EXPECT_EQ(SearchWords(dictionary, "yq", smWordContains), FoundList{});
+}
+
+// The search over uncut text, in every mode, on the line-rule fixtures: the lines it finds, their numbers and
+// their places are the naive search's, also when the text is split at any byte into two stretches of whole lines
+// (as a mapped file is searched piece by piece, the second numbered on by the lines of the first).
+TEST_P(ScanPaths, SearchTextFindsTheNaiveLinesOnEveryFixture) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } fixtures[] = {
+        {"CR only", "ab\xA4xab\rb\xA4"
+                    "ab\rab\r\rzab\xA4q\r"},
+        {"LF CR", "ab\xA4x\n\rabc\xA4"
+                  "ab\n\rq\xA4"
+                  "ab\n\r"},
+        {"CR LF", "ab\xA4x\r\n\r\nqab\xA4q ab\r\nab"},
+        {"NUL inside", std::string("ab\xA4x\r\nab\xA4\0ab\r\nab\xA4y\r\n", 20)},
+        {"trailing empty lines", "xab\xA4"
+                                 "ab\r\nab\xA4\r\n\r\n\n\r"},
+        {"no final break, hit at the very end", "q\xA4q\r\nq\xA4qqab"},
+        {"hit at the very start, no separator", "abab\r\nnothing\r\nab"},
+        {"hits across 16 and 32 byte blocks", std::string(13, 'y') + "ab\xA4" + std::string(29, 'z') + "ab\n" +
+                                                  std::string(31, 'a') +
+                                                  "b\xA4"
+                                                  "AB\r\n" +
+                                                  std::string(15, 'B') + "ab"},
+    };
+    for (const auto& f : fixtures) {
+        const Dictionary dictionary = Dictionary::FromBytes(f.bytes);
+        const std::string_view text = dictionary.Text();
+        for (const char* query : {"ab", "AB", "b", "a", "q", "\xA4"}) {
+            for (int mode = 0; mode <= 3; ++mode) {
+                SCOPED_TRACE(std::string(f.name) + ", \"" + query + "\", mode " + std::to_string(mode));
+                const FoundList expected = naive::SearchWords(dictionary, query, mode);
+                for (std::size_t limit = 0; limit <= text.size(); ++limit) {
+                    const std::size_t split = static_cast<std::size_t>(
+                        WholeLinesEnd(text.data(), text.data() + limit, text.data() + text.size()) - text.data());
+                    std::vector<TextMatch> matches;
+                    SearchText(text.substr(0, split), 0, query, mode, matches);
+                    const std::size_t before = matches.size();
+                    SearchText(text.substr(split), CountLineEnds(text.data(), split), query, mode, matches);
+                    FoundList found;
+                    for (std::size_t i = 0; i < matches.size(); ++i) {
+                        found.push_back(matches[i].line);
+                        const std::size_t offset = matches[i].offset + (i < before ? 0 : split);
+                        ASSERT_LT(matches[i].line, dictionary.Count());
+                        EXPECT_EQ(text.substr(offset, matches[i].length), dictionary[matches[i].line]);
+                    }
+                    ASSERT_EQ(found, expected) << "split at " << split;
+                }
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, ScanPaths, testing::Values(ScanPath::kScalar, ScanPath::kSse2, ScanPath::kAvx2),

@@ -33,7 +33,23 @@ FoundList SearchWords(const Dictionary& dictionary, std::string_view query, int 
 
 // Appends the numbers of the block's lines that match query in mode, by the rules of SearchWords. A search run
 // block by block over the pieces of a file, with firstLine carried on, finds what SearchWords finds in the
-// whole file. Any byte block whose spans keep the same lines works, e.g. a case-folded copy of the text.
+// whole file. The spans must be the lines the block's text cuts into (as LineStream and Dictionary give them,
+// or a case-folded copy of such a text); the search itself reads only the text, see SearchText.
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found);
+
+// A line that SearchText found: its number, and where it lies in the text searched.
+struct TextMatch {
+    std::size_t line;
+    std::size_t offset;
+    std::size_t length;
+};
+
+// The search of SearchLines over text that has not been cut into lines. text holds whole lines: it begins a
+// line, ends after a complete line break or where the file ends, and holds no NUL; its first line has the number
+// firstLine. The query is looked for first; only the lines around its hits are found, and the lines before them
+// counted (the letter mode alone walks every line). Appends the matching lines in order.
+//   "ab¤x\r\nc¤abc\r\n", from line 7, "ab", contains -> {7, 0, 4}
+void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
+                std::vector<TextMatch>& matches);
 
 } // namespace lexidor
