@@ -218,6 +218,16 @@ void FoldedSearch::Search(const LineBlock& block, FoundList& found) {
     SearchLines(LineBlock{folded_, block.spans, block.firstLine}, query_, mode_, found);
 }
 
+void FoldedSearch::SearchText(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches) {
+    if (mode_ == smInitialLetter) {
+        lexidor::SearchText(text, firstLine, query_, mode_, matches);
+        return;
+    }
+    folded_.resize(text.size());
+    FoldText(text, folded_.data());
+    lexidor::SearchText(folded_, firstLine, query_, mode_, matches);
+}
+
 FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int mode) {
     // A block small enough to stay in the cache from the fold to the scan.
     constexpr std::size_t kBlock = std::size_t{1} << 17;

@@ -4,6 +4,8 @@
 
 #include "lexidor/fold.h"
 
+#include "lines.h"
+
 namespace lexidor {
 
 namespace {
@@ -143,6 +145,13 @@ void NearWords::OfferLines(const LineBlock& block) {
     for (std::size_t i = 0; i < count; ++i) {
         Offer(block.firstLine + i, EntryWord(block[i]));
     }
+}
+
+void NearWords::OfferText(std::string_view text, std::size_t firstLine) {
+    std::size_t line = firstLine;
+    detail::CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
+        Offer(line++, EntryWord(text.substr(offset, length)));
+    });
 }
 
 } // namespace lexidor

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
@@ -33,6 +34,8 @@ public:
     // Appends the numbers of the block's lines that match, as SearchLines does. The folded copy of the block's
     // text lives in a buffer kept from one block to the next.
     void Search(const LineBlock& block, FoundList& found);
+    // The same over text not cut into lines (see SearchText); the matches' places are those of text itself.
+    void SearchText(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches);
 
 private:
     std::string query_;

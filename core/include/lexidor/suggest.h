@@ -40,6 +40,8 @@ public:
     // Offer the headwords in ascending line order.
     void Offer(std::size_t line, std::string_view word);
     void OfferLines(const LineBlock& block);
+    // The headwords of text not cut into lines (see SearchText), its first line numbered firstLine.
+    void OfferText(std::string_view text, std::size_t firstLine);
 
     const std::vector<Suggestion>& Best() const noexcept { return best_; }
 
