@@ -86,21 +86,36 @@ std::size_t CutLines(const char* text, std::size_t size, bool more, AddLine&& ad
 
 // How many lines end in text[0, size): every CR ends one, and every LF but one that follows a CR (the pair ends
 // one line). text must begin a line (not the LF of a CR LF whose CR came before). With the text cut after a
-// complete line break, that is the number of its lines; it numbers a hit's line without cutting the text.
-//   "a\r\nb\n\rc" -> 3 ("a", "b", "" end; "c" has not ended)
-inline std::size_t CountLineEnds(const char* text, std::size_t size) noexcept {
+// complete line break, that is the number of its lines; it numbers a hit's line without cutting the text. With
+// nul given, the count stops at the first NUL, whose offset (or size) goes there.
+//   "a\r\nb\n\rc" -> 3 ("a", "b", "" end; "c" has not ended); "a\nb\0\n", nul -> 1, *nul 3
+inline std::size_t CountLineEnds(const char* text, std::size_t size, std::size_t* nul = nullptr) noexcept {
     std::size_t count = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    unsigned crBefore = 0; // 1 when the byte before the block is a CR
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
-        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-        count += static_cast<std::size_t>(__builtin_popcount(crs) + __builtin_popcount(lfs & ~((crs << 1) | crBefore)));
-        crBefore = crs >> 15;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i crsBefore = zero; // the last block's CRs, for an LF at the front of this one
+    bool nulAhead = false;
+    while (!nulAhead && i + 16 <= size) {
+        // Each lane counts its line ends in a byte, so at most 255 blocks before they are summed.
+        __m128i lanes = zero;
+        for (int n = 0; n < 255 && i + 16 <= size; ++n, i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            if (nul != nullptr && _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0) {
+                nulAhead = true; // the byte loop below finds it
+                break;
+            }
+            const __m128i crs = _mm_cmpeq_epi8(block, cr);
+            const __m128i afterCr = _mm_or_si128(_mm_slli_si128(crs, 1), _mm_srli_si128(crsBefore, 15));
+            const __m128i ends = _mm_or_si128(crs, _mm_andnot_si128(afterCr, _mm_cmpeq_epi8(block, lf)));
+            lanes = _mm_sub_epi8(lanes, ends); // an end is 0xFF, -1
+            crsBefore = crs;
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
     if (i != 0 && i < size && text[i - 1] == '\r' && text[i] == '\n') {
         ++i; // the LF of a pair counted at its CR
@@ -114,7 +129,13 @@ inline std::size_t CountLineEnds(const char* text, std::size_t size) noexcept {
             }
         } else if (text[i] == '\n') {
             ++count;
+        } else if (text[i] == '\0' && nul != nullptr) {
+            *nul = i;
+            return count;
         }
+    }
+    if (nul != nullptr) {
+        *nul = size;
     }
     return count;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -22,6 +23,9 @@ std::atomic<const char*> mappedFirst{nullptr};
 std::atomic<std::size_t> mappedSize{0};
 volatile std::sig_atomic_t pageLost = 0;
 std::uintptr_t pageSize = 4096; // read once, outside the handler
+
+// How much is made resident ahead of the search, and given back behind it, at a time.
+constexpr std::size_t kPopulate = std::size_t{4} << 20;
 struct sigaction previousBusHandler {};
 
 // A page past the end of a file that shrank: a page of zeros takes its place, so the read goes on and
@@ -86,10 +90,21 @@ bool MappedText::Next(std::string_view& text, std::size_t& firstLine) {
         return false;
     }
     // The stretches given before are not read again until a Rewind; their pages go back to the system.
+    // A few megabytes at a time: each call costs more than the pages it hands back.
     const std::size_t release = position_ / pageSize * pageSize;
-    if (release > released_) {
+    if (release >= released_ + kPopulate) {
         ::madvise(const_cast<char*>(base_) + released_, release - released_, MADV_DONTNEED);
         released_ = release;
+    }
+    // The page tables are filled a few megabytes ahead in one call: a fault per page costs far more. Older
+    // systems without the call fault the pages in as they are read.
+    if (position_ + stretch_ > populated_ && populated_ < mapped_) {
+        const std::size_t from = position_ / pageSize * pageSize;
+        const std::size_t size = std::min(mapped_ - from, kPopulate);
+#if defined(MADV_POPULATE_READ)
+        ::madvise(const_cast<char*>(base_) + from, size, MADV_POPULATE_READ);
+#endif
+        populated_ = from + size;
     }
     const char* from = base_ + position_;
     const char* end = base_ + textSize_;
@@ -104,19 +119,23 @@ bool MappedText::Next(std::string_view& text, std::size_t& firstLine) {
             }
         }
     }
-    if (const void* nul = std::memchr(from, '\0', static_cast<std::size_t>(stop - from))) {
-        stop = static_cast<const char*>(nul); // a NUL ends the text
-        textSize_ = static_cast<std::size_t>(stop - base_);
+    std::size_t size = static_cast<std::size_t>(stop - from);
+    std::size_t nul = size;
+    const std::size_t lines = detail::CountLineEnds(from, size, &nul);
+    if (nul != size) {
+        size = nul; // a NUL ends the text
+        textSize_ = position_ + size;
     }
-    text = std::string_view(from, static_cast<std::size_t>(stop - from));
+    text = std::string_view(from, size);
     firstLine = nextLine_;
-    nextLine_ += detail::CountLineEnds(from, text.size());
-    position_ = static_cast<std::size_t>(stop - base_);
+    nextLine_ += lines;
+    position_ += size;
     return true;
 }
 
 void MappedText::Rewind() noexcept {
     position_ = 0;
+    populated_ = 0;
     nextLine_ = 0;
     released_ = 0;
 }

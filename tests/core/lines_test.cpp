@@ -2,6 +2,7 @@
 // offset, and the first separator in a stretch.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <span>
 #include <string>
 #include <utility>
@@ -73,6 +74,38 @@ TEST(CutLines, CuttingInPiecesGivesTheWholeCut) {
                  [&](std::size_t offset, std::size_t length) { pieces.emplace_back(rest + offset, length); });
         EXPECT_EQ(pieces, whole);
     }
+}
+
+// The count of line ends agrees with the cutter wherever the text is cut after a complete break, at every
+// place of a 16-byte block and past the 255 blocks after which the lanes are summed; with nul it stops at the
+// first NUL.
+TEST(CountLineEnds, AgreesWithTheCutterAndStopsAtANul) {
+    std::mt19937 random(1612);
+    const std::string alphabet = "ab\r\n\r\n\xA4";
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        const std::size_t size = round < 100 ? random() % 64 : 4000 + random() % 300;
+        for (std::size_t i = 0; i < size; ++i) {
+            text += alphabet[random() % alphabet.size()];
+        }
+        std::size_t cut = 0;
+        const std::size_t rest = CutLines(text.data(), text.size(), true, [&](std::size_t, std::size_t) { ++cut; });
+        SCOPED_TRACE(round);
+        ASSERT_EQ(CountLineEnds(text.data(), rest), cut);
+        std::size_t nul = 0;
+        EXPECT_EQ(CountLineEnds(text.data(), rest, &nul), cut);
+        EXPECT_EQ(nul, rest);
+        if (rest > 0) {
+            // A NUL put on some byte: the count is that of the text before it.
+            const std::size_t at = random() % rest;
+            std::string withNul = text.substr(0, rest);
+            withNul[at] = '\0';
+            const std::size_t before = CountLineEnds(withNul.data(), at);
+            EXPECT_EQ(CountLineEnds(withNul.data(), withNul.size(), &nul), before);
+            EXPECT_EQ(nul, at);
+        }
+    }
+    EXPECT_EQ(CountLineEnds("a\r\nb\n\rc", 7), 3u);
 }
 
 TEST(LineAt, FindsTheFirstLineEndingAfterTheOffset) {

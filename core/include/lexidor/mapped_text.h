@@ -21,7 +21,7 @@ class InputFile;
 // pages read as zeros instead, and CheckIntact, called before a stretch's results are used, reports it.
 class MappedText {
 public:
-    static constexpr std::size_t kStretch = std::size_t{1} << 20;
+    static constexpr std::size_t kStretch = std::size_t{256} << 10; // read again from the cache by the search
 
     // Opens the file as LoadDictionary does (same checks, same failure texts) and maps it. nullptr where the
     // system offers no mapping (then read it with LineStream). Throws LoadError.
@@ -47,7 +47,8 @@ private:
     std::size_t stretch_;
     std::size_t position_ = 0;
     std::size_t nextLine_ = 0;
-    std::size_t released_ = 0; // pages before this offset are handed back
+    std::size_t released_ = 0;  // pages before this offset are handed back
+    std::size_t populated_ = 0; // pages before this offset are made resident
 };
 
 } // namespace lexidor
