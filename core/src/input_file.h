@@ -27,9 +27,6 @@ public:
     std::size_t Read(char* into, std::size_t size);
     // The size a regular file had when it was opened; 0 for standard input.
     std::uint64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
-#ifndef _WIN32
-    int Descriptor() const noexcept { return fd_; }
-#endif
     // The failure text for reason, naming the file (or standard input).
     std::string FailureText(const std::string& reason) const;
 

@@ -128,4 +128,53 @@ bool LineStream::Next(LineBlock& block) {
     }
 }
 
+bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
+    for (;;) {
+        if (consumed_ != 0) {
+            std::memmove(buffer_.get(), buffer_.get() + consumed_, filled_ - consumed_);
+            filled_ -= consumed_;
+            consumed_ = 0;
+        }
+        if (ended_ && filled_ == 0) {
+            return false;
+        }
+        if (!ended_) {
+            if (filled_ == capacity_) {
+                GrowForLongLine();
+            }
+            const std::size_t got = input_->Read(buffer_.get() + filled_, capacity_ - filled_);
+            if (got == 0) {
+                ended_ = true;
+            } else if (const void* nul = std::memchr(buffer_.get() + filled_, '\0', got)) {
+                filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
+                ended_ = true; // a NUL ends the text; nothing after it is read
+            } else {
+                filled_ += got;
+            }
+        }
+        const char* first = buffer_.get();
+        std::size_t stop = filled_;
+        if (!ended_) {
+            // The last byte is left out of the search for the last break: a CR there may begin a CR LF. The
+            // bytes before scanned_ are known to hold no break, so a long line is looked through once.
+            const char* from = first + std::min(scanned_, filled_);
+            const char* end = detail::WholeLinesEnd(from, first + filled_ - 1, first + filled_);
+            if (end == from) {
+                scanned_ = filled_ - 1;
+                continue; // no whole line yet: read on
+            }
+            stop = static_cast<std::size_t>(end - first);
+        } else if (stop == 0) {
+            continue; // the text ended at once, e.g. at a NUL
+        }
+        text = std::string_view(first, stop);
+        firstLine = nextLine_;
+        nextLine_ += detail::CountLineEnds(first, stop);
+        consumed_ = stop;
+        // What follows the last break holds none, but for its last byte.
+        scanned_ = filled_ > stop + 1 ? filled_ - stop - 1 : 0;
+        return true;
+    }
+}
+
 } // namespace lexidor

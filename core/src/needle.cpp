@@ -23,16 +23,17 @@ struct Sse2Lanes {
 
 ScanPath BestScanPath() noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    static const ScanPath best = __builtin_cpu_supports("avx2") ? ScanPath::kAvx2 : ScanPath::kSse2;
+    // Also called while the program's statics are set up, perhaps before the processor's features are read.
+    static const ScanPath best =
+        (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? ScanPath::kAvx2 : ScanPath::kSse2;
     return best;
 #else
     return ScanPath::kScalar;
 #endif
 }
 
-// Empty until a test chooses a path; read on every scan, so it is a plain flag rather than a lookup.
-bool forced = false;
-ScanPath forcedPath = ScanPath::kScalar;
+// The path every scan takes: the widest the processor has, unless a test chose another.
+ScanPath activePath = BestScanPath();
 
 } // namespace
 
@@ -40,13 +41,12 @@ bool UseScanPath(ScanPath path) noexcept {
     if (static_cast<int>(path) > static_cast<int>(BestScanPath())) {
         return false;
     }
-    forced = true;
-    forcedPath = path;
+    activePath = path;
     return true;
 }
 
 void UseBestScanPath() noexcept {
-    forced = false;
+    activePath = BestScanPath();
 }
 
 FoldedNeedle::FoldedNeedle(std::string_view upper) : mask_(upper.size()), value_(upper.size()) {
@@ -67,7 +67,7 @@ const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept
     const NeedleBytes needle = Bytes();
 #if defined(LEXIDOR_X86_SIMD)
     // The wide scans stop short of the end; the narrower ones, and at last the byte loop, finish the rest.
-    switch (forced ? forcedPath : BestScanPath()) {
+    switch (activePath) {
     case ScanPath::kAvx2:
         if (const char* hit = FindInBlocksAvx2(needle, p, last)) {
             return hit;

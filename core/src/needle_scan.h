@@ -29,7 +29,8 @@ inline bool NeedleMatchesAt(const NeedleBytes& needle, const char* at) noexcept 
 // Tests Lanes::kWidth places at a time: a place is a candidate when its first and its last byte match, and only
 // candidates are compared in full. Returns the first match at or after p, or nullptr with p moved to the first
 // place it did not test (fewer than kWidth places remain up to last, the last place a match can start).
-// Lanes gives Vector, kWidth, Splat(byte), Load(pointer), and Matches(bytes, mask, value) as a bit mask.
+// Lanes gives kWidth, Splat(byte) and Load(pointer), both in its register type, and Matches(bytes, mask, value)
+// as a bit mask.
 template <typename Lanes>
 const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
     const auto firstMask = Lanes::Splat(needle.mask[0]);

@@ -26,6 +26,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/line_stream.h"
 #include "lexidor/search.h"
+#include "lines.h"
 #include "random_text.h"
 #include "test_text.h"
 
@@ -112,9 +113,22 @@ TEST(LineStream, GivesTheLoadersLinesWhereverThePiecesEnd) {
     for (const auto& c : cases) {
         const fs::path path = folder.Write("lexidor.dat", c.bytes);
         const NumberedLines expected = ResidentLines(c.bytes);
+        const Dictionary dictionary = Dictionary::FromBytes(c.bytes);
         for (const std::size_t size : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 13u, 16u, 64u, 1u << 20}) {
             SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size));
             EXPECT_EQ(StreamedLines(path, size), expected);
+            // In stretches of uncut text: together they are the text up to its NUL, each begins a line, and
+            // each first line's number counts the lines before it.
+            LineStream stream(path, size);
+            std::string_view text;
+            std::size_t firstLine = 0;
+            std::string joined;
+            while (stream.NextText(text, firstLine)) {
+                EXPECT_FALSE(text.empty());
+                EXPECT_EQ(firstLine, detail::CountLineEnds(joined.data(), joined.size()));
+                joined += text;
+            }
+            EXPECT_EQ(joined, dictionary.Text());
         }
     }
 }
@@ -237,9 +251,24 @@ TEST(LineStream, ALineOverTheLimitIsAClearError) {
             } catch (const LoadError& e) {
                 error = e.what();
             }
+            // The stretches of uncut text grow and fail the same way.
+            std::string textError;
+            std::string joined;
+            try {
+                LineStream stream(path, size, kMax);
+                std::string_view text;
+                std::size_t firstLine = 0;
+                while (stream.NextText(text, firstLine)) {
+                    joined += text;
+                }
+            } catch (const LoadError& e) {
+                textError = e.what();
+            }
+            EXPECT_EQ(textError, error);
             if (c.error == nullptr) {
                 EXPECT_EQ(error, "");
                 EXPECT_EQ(lines, ResidentLines(c.bytes));
+                EXPECT_EQ(joined, c.bytes);
             } else {
                 EXPECT_EQ(error, "Cannot open file \"" + path.string() + "\". " + c.error);
             }

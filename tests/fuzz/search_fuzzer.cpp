@@ -1,7 +1,8 @@
 // Input: byte 0 is the query length n (taken modulo 32), the next n bytes are the query, the rest is the
 // dictionary file. Every mode, and two outside 0..3, must give what the naive search gives on every scan path
 // the processor has (scalar, SSE2, AVX2); the line cutting, entry parts and base letters are checked against
-// plain re-statements as well, and the search of the file read piece by piece against the resident one.
+// plain re-statements as well, and the search of the file read piece by piece (cut into lines, or in stretches
+// of uncut text) against the resident one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -79,6 +80,27 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
                 lexidor::SearchLines(block, q, mode, streamed);
             }
             Check(streamed == lexidor::SearchWords(dictionary, q, mode), "the streamed search differs");
+
+            // The same over stretches of uncut text, which together are the text up to its NUL.
+            lexidor::LineStream texts(path, bufferSize);
+            std::vector<lexidor::TextMatch> matches;
+            std::string_view text;
+            std::size_t firstLine = 0;
+            std::string joined;
+            lexidor::FoundList found;
+            while (texts.NextText(text, firstLine)) {
+                matches.clear();
+                lexidor::SearchText(text, firstLine, q, mode, matches);
+                for (const lexidor::TextMatch& match : matches) {
+                    Check(match.line < dictionary.Count() &&
+                              text.substr(match.offset, match.length) == dictionary[match.line],
+                          "a line found in a stretch is not the line of its number");
+                    found.push_back(match.line);
+                }
+                joined += text;
+            }
+            Check(found == streamed, "the search over stretches differs");
+            Check(joined == dictionary.Text(), "the stretches are not the text");
         }
     }
     ::close(fd);

@@ -24,7 +24,6 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
 #include "lexidor/line_stream.h"
-#include "lexidor/mapped_text.h"
 #include "lexidor/platform.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
@@ -356,24 +355,14 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         // On Windows std::filesystem::path from std::string would read the ANSI code page.
         const std::filesystem::path path =
             !dictPath ? DataFilePath() : std::filesystem::path(std::u8string(dictPath->begin(), dictPath->end()));
-        // A one-shot lookup never holds the whole file: a regular file is mapped and searched a stretch at a
-        // time, standard input (and a system without mapping) read through one reused buffer.
-        std::unique_ptr<MappedText> mapped;
-        std::optional<LineStream> stream;
-        if (dictPath == "-") {
-            stream.emplace(LineStream::StandardInput());
-        } else if (!all) {
-            mapped = MappedText::Open(path);
-        }
-        if (!stream && !mapped) {
-            stream.emplace(path);
-        }
+        // A one-shot lookup reads the file through one reused buffer and never holds all of it.
+        LineStream stream = dictPath == "-" ? LineStream::StandardInput() : LineStream(path);
 
         Output output(out);
         EntryWriter writer(format, output);
         LineBlock block;
         if (all) {
-            while (stream->Next(block)) {
+            while (stream.Next(block)) {
                 for (std::size_t i = 0; i < block.Count(); ++i) {
                     writer.Add(block.firstLine + i, block[i]);
                 }
@@ -386,49 +375,24 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
                 NearWords near(*cp1250);
                 FoldedSearch folded(*cp1250, mode);
                 std::size_t matched = 0;
-                if (mapped) {
-                    std::vector<TextMatch> matches;
-                    std::string_view text;
-                    std::size_t firstLine = 0;
-                    while (mapped->Next(text, firstLine)) {
-                        matches.clear();
-                        if (fold) {
-                            folded.SearchText(text, firstLine, matches);
-                        } else {
-                            SearchText(text, firstLine, *cp1250, mode, matches);
-                        }
-                        mapped->CheckIntact(); // before a byte of the stretch is printed
-                        for (const TextMatch& match : matches) {
-                            writer.Add(match.line, text.substr(match.offset, match.length));
-                        }
-                        matched += matches.size();
+                std::vector<TextMatch> matches;
+                std::string_view text;
+                std::size_t firstLine = 0;
+                while (stream.NextText(text, firstLine)) {
+                    matches.clear();
+                    if (fold) {
+                        folded.SearchText(text, firstLine, matches);
+                    } else {
+                        SearchText(text, firstLine, *cp1250, mode, matches);
                     }
-                    // Near words take a second walk over the file, only when nothing was found.
+                    for (const TextMatch& match : matches) {
+                        writer.Add(match.line, text.substr(match.offset, match.length));
+                    }
+                    matched += matches.size();
+                    // Near words are gathered on the way for as long as nothing is found: a lookup that finds
+                    // nothing then has them without reading the file again (standard input cannot be read again).
                     if (suggest && matched == 0) {
-                        mapped->Rewind();
-                        while (mapped->Next(text, firstLine)) {
-                            near.OfferText(text, firstLine);
-                        }
-                        mapped->CheckIntact();
-                    }
-                } else {
-                    FoundList found;
-                    while (stream->Next(block)) {
-                        found.clear();
-                        if (fold) {
-                            folded.Search(block, found);
-                        } else {
-                            SearchLines(block, *cp1250, mode, found);
-                        }
-                        for (const std::size_t n : found) {
-                            writer.Add(n, block[n - block.firstLine]);
-                        }
-                        matched += found.size();
-                        // Near words are gathered on the way for as long as nothing is found: standard input
-                        // cannot be read again.
-                        if (suggest && matched == 0) {
-                            near.OfferLines(block);
-                        }
+                        near.OfferText(text, firstLine);
                     }
                 }
                 if (suggest && matched == 0) {

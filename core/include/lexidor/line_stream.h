@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "lexidor/dictionary.h"
@@ -44,6 +45,13 @@ public:
     // the next call. Throws LoadError when a read fails or a line is longer than maxLine bytes (or than the
     // memory holds): `... Line 7 is longer than 1073741824 bytes`, with the line numbered from 0.
     bool Next(LineBlock& block);
+
+    // The next stretch of whole lines not cut into lines, for SearchText: it begins a line, ends after a
+    // complete line break (or where the text ends) and holds no NUL; firstLine numbers its first line, counted
+    // on across the stretches. false once the text has ended. Valid until the next call; a stream gives either
+    // blocks or stretches, not both. Throws as Next does.
+    //   "a\r\nb\r\n\r\nc" whole -> "a\r\nb\r\n\r\nc" from line 0
+    bool NextText(std::string_view& text, std::size_t& firstLine);
 
 private:
     LineStream(std::unique_ptr<detail::InputFile> input, std::size_t bufferSize, std::size_t maxLine);
