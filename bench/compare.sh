@@ -1,28 +1,116 @@
 #!/usr/bin/env bash
-# Measures the search against its yardsticks and prints the ratios:
-#   1. in one process (Google Benchmark): SearchWords per mode vs one memchr pass and vs the naive search;
-#   2. whole process (hyperfine) on the real dictionary (imported from stardict-czech beside the programs):
-#      lexidor-find WORD vs grep -c -F WORD and sdcv -n -e WORD, -m meaning vs grep -c -F -i;
-#   3. whole process on the generated 1,000,000-line file: -n -m meaning QUERY vs grep -c -F -i and rg -c -F -i,
-#      and --all -j vs --all;
-#   4. peak memory of one-shot lookups (/usr/bin/time), which must not grow with the file.
-# usage: bench/compare.sh [QUERY [WORD]]   (QUERY for the large file, ASCII, default "ost"; WORD for the real
-#                                          dictionary, default "abstrakce")
+# Measures lexidor-find against its yardsticks, whole process, and prints every ratio with its goal:
+#   1. the generated 1,000,000-line file: each mode (starts, contains, meaning) with a query that finds nothing
+#      and one that finds many lines, and -f -m meaning, against rg -c -F -i for the same text; the letter mode
+#      against the starts mode's no-hit time;
+#   2. the real dictionary (imported from stardict-czech beside the programs): a word lookup against sdcv -n -e;
+#   3. peak memory of one-shot lookups, also on a file of 64 MiB of empty lines and a 64 MiB line through a pipe;
+#   4. in process (Google Benchmark): SearchWords per mode, the search the window runs on its resident copy.
+# FULL=1 adds the older sections (grep, --all -j, the forgiving lookups). The load average is printed first
+# and last: figures only count from a quiet machine.
+# usage: bench/compare.sh
 # Builds a release tree in build/bench and writes the ~66 MB dictionary there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-query=${1:-ost}
-word=${2:-abstrakce}
+query=ost
+word=abstrakce
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEXIDOR_BUILD_UI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target search_bench lexidor-find big_dictionary lexidor_dictionary
+cmake --build "$build" --target search_bench lexidor-find big_dictionary lexidor_dictionary >/dev/null
 dict=$build/bench/lexidor-big.dat
 real=$build/bin/lexidor.dat
 find=$build/bin/lexidor-find
 size=$(stat -c %s "$dict")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+echo "load at the start: $(uptime)"
+
+echo
+echo "== Whole process, the large file ($(wc -l <"$dict") lines, $size bytes), medians of hyperfine"
+cases=("starts xyzq" "starts pro" "contains xyzq" "contains ace" "meaning xyzq" "meaning ace")
+commands=()
+for c in "${cases[@]}"; do
+    read -r mode text <<<"$c"
+    commands+=("$find -d $dict -n -m $mode $text" "rg -c -F -i $text $dict")
+done
+commands+=("$find -d $dict -n -f -m meaning rezim" "rg -c -F -i rezim $dict" "$find -d $dict -n -m letter c"
+    "$find -d $dict -n --no-suggest -m starts xyzq")
+hyperfine --warmup 2 --runs 10 --output pipe -N --ignore-failure --export-csv "$tmp/big.csv" "${commands[@]}" \
+    >"$tmp/big.out" || { cat "$tmp/big.out" >&2; exit 1; }
+awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000; cmd[NR - 1] = $1 }
+    END {
+        n = split("starts_xyzq starts_pro contains_xyzq contains_ace meaning_xyzq meaning_ace", names, " ")
+        for (i = 1; i <= n; ++i) {
+            ours = t[2 * i - 1]; rg = t[2 * i]
+            printf "%-15s %7.1f ms  rg %7.1f ms  = %.2fx (goal <= 0.8x)\n", names[i], ours, rg, ours / rg
+        }
+        printf "%-15s %7.1f ms  rg %7.1f ms  = %.2fx (goal <= 1.0x)\n", "-f meaning", t[13], t[14], t[13] / t[14]
+        printf "%-15s %7.1f ms  starts xyzq %5.1f ms = %.2fx (goal <= 0.8x)\n", "letter c", t[15], t[1], t[15] / t[1]
+        printf "%-15s %7.1f ms  rg %7.1f ms  = %.2fx (near words not gathered)\n", "starts xyzq --no-suggest",
+            t[16], t[2], t[16] / t[2]
+    }' "$tmp/big.csv"
+
+echo
+echo "== Whole process, the real dictionary ($(wc -l <"$real") lines), word \"$word\""
+sdcv_cmd="sdcv -n -e $word"
+command -v sdcv >/dev/null || sdcv_cmd="true"
+hyperfine --warmup 3 --runs 30 --output pipe -N --ignore-failure --export-csv "$tmp/real.csv" \
+    "$find -d $real $word" "$sdcv_cmd" "$find --version" >"$tmp/real.out" || { cat "$tmp/real.out" >&2; exit 1; }
+awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000; cmd[NR - 1] = $1 }
+    END {
+        for (i = 1; i <= 3; ++i) printf "%9.2f ms median  %s\n", t[i], cmd[i]
+        printf "lexidor-find WORD / sdcv -n -e = %.2fx (goal <= 0.5x)\n", t[1] / t[2]
+    }' "$tmp/real.csv"
+
+echo
+echo "== Peak memory of a one-shot lookup (goal <= 16 MB whatever the file)"
+head -c 67108864 /dev/zero | tr '\0' '\n' >"$tmp/blank.dat"
+printf 'abd\244x\n' >>"$tmp/blank.dat"
+{ printf 'abd\244'; head -c 67108864 /dev/zero | tr '\0' 'y'; printf '\nabd\244x\n'; } >"$tmp/long.dat"
+for args in "-d $real $word" "-d $dict -n -m meaning $query" "-d $dict -n -m starts xyzq" "-d $dict --all -j" \
+    "-d $tmp/blank.dat -n abd"; do
+    kb=$(/usr/bin/time -f %M "$find" $args 2>&1 >/dev/null | tail -1)
+    awk -v kb="$kb" -v args="$args" 'BEGIN { printf "%6.1f MB  lexidor-find %s%s\n", kb / 1024, args,
+        kb > 16 * 1024 ? "   OVER THE GOAL" : "" }'
+done
+# A 64 MiB line needs its 64 MiB; through a pipe it must cost about what it costs from the file.
+for from in file pipe; do
+    start=$(date +%s%N)
+    if [ $from = file ]; then
+        kb=$(/usr/bin/time -f %M "$find" -d "$tmp/long.dat" -n abd 2>&1 >/dev/null | tail -1)
+    else
+        kb=$(cat "$tmp/long.dat" | /usr/bin/time -f %M "$find" -d - -n abd 2>&1 >/dev/null | tail -1)
+    fi
+    printf "%6.1f MB %7.0f ms  a 64 MiB line from a %s\n" "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" \
+        "$(( ($(date +%s%N) - start) / 1000000 ))" $from
+done
+rm -f "$tmp/blank.dat" "$tmp/long.dat"
+
+echo
+echo "== In process: SearchWords on the resident file (the window's search)"
+"$build/bin/search_bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$tmp/bench.json" 2>"$tmp/bench.err" ||
+    { cat "$tmp/bench.err" >&2; exit 1; }
+awk -F'"' '$2 == "name" { name = $4 }
+    $2 == "real_time" && name ~ /_median$/ { v = $3; gsub(/[:, ]/, "", v); sub(/_median$/, "", name); t[name] = v }
+    END {
+        pass = t["Memchr/pass"]
+        printf "memchr one pass             %9.2f ms\n", pass
+        printf "%-26s %10s %12s\n", "case", "fast ms", "fast/memchr"
+        n = split("starts contains meaning letter", modes, " ")
+        split("common none letter", kinds, " ")
+        for (m = 1; m <= n; ++m) for (k = 1; k <= 3; ++k) {
+            c = modes[m] "/" kinds[k]
+            printf "%-26s %10.2f %11.2fx\n", c, t["SearchWords/" c], t["SearchWords/" c] / pass
+        }
+    }' "$tmp/bench.json"
+
+if [ "${FULL:-0}" != 1 ]; then
+    echo
+    echo "load at the end: $(uptime)"
+    exit 0
+fi
 
 echo
 echo "== In process: $(wc -l <"$dict") lines, $size bytes"
@@ -136,3 +224,5 @@ if command -v perf >/dev/null && perf stat -e task-clock true 2>/dev/null; then
         printf "%9.1f ms CPU  lexidor-find %s\n" "$ms" "$args"
     done
 fi
+echo
+echo "load at the end: $(uptime)"

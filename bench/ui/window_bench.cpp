@@ -25,9 +25,13 @@ namespace {
 constexpr int kLines = 1000000;
 
 // "a0000000¤význam 0; druhý řádek" .. in Windows-1250; every word starts with "a", so "a" finds every line.
+// LEXIDOR_BENCH_DICTIONARY names another file instead (e.g. one of make_big_dictionary's, for the scale figures).
 const std::filesystem::path& BigDictionary() {
     static QTemporaryDir dir;
     static const std::filesystem::path path = [] {
+        if (const QByteArray given = qgetenv("LEXIDOR_BENCH_DICTIONARY"); !given.isEmpty()) {
+            return std::filesystem::path(given.toStdString());
+        }
         const std::filesystem::path file = dir.filePath(QStringLiteral("lexidor.dat")).toStdString();
         std::ofstream out(file, std::ios::binary);
         char line[96];
