@@ -70,17 +70,17 @@ printf 'abd\244x\n' >>"$tmp/blank.dat"
 { printf 'abd\244'; head -c 67108864 /dev/zero | tr '\0' 'y'; printf '\nabd\244x\n'; } >"$tmp/long.dat"
 for args in "-d $real $word" "-d $dict -n -m meaning $query" "-d $dict -n -m starts xyzq" "-d $dict --all -j" \
     "-d $tmp/blank.dat -n abd"; do
-    kb=$(/usr/bin/time -f %M "$find" $args 2>&1 >/dev/null | tail -1)
+    kb=$(/usr/bin/time -f %M "$find" $args 2>&1 >/dev/null | tail -1 || true)
     awk -v kb="$kb" -v args="$args" 'BEGIN { printf "%6.1f MB  lexidor-find %s%s\n", kb / 1024, args,
-        kb > 16 * 1024 ? "   OVER THE GOAL" : "" }'
+        (kb > 16 * 1024 ? "   OVER THE GOAL" : "") }'
 done
 # A 64 MiB line needs its 64 MiB; through a pipe it must cost about what it costs from the file.
 for from in file pipe; do
     start=$(date +%s%N)
     if [ $from = file ]; then
-        kb=$(/usr/bin/time -f %M "$find" -d "$tmp/long.dat" -n abd 2>&1 >/dev/null | tail -1)
+        kb=$(/usr/bin/time -f %M "$find" -d "$tmp/long.dat" -n abd 2>&1 >/dev/null | tail -1 || true)
     else
-        kb=$(cat "$tmp/long.dat" | /usr/bin/time -f %M "$find" -d - -n abd 2>&1 >/dev/null | tail -1)
+        kb=$(cat "$tmp/long.dat" | /usr/bin/time -f %M "$find" -d - -n abd 2>&1 >/dev/null | tail -1 || true)
     fi
     printf "%6.1f MB %7.0f ms  a 64 MiB line from a %s\n" "$(awk -v kb="$kb" 'BEGIN { print kb / 1024 }')" \
         "$(( ($(date +%s%N) - start) / 1000000 ))" $from
@@ -177,9 +177,9 @@ awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000; cpu[NR - 1] = ($5 + $6) * 1000; cmd[NR 
 echo
 echo "== Peak memory of a one-shot lookup (goal <= 16 MB whatever the file's size)"
 for args in "-d $real $word" "-d $real -m meaning $word" "-d $dict -n -m meaning $query" "-d $dict --all -j"; do
-    kb=$(/usr/bin/time -f %M "$find" $args 2>&1 >/dev/null | tail -1)
+    kb=$(/usr/bin/time -f %M "$find" $args 2>&1 >/dev/null | tail -1 || true)
     awk -v kb="$kb" -v args="$args" 'BEGIN { printf "%6.1f MB  lexidor-find %s%s\n", kb / 1024, args,
-        kb > 16 * 1024 ? "   OVER THE GOAL" : "" }'
+        (kb > 16 * 1024 ? "   OVER THE GOAL" : "") }'
 done
 
 # ---- Forgiving lookups: --fold beside the exact search it is built on, and a lookup that names near words ----

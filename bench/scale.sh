@@ -24,7 +24,7 @@ for lines in 3750000 15000000; do
         /usr/bin/time -f "%e s %M" "$find" -d "$dict" $args 2>"$tmp/time" >/dev/null || true
         read -r seconds _ kb < <(tail -1 "$tmp/time")
         awk -v s="$seconds" -v kb="$kb" -v args="$args" 'BEGIN { printf "%7.2f s %7.1f MB  lexidor-find %s%s\n",
-            s, kb / 1024, args, kb > 16 * 1024 ? "   OVER THE GOAL" : "" }'
+            s, kb / 1024, args, (kb > 16 * 1024 ? "   OVER THE GOAL" : "") }'
     done
     if [ -n "${WINDOW_BENCH:-}" ] && [ "$lines" = 15000000 ]; then
         LEXIDOR_BENCH_DICTIONARY=$dict /usr/bin/time -f "%M" "$WINDOW_BENCH" \
