@@ -55,6 +55,30 @@ void LineStream::GrowForLongLine() {
     capacity_ = grown;
 }
 
+bool LineStream::Fill() {
+    if (consumed_ != 0) {
+        std::memmove(buffer_.get(), buffer_.get() + consumed_, filled_ - consumed_);
+        filled_ -= consumed_;
+        consumed_ = 0;
+    }
+    if (ended_) {
+        return filled_ != 0;
+    }
+    if (filled_ == capacity_) {
+        GrowForLongLine();
+    }
+    const std::size_t got = input_->Read(buffer_.get() + filled_, capacity_ - filled_);
+    if (got == 0) {
+        ended_ = true;
+    } else if (const void* nul = std::memchr(buffer_.get() + filled_, '\0', got)) {
+        filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
+        ended_ = true; // a NUL ends the text; nothing after it is read
+    } else {
+        filled_ += got;
+    }
+    return true;
+}
+
 bool LineStream::Next(LineBlock& block) {
     for (;;) {
         if (emptyToGive_ != 0) {
@@ -76,27 +100,8 @@ bool LineStream::Next(LineBlock& block) {
         }
         // What the last block did not use (an unfinished line, a CR that may begin a CR LF) moves to the front
         // and is cut again with the bytes that follow; only the bytes after scanned_ are looked at again.
-        if (consumed_ != 0) {
-            std::memmove(buffer_.get(), buffer_.get() + consumed_, filled_ - consumed_);
-            filled_ -= consumed_;
-            consumed_ = 0;
-        }
-        if (ended_ && filled_ == 0) {
+        if (!Fill()) {
             return false;
-        }
-        if (!ended_) {
-            if (filled_ == capacity_) {
-                GrowForLongLine();
-            }
-            const std::size_t got = input_->Read(buffer_.get() + filled_, capacity_ - filled_);
-            if (got == 0) {
-                ended_ = true;
-            } else if (const void* nul = std::memchr(buffer_.get() + filled_, '\0', got)) {
-                filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
-                ended_ = true; // a NUL ends the text; nothing after it is read
-            } else {
-                filled_ += got;
-            }
         }
         spans_.clear();
         const std::size_t rest = detail::CutLines(
@@ -130,27 +135,8 @@ bool LineStream::Next(LineBlock& block) {
 
 bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
     for (;;) {
-        if (consumed_ != 0) {
-            std::memmove(buffer_.get(), buffer_.get() + consumed_, filled_ - consumed_);
-            filled_ -= consumed_;
-            consumed_ = 0;
-        }
-        if (ended_ && filled_ == 0) {
+        if (!Fill()) {
             return false;
-        }
-        if (!ended_) {
-            if (filled_ == capacity_) {
-                GrowForLongLine();
-            }
-            const std::size_t got = input_->Read(buffer_.get() + filled_, capacity_ - filled_);
-            if (got == 0) {
-                ended_ = true;
-            } else if (const void* nul = std::memchr(buffer_.get() + filled_, '\0', got)) {
-                filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
-                ended_ = true; // a NUL ends the text; nothing after it is read
-            } else {
-                filled_ += got;
-            }
         }
         const char* first = buffer_.get();
         std::size_t stop = filled_;

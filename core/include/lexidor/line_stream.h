@@ -56,6 +56,9 @@ public:
 private:
     LineStream(std::unique_ptr<detail::InputFile> input, std::size_t bufferSize, std::size_t maxLine);
     void GrowForLongLine();
+    // Moves what was not given out to the front and reads on (growing the buffer when one line fills it);
+    // false once the text has ended and nothing is left.
+    bool Fill();
 
     std::unique_ptr<detail::InputFile> input_;
     std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it
