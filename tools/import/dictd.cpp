@@ -32,9 +32,10 @@ int DictdDigit(char c) noexcept {
     return -1;
 }
 
-// Unicode's simple lower case for the letters of Latin scripts (ASCII, Latin-1, Latin Extended-A), which is
-// where dictd's index keys and article heads differ: 'A' -> 'a', 'Č' -> 'č', 'Ÿ' -> 'ÿ'; others unchanged.
-char32_t LatinLower(char32_t c) noexcept {
+// Unicode's simple lower case for the letters of the Latin, Greek and Cyrillic scripts (ASCII, Latin-1, Latin
+// Extended-A, the basic Greek and Cyrillic capitals), which is where dictd's index keys and article heads differ:
+// 'A' -> 'a', 'Č' -> 'č', 'Ÿ' -> 'ÿ', 'Ж' -> 'ж', 'Ё' -> 'ё', 'Σ' -> 'σ'; others unchanged.
+char32_t SimpleLower(char32_t c) noexcept {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
         return c + 0x20;
     }
@@ -46,8 +47,50 @@ char32_t LatinLower(char32_t c) noexcept {
     if (c == 0x178) {
         return 0xFF;
     }
+    if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 0x50;
+    }
     return c;
 }
+
+// Letters and digits, which a search form keeps. Outside ASCII everything from U+00C0 on is taken for a letter
+// except the signs among them: × ÷, the punctuation, symbol and arrow blocks (U+2000-U+2BFF, U+2E00-U+2E7F,
+// U+3000-U+303F) and U+FFFD. C1 controls and the Latin-1 signs (U+0080-U+00BF) are no letters.
+bool IsWordCharacter(char32_t c) noexcept {
+    if (c < 0x80) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+    return c >= 0xC0 && c != 0xD7 && c != 0xF7 && !(c >= 0x2000 && c <= 0x2BFF) && !(c >= 0x2E00 && c <= 0x2E7F) &&
+           !(c >= 0x3000 && c <= 0x303F) && c != 0xFFFD;
+}
+
+bool IsFormBlank(char32_t c) noexcept {
+    return c == ' ' || c == '\t' || c == 0xA0;
+}
+
+// Builds a search form a character at a time: "a ball-" + "park" -> "a ballpark".
+class SearchFormBuilder {
+public:
+    void Add(char32_t c) {
+        if (IsFormBlank(c)) {
+            blank_ = !form_.empty();
+        } else if (IsWordCharacter(c)) {
+            if (blank_) {
+                form_ += ' ';
+                blank_ = false;
+            }
+            AppendUtf8(form_, SimpleLower(c));
+        }
+    }
+    const std::string& Form() const noexcept { return form_; }
+
+private:
+    std::string form_;
+    bool blank_ = false;
+};
 
 bool IsBlank(char c) noexcept {
     return c == ' ' || c == '\t';
@@ -206,30 +249,54 @@ std::string Latin1ToUtf8(std::string_view latin1) {
     return out;
 }
 
-DictdArticle SplitDictdArticle(std::string_view article, std::string_view headword) {
-    auto end = article.find('\n');
-    const auto first = article.substr(0, end);
-    const auto rest = end == std::string_view::npos ? std::string_view() : article.substr(end + 1);
+std::string DictdSearchForm(std::string_view utf8) {
+    SearchFormBuilder form;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        form.Add(DecodeUtf8(utf8, pos));
+    }
+    return form.Form();
+}
 
-    // The first line must begin with the headword, letter for letter up to case, and end or go on with a blank.
-    std::size_t at = 0;
-    std::size_t w = 0;
-    while (at < first.size() && IsBlank(first[at])) {
-        ++at;
-    }
-    while (w < headword.size()) {
-        if (at >= first.size()) {
-            return {{}, article};
-        }
-        if (LatinLower(DecodeUtf8(first, at)) != LatinLower(DecodeUtf8(headword, w))) {
-            return {{}, article};
+bool IsDictdSearchForm(std::string_view utf8) noexcept {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = DecodeUtf8(utf8, pos);
+        if (!IsFormBlank(c) && (!IsWordCharacter(c) || SimpleLower(c) != c)) {
+            return false;
         }
     }
-    const auto tail = first.substr(at);
-    if (!Trim(tail).empty() && !IsBlank(tail.front())) {
-        return {{}, article};
+    return true;
+}
+
+DictdArticle SplitDictdArticle(std::string_view article, std::string_view key) {
+    const auto end = article.find('\n');
+    auto first = article.substr(0, end);
+    if (first.ends_with('\r')) {
+        first.remove_suffix(1);
     }
-    return {Trim(tail), rest};
+    const auto body = end == std::string_view::npos ? std::string_view() : article.substr(end + 1);
+
+    // The line's search form grows a character at a time; at each end of a word it is compared with the key's,
+    // and the scan stops as soon as it is no longer a start of it.
+    const auto wanted = DictdSearchForm(key);
+    SearchFormBuilder form;
+    std::size_t headEnd = std::string_view::npos;
+    for (std::size_t pos = 0; pos < first.size();) {
+        const char32_t c = DecodeUtf8(first, pos);
+        form.Add(c);
+        const auto& have = form.Form();
+        if (have.size() > wanted.size() || wanted.compare(0, have.size(), have) != 0) {
+            break;
+        }
+        std::size_t next = pos;
+        const bool wordEnd = !IsFormBlank(c) && (pos == first.size() || IsFormBlank(DecodeUtf8(first, next)));
+        if (wordEnd && have.size() == wanted.size()) {
+            headEnd = pos;
+        }
+    }
+    if (headEnd == std::string_view::npos) {
+        return {false, {}, {}, article};
+    }
+    return {true, Trim(first.substr(0, headEnd)), Trim(first.substr(headEnd)), body};
 }
 
 } // namespace lexidor::import

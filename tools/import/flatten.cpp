@@ -47,6 +47,21 @@ bool IsBlank(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
 }
 
+bool IsC1OrNoBreak(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0xA0;
+}
+
+// Whether Windows-1250 bytes are exactly the given UTF-8 text; false too when a decomposed letter was composed.
+bool SameAsCp1250(std::string_view utf8, std::string_view cp1250) {
+    std::size_t pos = 0;
+    for (const char byte : cp1250) {
+        if (pos >= utf8.size() || DecodeUtf8(utf8, pos) != Cp1250ToUnicode(static_cast<unsigned char>(byte))) {
+            return false;
+        }
+    }
+    return pos == utf8.size();
+}
+
 bool IsCharacter(std::uint32_t value) {
     return value != 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
 }
@@ -281,12 +296,27 @@ char32_t ComposeCharacter(char32_t base, char32_t mark) noexcept {
     return it->composed;
 }
 
-void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::string_view where) {
-    if (meaning && (character == '\n' || character == '\r')) {
+void Cp1250Writer::NoteBlank(char32_t character, std::string_view where) {
+    auto& entry = changed_[character];
+    if (entry.count++ == 0) {
+        entry.with = " ";
+        entry.example = where;
+    }
+    ++changedTotal_;
+}
+
+void Cp1250Writer::Put(std::string& out, char32_t character, Mode mode, std::string_view where) {
+    if (mode == Mode::Meaning && (character == '\n' || character == '\r')) {
         out += '\n';
         return;
     }
-    if (meaning && IsBlank(character)) {
+    const bool blank = mode == Mode::Meaning
+                           ? IsBlank(character)
+                           : mode == Mode::Headword && (character == '\t' || IsC1OrNoBreak(character));
+    if (blank) {
+        if (character != ' ' && character != '\t') {
+            NoteBlank(character, where);
+        }
         out += ' ';
         return;
     }
@@ -307,7 +337,7 @@ void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::
     ++total_;
 }
 
-void Cp1250Writer::Append(std::string& out, std::string_view utf8, bool meaning, std::string_view where) {
+void Cp1250Writer::Append(std::string& out, std::string_view utf8, Mode mode, std::string_view where) {
     char32_t pending = 0;
     bool havePending = false;
     std::size_t pos = 0;
@@ -324,24 +354,49 @@ void Cp1250Writer::Append(std::string& out, std::string_view utf8, bool meaning,
             }
         }
         if (havePending) {
-            Put(out, pending, meaning, where);
+            Put(out, pending, mode, where);
         }
         pending = c;
         havePending = true;
     }
     if (havePending) {
-        Put(out, pending, meaning, where);
+        Put(out, pending, mode, where);
     }
 }
 
 void Cp1250Writer::AppendText(std::string& out, std::string_view utf8, std::string_view where) {
-    Append(out, utf8, false, where);
+    Append(out, utf8, Mode::Text, where);
+}
+
+Cp1250Writer::HeadwordChanges Cp1250Writer::AppendHeadword(std::string& out, std::string_view utf8,
+                                                           std::string_view where) {
+    const auto start = out.size();
+    Append(out, utf8, Mode::Headword, where);
+    // Collapse and trim the blanks in place.
+    std::size_t to = start;
+    bool blank = false;
+    for (std::size_t from = start; from < out.size(); ++from) {
+        if (out[from] == ' ') {
+            blank = to > start;
+            continue;
+        }
+        if (blank) {
+            out[to++] = ' ';
+            blank = false;
+        }
+        out[to++] = out[from];
+    }
+    HeadwordChanges changes;
+    changes.trimmed = to != out.size();
+    out.resize(to);
+    changes.changed = !SameAsCp1250(utf8, std::string_view(out).substr(start));
+    return changes;
 }
 
 std::string Cp1250Writer::Meaning(const std::vector<std::string>& texts, std::string_view where) {
     std::string bytes;
     for (const auto& text : texts) {
-        Append(bytes, text, true, where);
+        Append(bytes, text, Mode::Meaning, where);
         bytes += '\n';
     }
     std::string meaning;

@@ -46,6 +46,15 @@ public:
     // "Māori" -> "Maori" (one ā replaced). Invalid UTF-8 counts as U+FFFD and becomes "?".
     void AppendText(std::string& out, std::string_view utf8, std::string_view where);
 
+    // AppendText for a headword, which a reader types: tabs, no-break spaces and C1 controls become blanks (the
+    // last two counted in Changed), and the blanks are collapsed and trimmed.
+    // " aber\u00A0 dalli " -> "aber dalli" {trimmed, changed}; "Māori" -> "Maori" {changed}; "dům" -> "dům" {}.
+    struct HeadwordChanges {
+        bool trimmed = false; // blanks were dropped at the ends or between words
+        bool changed = false; // the text differs in any way from the UTF-8 it came from
+    };
+    HeadwordChanges AppendHeadword(std::string& out, std::string_view utf8, std::string_view where);
+
     // The meaning of an entry: the fields' texts (as from FlattenField) taken as lines, each line's blanks and
     // control characters collapsed to single blanks and trimmed, empty lines dropped, the rest joined by "; ".
     // {"  a\tb \n\n c", "d"} -> "a b; c; d"
@@ -55,12 +64,21 @@ public:
     const std::map<char32_t, Replaced>& Replacements() const noexcept { return replaced_; }
     std::size_t ReplacedCount() const noexcept { return total_; }
 
+    // Characters the code page holds that became blanks all the same: no-break spaces and control characters
+    // other than tab, CR and LF, by code point.
+    const std::map<char32_t, Replaced>& Changed() const noexcept { return changed_; }
+    std::size_t ChangedCount() const noexcept { return changedTotal_; }
+
 private:
-    void Put(std::string& out, char32_t character, bool meaning, std::string_view where);
-    void Append(std::string& out, std::string_view utf8, bool meaning, std::string_view where);
+    enum class Mode { Text, Headword, Meaning };
+    void Put(std::string& out, char32_t character, Mode mode, std::string_view where);
+    void Append(std::string& out, std::string_view utf8, Mode mode, std::string_view where);
+    void NoteBlank(char32_t character, std::string_view where);
 
     std::map<char32_t, Replaced> replaced_;
     std::size_t total_ = 0;
+    std::map<char32_t, Replaced> changed_;
+    std::size_t changedTotal_ = 0;
 };
 
 } // namespace lexidor::import
