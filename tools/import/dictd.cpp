@@ -58,7 +58,7 @@ char32_t SimpleLower(char32_t c) noexcept {
 
 // Letters and digits, which a search form keeps. Outside ASCII everything from U+00C0 on is taken for a letter
 // except the signs among them: × ÷, the punctuation, symbol and arrow blocks (U+2000-U+2BFF, U+2E00-U+2E7F,
-// U+3000-U+303F) and U+FFFD. C1 controls and the Latin-1 signs (U+0080-U+00BF) are no letters.
+// U+3000-U+303F) and U+FFFD. The Latin-1 signs (U+00A1-U+00BF) are no letters.
 bool IsWordCharacter(char32_t c) noexcept {
     if (c < 0x80) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -67,8 +67,10 @@ bool IsWordCharacter(char32_t c) noexcept {
            !(c >= 0x3000 && c <= 0x303F) && c != 0xFFFD;
 }
 
+// Blanks, no-break spaces and control characters (C0, DEL, C1) all part words, in a key as in an article, where
+// they become blanks too: "Fernseh\u0085 /fˈɛɾnzeː/" is the headword "Fernseh" and its pronunciation.
 bool IsFormBlank(char32_t c) noexcept {
-    return c == ' ' || c == '\t' || c == 0xA0;
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
 }
 
 // Builds a search form a character at a time: "a ball-" + "park" -> "a ballpark".

@@ -100,9 +100,9 @@ std::string DictdMetaName(std::string_view word);
 std::string Latin1ToUtf8(std::string_view latin1);
 
 // The search form dictd's tools make of a headword for the index: lower case, letters and digits kept, every other
-// character dropped, blanks (space, tab, no-break space) collapsed to one and trimmed. UTF-8 in and out:
-// "New York City" -> "new york city", "a ball-park figure" -> "a ballpark figure", "… aber dalli!" -> "aber dalli",
-// "Fernseh\u0085" -> "fernseh" (a C1 control is no letter either).
+// character dropped, blanks (space, tab, no-break space, and control characters, which the import makes blanks)
+// collapsed to one and trimmed. UTF-8 in and out: "New York City" -> "new york city", "a ball-park figure" ->
+// "a ballpark figure", "… aber dalli!" -> "aber dalli", "Fernseh\u0085" -> "fernseh".
 std::string DictdSearchForm(std::string_view utf8);
 // Whether a key can be a search form as the index holds it: no capital letter, nothing but letters, digits and
 // blanks. "new york city", " vielleicht " -> true; "Aard-vark", "Ae" -> false (the index holds them as written).

@@ -249,6 +249,10 @@ std::string FlattenField(char type, std::string_view utf8) {
     }
 }
 
+bool IsHeadwordBlank(char32_t character) noexcept {
+    return character == ' ' || character == '\t' || IsC1OrNoBreak(character);
+}
+
 std::size_t DecodeNumericReferences(std::string& utf8) {
     if (utf8.find("&#") == std::string::npos) {
         return 0;
@@ -310,9 +314,8 @@ void Cp1250Writer::Put(std::string& out, char32_t character, Mode mode, std::str
         out += '\n';
         return;
     }
-    const bool blank = mode == Mode::Meaning
-                           ? IsBlank(character)
-                           : mode == Mode::Headword && (character == '\t' || IsC1OrNoBreak(character));
+    const bool blank =
+        mode == Mode::Meaning ? IsBlank(character) : mode == Mode::Headword && IsHeadwordBlank(character);
     if (blank) {
         if (character != ' ' && character != '\t') {
             NoteBlank(character, where);

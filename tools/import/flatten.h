@@ -33,6 +33,10 @@ std::optional<std::u32string_view> FoldCharacter(char32_t character) noexcept;
 // Base letter + combining mark -> composed letter: ('e', U+0301) -> 'é'; 0 when they do not compose.
 char32_t ComposeCharacter(char32_t base, char32_t mark) noexcept;
 
+// The characters a headword loses at its ends and has collapsed between its words: blank, tab, no-break space, C1
+// controls.
+bool IsHeadwordBlank(char32_t character) noexcept;
+
 // Converts UTF-8 to Windows-1250 with one replacement policy for every text of an import, and keeps count.
 class Cp1250Writer {
 public:

@@ -77,7 +77,7 @@ const char* FieldTypeName(char type) {
 const char* SkipText(SkipReason reason) {
     switch (reason) {
     case SkipReason::EmptyHeadword:
-        return "with an empty headword";
+        return "with an empty headword or one of blanks alone";
     case SkipReason::SeparatorInHeadword:
         return "whose headword holds \"¤\"";
     case SkipReason::LineBreakInHeadword:
@@ -88,7 +88,11 @@ const char* SkipText(SkipReason reason) {
 
 // Why a headword cannot be written (it would break the line format); nullopt when it can.
 std::optional<SkipReason> CheckHeadword(std::string_view word) {
-    if (word.empty()) {
+    bool blank = true;
+    for (std::size_t pos = 0; pos < word.size() && blank;) {
+        blank = IsHeadwordBlank(DecodeUtf8(word, pos));
+    }
+    if (blank) {
         return SkipReason::EmptyHeadword;
     }
     if (word.find("\xC2\xA4") != std::string_view::npos) {
@@ -160,19 +164,15 @@ private:
     std::map<std::string, Form> changed_;
 };
 
-// Writes a headword into headword (emptied first) and notes what changed it. False when nothing is left of it.
-bool MakeHeadword(Cp1250Writer& writer, std::string& headword, std::string_view utf8, std::string_view shown,
+// Writes a headword that passed CheckHeadword into headword (emptied first) and notes what changed it.
+void MakeHeadword(Cp1250Writer& writer, std::string& headword, std::string_view utf8, std::string_view shown,
                   ImportSummary& summary, EqualHeadwords& equal) {
     headword.clear();
     const auto changes = writer.AppendHeadword(headword, utf8, shown);
-    if (headword.empty()) {
-        return false;
-    }
     if (changes.trimmed) {
         Note(summary.trimmed, Quoted(utf8));
     }
     equal.Add(headword, utf8, changes.changed);
-    return true;
 }
 
 bool IsSameEntry(const IdxEntry& a, const IdxEntry& b) {
@@ -313,10 +313,10 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
             throw InputError(files.dict, number + " \"" + word + "\": " + e.what());
         }
 
-        if (auto skip = CheckHeadword(headword);
-            skip || !MakeHeadword(writer, written, headword, word, summary, equal)) {
-            NoteSkipped(summary, skip.value_or(SkipReason::EmptyHeadword), number, word);
+        if (const auto skip = CheckHeadword(headword)) {
+            NoteSkipped(summary, *skip, number, word);
         } else {
+            MakeHeadword(writer, written, headword, word, summary, equal);
             texts.clear();
             for (const auto& field : fields) {
                 if (IsTextField(field.type)) {
@@ -443,11 +443,10 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
             const bool fromLine = parts.repeatsKey && parts.headword != key && IsDictdSearchForm(key);
             const std::string_view shownWord = fromLine ? parts.headword : std::string_view(key);
             const auto shown = Printable(shownWord);
-            auto skip = CheckHeadword(shownWord);
-            if (skip || !MakeHeadword(writer, headword, shownWord, shown, summary, equal)) {
-                NoteSkipped(summary, skip.value_or(SkipReason::EmptyHeadword), "line " + std::to_string(entry.line),
-                            shown);
+            if (const auto skip = CheckHeadword(shownWord)) {
+                NoteSkipped(summary, *skip, "line " + std::to_string(entry.line), shown);
             } else {
+                MakeHeadword(writer, headword, shownWord, shown, summary, equal);
                 if (fromLine) {
                     Note(summary.fromHeadLine, Quoted(key) + " -> " + Quoted(shownWord));
                 } else if (!parts.repeatsKey) {
@@ -495,7 +494,7 @@ std::string SummaryText(const ImportSummary& s) {
         text +=
             "Not imported: " + Plural(s.metaEntries, "entry", "entries") + " describing the dictionary (00database...";
         if (s.metaAliases.count > 0) {
-            text += ", and " + std::to_string(s.metaAliases.count) + " other names for their articles" +
+            text += ", and " + Plural(s.metaAliases.count, "other name", "other names") + " for their articles" +
                     examples(s.metaAliases);
         }
         text += "); its short name is \"" + s.bookname + "\", its URL \"" + s.url + "\".\n";
