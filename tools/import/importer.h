@@ -53,7 +53,8 @@ struct ImportSummary {
 // the callback may write out what is there and empty it.
 using ImportProgress = std::function<void(std::size_t done, std::size_t total)>;
 
-// Reads the dictionary named by its .ifo and appends the lexidor.dat bytes to out. Throws InputError
+// Reads the dictionary named by its .ifo and appends the lexidor.dat bytes to out, a line an entry; an entry
+// identical to the one before it (headword, offset, size) is left out. Throws InputError
 // (`<file>: <fault>`) when a file is missing or corrupt: bad first line of the .ifo, unsupported version, a
 // .idx whose size differs from idxfilesize or whose entry count differs from wordcount, a truncated .idx entry,
 // an entry lying beyond the end of the .dict, a broken article, a broken gzip stream.
