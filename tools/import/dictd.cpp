@@ -73,24 +73,25 @@ bool IsFormBlank(char32_t c) noexcept {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
 }
 
-// Builds a search form a character at a time: "a ball-" + "park" -> "a ballpark".
-class SearchFormBuilder {
+// Makes a search form a character at a time, handing each character of the form to emit:
+// "a ball-park" -> 'a', ' ', 'b', 'a', 'l', 'l', 'p', 'a', 'r', 'k'.
+class SearchFormMaker {
 public:
-    void Add(char32_t c) {
+    template <class Emit> void Add(char32_t c, Emit&& emit) {
         if (IsFormBlank(c)) {
-            blank_ = !form_.empty();
+            blank_ = started_;
         } else if (IsWordCharacter(c)) {
             if (blank_) {
-                form_ += ' ';
+                emit(U' ');
                 blank_ = false;
             }
-            AppendUtf8(form_, SimpleLower(c));
+            started_ = true;
+            emit(SimpleLower(c));
         }
     }
-    const std::string& Form() const noexcept { return form_; }
 
 private:
-    std::string form_;
+    bool started_ = false;
     bool blank_ = false;
 };
 
@@ -252,11 +253,12 @@ std::string Latin1ToUtf8(std::string_view latin1) {
 }
 
 std::string DictdSearchForm(std::string_view utf8) {
-    SearchFormBuilder form;
+    std::string form;
+    SearchFormMaker maker;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        form.Add(DecodeUtf8(utf8, pos));
+        maker.Add(DecodeUtf8(utf8, pos), [&](char32_t c) { AppendUtf8(form, c); });
     }
-    return form.Form();
+    return form;
 }
 
 bool IsDictdSearchForm(std::string_view utf8) noexcept {
@@ -277,21 +279,32 @@ DictdArticle SplitDictdArticle(std::string_view article, std::string_view key) {
     }
     const auto body = end == std::string_view::npos ? std::string_view() : article.substr(end + 1);
 
-    // The line's search form grows a character at a time; at each end of a word it is compared with the key's,
-    // and the scan stops as soon as it is no longer a start of it.
+    // The line's search form is compared with the key's a character at a time, and at each end of a word whether
+    // all of the key's is matched; the scan stops at the first difference.
     const auto wanted = DictdSearchForm(key);
-    SearchFormBuilder form;
+    SearchFormMaker maker;
+    std::size_t matched = 0; // bytes of wanted
+    bool differs = false;
+    std::string piece;
+    const auto compare = [&](char32_t c) {
+        piece.clear();
+        AppendUtf8(piece, c);
+        if (differs || wanted.compare(matched, piece.size(), piece) != 0) {
+            differs = true;
+        } else {
+            matched += piece.size();
+        }
+    };
     std::size_t headEnd = std::string_view::npos;
     for (std::size_t pos = 0; pos < first.size();) {
         const char32_t c = DecodeUtf8(first, pos);
-        form.Add(c);
-        const auto& have = form.Form();
-        if (have.size() > wanted.size() || wanted.compare(0, have.size(), have) != 0) {
+        maker.Add(c, compare);
+        if (differs) {
             break;
         }
         std::size_t next = pos;
         const bool wordEnd = !IsFormBlank(c) && (pos == first.size() || IsFormBlank(DecodeUtf8(first, next)));
-        if (wordEnd && have.size() == wanted.size()) {
+        if (wordEnd && matched == wanted.size()) {
             headEnd = pos;
         }
     }

@@ -41,6 +41,13 @@ void Note(ImportSummary::Examples& examples, std::string example) {
     }
 }
 
+// Note for counts of many entries: the example is made only while one is wanted.
+template <class MakeExample> void NoteWith(ImportSummary::Examples& examples, MakeExample&& make) {
+    if (examples.count++ < kExamples) {
+        examples.examples.push_back(make());
+    }
+}
+
 std::string Plural(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -132,6 +139,9 @@ public:
 
     // "2 headwords became equal", e.g. `"ENTÊTEUR", "ENTETEUR" -> "ENTETEUR"`.
     void Report(ImportSummary::Examples& equal) {
+        if (changed_.empty()) {
+            return; // nothing was made equal to anything
+        }
         std::sort(hashes_.begin(), hashes_.end());
         for (const auto& [written, form] : changed_) {
             const auto [first, last] = std::equal_range(hashes_.begin(), hashes_.end(), Hash(written));
@@ -170,7 +180,7 @@ void MakeHeadword(Cp1250Writer& writer, std::string& headword, std::string_view 
     headword.clear();
     const auto changes = writer.AppendHeadword(headword, utf8, shown);
     if (changes.trimmed) {
-        Note(summary.trimmed, Quoted(utf8));
+        NoteWith(summary.trimmed, [&] { return Quoted(utf8); });
     }
     equal.Add(headword, utf8, changes.changed);
 }
@@ -448,9 +458,9 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
             } else {
                 MakeHeadword(writer, headword, shownWord, shown, summary, equal);
                 if (fromLine) {
-                    Note(summary.fromHeadLine, Quoted(key) + " -> " + Quoted(shownWord));
+                    NoteWith(summary.fromHeadLine, [&] { return Quoted(key) + " -> " + Quoted(shownWord); });
                 } else if (!parts.repeatsKey) {
-                    Note(summary.keysKept, Quoted(key));
+                    NoteWith(summary.keysKept, [&] { return Quoted(key); });
                 }
                 AppendDictdEntry(writer, out, parts, shown, headword, open, openHasMeaning, summary);
             }
