@@ -78,6 +78,18 @@ bool IsFormBlank(char32_t c) noexcept {
 class SearchFormMaker {
 public:
     template <class Emit> void Add(char32_t c, Emit&& emit) {
+        if (c > ' ' && c < 0x7F) { // the common case first
+            const bool upper = c >= 'A' && c <= 'Z';
+            if (upper || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+                if (blank_) {
+                    emit(U' ');
+                    blank_ = false;
+                }
+                started_ = true;
+                emit(upper ? c + ('a' - 'A') : c);
+            }
+            return;
+        }
         if (IsFormBlank(c)) {
             blank_ = started_;
         } else if (IsWordCharacter(c)) {
@@ -256,7 +268,13 @@ std::string DictdSearchForm(std::string_view utf8) {
     std::string form;
     SearchFormMaker maker;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        maker.Add(DecodeUtf8(utf8, pos), [&](char32_t c) { AppendUtf8(form, c); });
+        maker.Add(DecodeUtf8(utf8, pos), [&](char32_t c) {
+            if (c < 0x80) {
+                form += static_cast<char>(c);
+            } else {
+                AppendUtf8(form, c);
+            }
+        });
     }
     return form;
 }
@@ -285,14 +303,17 @@ DictdArticle SplitDictdArticle(std::string_view article, std::string_view key) {
     SearchFormMaker maker;
     std::size_t matched = 0; // bytes of wanted
     bool differs = false;
-    std::string piece;
     const auto compare = [&](char32_t c) {
-        piece.clear();
-        AppendUtf8(piece, c);
-        if (differs || wanted.compare(matched, piece.size(), piece) != 0) {
+        std::size_t next = matched;
+        if (differs || next >= wanted.size()) {
+            differs = true;
+        } else if (c < 0x80) {
+            differs = wanted[next] != static_cast<char>(c);
+            matched += differs ? 0 : 1;
+        } else if (DecodeUtf8(wanted, next) != c) {
             differs = true;
         } else {
-            matched += piece.size();
+            matched = next;
         }
     };
     std::size_t headEnd = std::string_view::npos;
@@ -302,10 +323,11 @@ DictdArticle SplitDictdArticle(std::string_view article, std::string_view key) {
         if (differs) {
             break;
         }
-        std::size_t next = pos;
-        const bool wordEnd = !IsFormBlank(c) && (pos == first.size() || IsFormBlank(DecodeUtf8(first, next)));
-        if (wordEnd && matched == wanted.size()) {
-            headEnd = pos;
+        if (matched == wanted.size() && !IsFormBlank(c)) {
+            std::size_t next = pos;
+            if (pos == first.size() || IsFormBlank(DecodeUtf8(first, next))) {
+                headEnd = pos; // an end of a word
+            }
         }
     }
     if (headEnd == std::string_view::npos) {

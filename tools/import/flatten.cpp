@@ -51,17 +51,6 @@ bool IsC1OrNoBreak(char32_t c) {
     return (c >= 0x80 && c <= 0x9F) || c == 0xA0;
 }
 
-// Whether Windows-1250 bytes are exactly the given UTF-8 text; false too when a decomposed letter was composed.
-bool SameAsCp1250(std::string_view utf8, std::string_view cp1250) {
-    std::size_t pos = 0;
-    for (const char byte : cp1250) {
-        if (pos >= utf8.size() || DecodeUtf8(utf8, pos) != Cp1250ToUnicode(static_cast<unsigned char>(byte))) {
-            return false;
-        }
-    }
-    return pos == utf8.size();
-}
-
 bool IsCharacter(std::uint32_t value) {
     return value != 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
 }
@@ -320,6 +309,7 @@ void Cp1250Writer::Put(std::string& out, char32_t character, Mode mode, std::str
         if (character != ' ' && character != '\t') {
             NoteBlank(character, where);
         }
+        altered_ = altered_ || character != ' ';
         out += ' ';
         return;
     }
@@ -327,6 +317,7 @@ void Cp1250Writer::Put(std::string& out, char32_t character, Mode mode, std::str
         out += static_cast<char>(byte);
         return;
     }
+    altered_ = true;
     const auto fold = FoldCharacter(character);
     const std::u32string_view with = fold ? *fold : U"?";
     for (char32_t c : with) {
@@ -353,6 +344,7 @@ void Cp1250Writer::Append(std::string& out, std::string_view utf8, Mode mode, st
         if (havePending && IsCombining(c)) {
             if (const char32_t composed = ComposeCharacter(pending, c)) {
                 pending = composed;
+                altered_ = true;
                 continue;
             }
         }
@@ -374,6 +366,7 @@ void Cp1250Writer::AppendText(std::string& out, std::string_view utf8, std::stri
 Cp1250Writer::HeadwordChanges Cp1250Writer::AppendHeadword(std::string& out, std::string_view utf8,
                                                            std::string_view where) {
     const auto start = out.size();
+    altered_ = false;
     Append(out, utf8, Mode::Headword, where);
     // Collapse and trim the blanks in place.
     std::size_t to = start;
@@ -392,7 +385,7 @@ Cp1250Writer::HeadwordChanges Cp1250Writer::AppendHeadword(std::string& out, std
     HeadwordChanges changes;
     changes.trimmed = to != out.size();
     out.resize(to);
-    changes.changed = !SameAsCp1250(utf8, std::string_view(out).substr(start));
+    changes.changed = changes.trimmed || altered_;
     return changes;
 }
 

@@ -83,6 +83,7 @@ private:
     std::size_t total_ = 0;
     std::map<char32_t, Replaced> changed_;
     std::size_t changedTotal_ = 0;
+    bool altered_ = false; // a character was replaced, made a blank (other than a blank) or composed
 };
 
 } // namespace lexidor::import

@@ -95,7 +95,9 @@ const char* SkipText(SkipReason reason) {
 
 // Why a headword cannot be written (it would break the line format); nullopt when it can.
 std::optional<SkipReason> CheckHeadword(std::string_view word) {
-    bool blank = true;
+    // A headword of blanks alone is empty too; a first byte of ASCII other than a blank settles it at once.
+    const auto first = static_cast<unsigned char>(word.empty() ? 0 : word[0]);
+    bool blank = first <= ' ' || first >= 0x80;
     for (std::size_t pos = 0; pos < word.size() && blank;) {
         blank = IsHeadwordBlank(DecodeUtf8(word, pos));
     }
