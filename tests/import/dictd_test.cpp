@@ -93,6 +93,15 @@ struct Dictd {
     }
 };
 
+// Writes a dictd dictionary of the entries into a folder of its own and imports it.
+ImportSummary ImportEntries(const std::vector<std::pair<std::string, std::string>>& entries, std::string& out) {
+    Folder dir;
+    Dictd d;
+    d.entries = entries;
+    d.Build();
+    return ImportDictd(d.Write(*dir), out);
+}
+
 TEST(DictdFormat, ReadsBase64Numbers) {
     const std::pair<const char*, std::uint64_t> good[] = {
         {"A", 0},
@@ -295,12 +304,8 @@ TEST(DictdImport, WritesOneLinePerHeadword) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder dir;
-        Dictd d;
-        d.entries = c.entries;
-        d.Build();
         std::string out;
-        const auto summary = ImportDictd(d.Write(*dir), out);
+        const auto summary = ImportEntries(c.entries, out);
         EXPECT_EQ(out, Cp(c.expected));
         EXPECT_EQ(summary.written, c.written);
         EXPECT_EQ(summary.joined, c.joined);
@@ -389,12 +394,8 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder dir;
-        Dictd d;
-        d.entries = c.entries;
-        d.Build();
         std::string out;
-        const auto s = ImportDictd(d.Write(*dir), out);
+        const auto s = ImportEntries(c.entries, out);
         EXPECT_EQ(out, Cp(c.expected));
         EXPECT_EQ(s.written, c.counts.written);
         EXPECT_EQ(s.joined, c.counts.joined);
