@@ -119,8 +119,9 @@ echo
 echo "== Peak memory of a one-shot lookup (goal <= 16 MB whatever the file's size)"
 for args in "-d $real $word" "-d $real -m meaning $word" "-d $dict -n -m meaning $query" "-d $dict --all -j"; do
     kb=$(/usr/bin/time -f %M "$find" $args 2>&1 >/dev/null | tail -1)
+    # (The comparison in parentheses: a bare ">" in printf's arguments would send the line to a file.)
     awk -v kb="$kb" -v args="$args" 'BEGIN { printf "%6.1f MB  lexidor-find %s%s\n", kb / 1024, args,
-        kb > 16 * 1024 ? "   OVER THE GOAL" : "" }'
+        (kb > 16 * 1024 ? "   OVER THE GOAL" : "") }'
 done
 
 # ---- Forgiving lookups: --fold beside the exact search it is built on, and a lookup that names near words ----
