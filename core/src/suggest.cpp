@@ -110,9 +110,7 @@ NearWords::NearWords(std::string_view query) : query_(query), limit_(query.size(
 
 std::size_t NearWords::Distance(std::string_view word) const {
     // A word that begins with the query (folded) is what the reader was typing: as near as the word itself.
-    if (word.size() >= query_.size() && std::equal(query_.begin(), query_.end(), word.begin(), [](char a, char b) {
-            return FoldByte(static_cast<unsigned char>(a)) == FoldByte(static_cast<unsigned char>(b));
-        })) {
+    if (BeginsWithQuery(word)) {
         return 0;
     }
     if (LengthGap(query_.size(), word.size()) > limit_) {
@@ -120,6 +118,23 @@ std::size_t NearWords::Distance(std::string_view word) const {
     }
     return query_.size() <= 64 ? BitParallelDistance(match_, query_.size(), word, limit_)
                                : RowDistance(query_, word, limit_);
+}
+
+bool NearWords::BeginsWithQuery(std::string_view word) const noexcept {
+    if (word.size() < query_.size()) {
+        return false;
+    }
+    if (query_.size() <= 64) {
+        for (std::size_t k = 0; k < query_.size(); ++k) {
+            if ((match_[static_cast<unsigned char>(word[k])] >> k & 1) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return std::equal(query_.begin(), query_.end(), word.begin(), [](char a, char b) {
+        return FoldByte(static_cast<unsigned char>(a)) == FoldByte(static_cast<unsigned char>(b));
+    });
 }
 
 void NearWords::Offer(std::size_t line, std::string_view headword) {

@@ -48,6 +48,7 @@ public:
     const std::vector<Suggestion>& Best() const noexcept { return best_; }
 
 private:
+    bool BeginsWithQuery(std::string_view word) const noexcept;
     std::size_t Distance(std::string_view word) const;
 
     std::string query_;

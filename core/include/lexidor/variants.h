@@ -18,20 +18,29 @@ namespace lexidor {
 //   "abonmá, abonomá, abonnement" -> "abonmá", "abonomá", "abonnement"
 //   "arzen,arzén,arsen" -> "arzen", "arzén", "arsen";  "aftongie," -> "aftongie";  "a. Chr. (n.)" -> itself
 template <typename Visit> void ForEachVariant(std::string_view headword, Visit&& visit) {
-    constexpr std::string_view kBlanks(" \t");
-    std::size_t from = 0;
-    while (from <= headword.size()) {
-        std::size_t to = headword.find(',', from);
-        if (to == std::string_view::npos) {
-            to = headword.size();
+    // One pass of plain loops: headwords are short, and the near-word search runs this on every line.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* p = headword.data();
+    const char* const end = p + headword.size();
+    for (;;) {
+        const char* first = p;
+        while (p != end && *p != ',') {
+            ++p;
         }
-        std::string_view part = headword.substr(from, to - from);
-        const std::size_t first = part.find_first_not_of(kBlanks);
-        if (first != std::string_view::npos) {
-            part = part.substr(first, part.find_last_not_of(kBlanks) - first + 1);
-            visit(part);
+        const char* last = p;
+        while (first != last && blank(*first)) {
+            ++first;
         }
-        from = to + 1;
+        while (last != first && blank(last[-1])) {
+            --last;
+        }
+        if (first != last) {
+            visit(std::string_view(first, static_cast<std::size_t>(last - first)));
+        }
+        if (p == end) {
+            return;
+        }
+        ++p;
     }
 }
 std::vector<std::string_view> HeadwordVariants(std::string_view headword);
