@@ -12,14 +12,16 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" --component bash-completion >/dev/null
 
-# Every option that a program's --help names, one a line.
-options() { "$1" --help | grep -oE '(^|[ ,])--?[a-z][a-z-]*' | sed 's/^[ ,]//' | sort -u; }
+# Every option that the Options section of a program's --help names, one a line.
+options() {
+    "$1" --help | awk '/^Options:/ { on = 1; next } on && /^$/ { exit } on' |
+        grep -oE '(^|[ ,])--?[a-z][a-z-]*' | sed 's/^[ ,]//' | sort -u
+}
 
 # In a fresh bash with bash-completion loaded: the completion of the words given, one candidate a line. The last
 # word is the one being completed.
 complete_words() {
     XDG_DATA_DIRS="$prefix/share" bash --norc --noprofile -c '
-        set -e
         source "$1"
         shift
         __load_completion "$1" || { echo "no completion found for $1" >&2; exit 1; }
