@@ -38,8 +38,9 @@ constexpr const char* kProgram = "lexidor-find";
 
 enum class Format { Entries, Numbers, Json, Count };
 
-// The exact-word mode, beside the four of SearchMode: entries with a spelling variant equal to the query.
-constexpr int kWordMode = 4;
+// The exact-word mode, beside the four of SearchMode: entries with a spelling variant equal to the query. The
+// search answers it with VariantSearch (VariantIndex in a batch); SearchLines itself matches nothing in it.
+constexpr auto kWordMode = static_cast<SearchMode>(4);
 
 // Output gathered in one large block and written with fwrite, flushed whenever the block fills up, so that the
 // memory stays bounded whatever the number of matches.
