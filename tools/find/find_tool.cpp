@@ -54,7 +54,6 @@ public:
             Flush();
         }
     }
-    bool Failed() const { return failed_; }
     void Flush() {
         if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
             failed_ = true;
@@ -282,21 +281,6 @@ void Message(std::FILE* err, const std::string& text) {
     std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
 }
 
-// One line on err naming the near headwords, when there are any.
-void SuggestNearWords(const NearWords& near, std::FILE* err) {
-    if (near.Best().empty()) {
-        return;
-    }
-    std::string text = "nothing found; did you mean: ";
-    for (std::size_t i = 0; i < near.Best().size(); ++i) {
-        if (i > 0) {
-            text += " | "; // headwords hold ", " themselves ("abak, abakus")
-        }
-        AppendCp1250AsUtf8(text, near.Best()[i].word);
-    }
-    Message(err, text);
-}
-
 // Why a query has no Windows-1250 form: "a character that Windows-1250 cannot hold (U+0101) at byte 3".
 std::string QueryFailureText(const Cp1250Failure& failure) {
     char what[64];
@@ -445,7 +429,7 @@ int RunBatch(const std::filesystem::path& path, int mode, bool fold, Format form
     bool refused = false;
     FoundList found;
     const std::vector<std::string_view> queries = SplitLines(input);
-    for (std::size_t i = 0; i < queries.size() && !output.Failed(); ++i) {
+    for (std::size_t i = 0; i < queries.size(); ++i) {
         const std::string_view query = queries[i];
         const auto where = [&] { return "<stdin>:" + std::to_string(i + 1) + ": "; };
         if (!writer.CanWrite(query)) {
@@ -468,6 +452,21 @@ int RunBatch(const std::filesystem::path& path, int mode, bool fold, Format form
         return 2;
     }
     return refused ? 2 : matched ? 0 : 1;
+}
+
+// One line on err naming the near headwords, when there are any.
+void SuggestNearWords(const NearWords& near, std::FILE* err) {
+    if (near.Best().empty()) {
+        return;
+    }
+    std::string text = "nothing found; did you mean: ";
+    for (std::size_t i = 0; i < near.Best().size(); ++i) {
+        if (i > 0) {
+            text += " | "; // headwords hold ", " themselves ("abak, abakus")
+        }
+        AppendCp1250AsUtf8(text, near.Best()[i].word);
+    }
+    Message(err, text);
 }
 
 } // namespace
