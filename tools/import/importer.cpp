@@ -7,6 +7,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
 #include "stardict.h"
+#include "text_table.h"
 
 namespace lexidor::import {
 
@@ -78,6 +79,8 @@ const char* SkipText(SkipReason reason) {
         return "whose headword holds \"¤\"";
     case SkipReason::LineBreakInHeadword:
         return "whose headword holds a line break (CR or LF) or a NUL";
+    case SkipReason::NoSeparator:
+        return "without a tab or \"¤\" between word and meaning";
     }
     return "";
 }
@@ -321,7 +324,42 @@ ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& o
     if (name.ends_with(".index")) {
         return ImportDictd(file, out, progress);
     }
-    throw InputError(file, "the dictionary is named by its .ifo (StarDict) or .index (dictd) file");
+    if (name.ends_with(".tsv") || name.ends_with(".txt")) {
+        return ImportTextTable(file, out, progress);
+    }
+    throw InputError(file, "the dictionary is named by its .ifo (StarDict) or .index (dictd) file, or is a text "
+                           "table ending in .tsv or .txt");
+}
+
+ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const ImportProgress& progress) {
+    const TextTable table = ReadTextTable(ReadFile(file), file);
+    ImportSummary summary;
+    summary.bookname = PathToUtf8(file.stem());
+    summary.encoding = TableEncodingName(table.encoding);
+    summary.entries = table.rows.size() + table.noSeparator.size();
+    Cp1250Writer writer;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const TableRow& row = table.rows[i];
+        const std::string word = Printable(row.word);
+        if (const auto skip = CheckHeadword(row.word)) {
+            NoteSkipped(summary, *skip, "line " + std::to_string(row.line), word);
+        } else {
+            writer.AppendText(out, row.word, word);
+            out += '\xA4';
+            writer.AppendText(out, row.meaning, word);
+            out += "\r\n";
+            ++summary.written;
+        }
+        if (progress) {
+            progress(i + 1, table.rows.size());
+        }
+    }
+    for (const std::size_t line : table.noSeparator) {
+        Note(summary.skipped[SkipReason::NoSeparator], "line " + std::to_string(line));
+    }
+    summary.replaced = writer.Replacements();
+    summary.replacedCount = writer.ReplacedCount();
+    return summary;
 }
 
 std::string SummaryText(const ImportSummary& s) {
@@ -329,6 +367,9 @@ std::string SummaryText(const ImportSummary& s) {
     text += "Imported \"" + Printable(s.bookname) + "\": " + Plural(s.written, "entry", "entries") + " written, " +
             std::to_string(s.SkippedCount()) + " skipped, " + Plural(s.replacedCount, "character", "characters") +
             " replaced.\n";
+    if (!s.encoding.empty()) {
+        text += "Read as " + s.encoding + ".\n";
+    }
     if (s.metaEntries > 0) {
         text += "Not imported: " + Plural(s.metaEntries, "entry", "entries") +
                 " describing the dictionary (00database...); its short name is \"" + s.bookname + "\", its URL \"" +
