@@ -1,0 +1,290 @@
+#include "checker.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "lexidor/cp1250.h"
+
+namespace lexidor::check {
+
+namespace {
+
+constexpr std::size_t kShownWord = 40; // bytes of a word a message quotes
+
+// The open-addressing table of headwords seen: a million lines cost one probe each, no allocation per word.
+class WordTable {
+public:
+    explicit WordTable(std::size_t words) {
+        std::size_t size = 16;
+        while (size < 2 * words) {
+            size *= 2;
+        }
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+    }
+    // The 0-based line of the first word equal to word, or kNone after recording it at line.
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t FirstOrAdd(std::string_view word, std::size_t line, const Dictionary& dictionary) {
+        const std::uint64_t hash = Hash(word);
+        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.line == kNone) {
+                slot = {hash, line};
+                return kNone;
+            }
+            if (slot.hash == hash && EntryWord(dictionary[slot.line]) == word) {
+                return slot.line;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::size_t line = kNone;
+    };
+    static std::uint64_t Hash(std::string_view word) noexcept {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull ^ word.size();
+        std::size_t i = 0;
+        for (; i + 8 <= word.size(); i += 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, word.data() + i, 8);
+            h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, word.data() + i, word.size() - i);
+        h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 29);
+    }
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+};
+
+constexpr bool IsUndefined(unsigned char byte) noexcept {
+    return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
+}
+
+// Calls found(offset) for every byte of text that Windows-1250 leaves undefined. They all lie above 0x7F, so
+// sixteen bytes of ASCII at a time are passed over.
+template <typename Found> void FindUndefinedBytes(std::string_view text, Found&& found) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        for (unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0; high &= high - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(high));
+            if (IsUndefined(static_cast<unsigned char>(text[at]))) {
+                found(at);
+            }
+        }
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (IsUndefined(static_cast<unsigned char>(text[i]))) {
+            found(i);
+        }
+    }
+}
+
+enum class LineEnd { None, CrLf, Lf, Cr };
+
+// The break that ends the line whose bytes end at offset end, by the line cutter's rules.
+LineEnd LineEndAt(std::string_view text, std::size_t end) noexcept {
+    if (end >= text.size()) {
+        return LineEnd::None;
+    }
+    if (text[end] == '\r') {
+        return end + 1 < text.size() && text[end + 1] == '\n' ? LineEnd::CrLf : LineEnd::Cr;
+    }
+    return LineEnd::Lf;
+}
+
+const char* LineEndName(LineEnd end) noexcept {
+    return end == LineEnd::CrLf ? "CR LF" : end == LineEnd::Lf ? "LF" : "CR";
+}
+
+std::string Quoted(std::string_view bytes, bool utf8) {
+    std::string text = "\"";
+    const bool cut = bytes.size() > kShownWord;
+    if (cut) {
+        bytes = bytes.substr(0, kShownWord);
+        if (utf8) {
+            while (!bytes.empty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80) {
+                bytes.remove_suffix(1); // not in the middle of a character
+            }
+            if (!bytes.empty() && static_cast<unsigned char>(bytes.back()) >= 0xC0) {
+                bytes.remove_suffix(1);
+            }
+        }
+    }
+    if (utf8) {
+        text += bytes;
+    } else {
+        AppendCp1250AsUtf8(text, bytes);
+    }
+    return text + (cut ? "...\"" : "\"");
+}
+
+std::string Hex(unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+}
+
+} // namespace
+
+const char* ProblemName(ProblemKind kind) noexcept {
+    switch (kind) {
+    case ProblemKind::Utf8:
+        return "utf8";
+    case ProblemKind::NoSeparator:
+        return "no-separator";
+    case ProblemKind::EmptyLine:
+        return "empty-line";
+    case ProblemKind::EmptyWord:
+        return "empty-word";
+    case ProblemKind::EmptyMeaning:
+        return "empty-meaning";
+    case ProblemKind::Duplicate:
+        return "duplicate";
+    case ProblemKind::Nul:
+        return "nul";
+    case ProblemKind::UndefinedByte:
+        return "undefined-byte";
+    case ProblemKind::Blanks:
+        return "blanks";
+    case ProblemKind::LineEnd:
+        return "line-end";
+    }
+    return "";
+}
+
+CheckResult CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize) {
+    CheckResult result;
+    const std::string_view text = dictionary.Text();
+    const auto spans = dictionary.Spans();
+    const std::size_t count = dictionary.Count();
+    result.lines = count;
+    auto report = [&](std::size_t line, ProblemKind kind, std::string message) {
+        result.problems.push_back({line, kind, std::move(message)});
+    };
+    auto lineOf = [&](std::size_t offset) { // 1-based; offsets inside a line only
+        const auto it = std::partition_point(spans.begin(), spans.end(), [&](const Dictionary::Span& span) {
+            return span.offset + span.length < offset;
+        });
+        return static_cast<std::size_t>(it - spans.begin()) + 1;
+    };
+
+    const Utf8Scan scan = ScanUtf8(text);
+    result.utf8 = scan.valid && scan.firstMultiByte != Utf8Scan::npos;
+    if (result.utf8) {
+        std::size_t pos = scan.firstMultiByte;
+        std::string sample;
+        AppendUtf8(sample, DecodeUtf8(text, pos));
+        std::string misread;
+        AppendCp1250AsUtf8(misread, text.substr(scan.firstMultiByte, pos - scan.firstMultiByte));
+        report(lineOf(scan.firstMultiByte), ProblemKind::Utf8,
+               "the file is UTF-8, not Windows-1250: \"" + sample + "\" shows as \"" + misread +
+                   "\" and every accented letter as two wrong ones. Convert it: copy it to a name ending in .txt "
+                   "and run lexidor-import --force NAME.txt lexidor.dat");
+    } else {
+        // In UTF-8 these bytes are parts of characters; in Windows-1250 they are none.
+        std::size_t lastLine = 0;
+        FindUndefinedBytes(text, [&](std::size_t at) {
+            const std::size_t line = lineOf(at);
+            if (line != lastLine) { // one report a line
+                lastLine = line;
+                report(line, ProblemKind::UndefinedByte,
+                       "byte " + Hex(static_cast<unsigned char>(text[at])) + " at column " +
+                           std::to_string(at - spans[line - 1].offset + 1) + " has no character in Windows-1250");
+            }
+        });
+    }
+
+    WordTable words(count);
+    LineEnd firstEnd = LineEnd::None; // of the first line that ends in CR LF or LF
+    std::size_t firstEndLine = 0;
+    std::size_t otherEnds = 0, firstOtherLine = 0;
+    LineEnd previousEnd = LineEnd::None;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t line = i + 1;
+        const std::string_view bytes = dictionary[i];
+        const LineEnd end = LineEndAt(text, spans[i].offset + spans[i].length);
+        bool told = false; // the empty line an LF CR makes is reported once, as that
+        if (end == LineEnd::Cr) {
+            told = bytes.empty() && previousEnd == LineEnd::Lf;
+            report(line, ProblemKind::LineEnd,
+                   told ? "LF CR: the CR after the line break before makes this empty line; write CR LF"
+                        : "a lone CR ends this line; write CR LF");
+        } else if (end != LineEnd::None) {
+            if (firstEnd == LineEnd::None) {
+                firstEnd = end;
+                firstEndLine = line;
+            } else if (end != firstEnd && otherEnds++ == 0) {
+                firstOtherLine = line;
+            }
+        }
+        previousEnd = end;
+
+        if (bytes.empty()) {
+            if (!told) {
+                report(line, ProblemKind::EmptyLine, "empty line: no word and no meaning");
+            }
+            continue;
+        }
+        const char* separator =
+            static_cast<const char*>(std::memchr(bytes.data(), static_cast<unsigned char>(kSeparator), bytes.size()));
+        if (separator == nullptr) {
+            report(line, ProblemKind::NoSeparator,
+                   "no \"¤\" between word and meaning: the whole line is the meaning of an empty word");
+            continue;
+        }
+        const std::string_view word = bytes.substr(0, static_cast<std::size_t>(separator - bytes.data()));
+        if (word.empty()) {
+            report(line, ProblemKind::EmptyWord, "empty word before \"¤\"");
+        } else if (const std::size_t first = words.FirstOrAdd(word, i, dictionary); first != WordTable::kNone) {
+            report(line, ProblemKind::Duplicate,
+                   "duplicate headword " + Quoted(word, result.utf8) + " (first at line " + std::to_string(first + 1) +
+                       ")");
+        }
+        if (separator + 1 == bytes.data() + bytes.size()) {
+            report(line, ProblemKind::EmptyMeaning, "empty meaning after \"¤\"");
+        }
+        auto blank = [](char c) { return c == ' ' || c == '\t'; };
+        if (!word.empty() && (blank(word.front()) || blank(word.back()))) {
+            report(line, ProblemKind::Blanks,
+                   "blanks around the word " + Quoted(word, result.utf8) + ": a lookup must type them too");
+        }
+    }
+    if (otherEnds > 0) {
+        report(firstOtherLine, ProblemKind::LineEnd,
+               std::string("mixed line ends: this line ends in ") + (firstEnd == LineEnd::CrLf ? "LF" : "CR LF") +
+                   ", line " + std::to_string(firstEndLine) + " in " + LineEndName(firstEnd) + " (" +
+                   std::to_string(otherEnds) + (otherEnds == 1 ? " line ends" : " lines end") + " so)");
+    }
+
+    if (fileSize > text.size()) {
+        // The line the NUL lies on: after the last line, every further break began another (empty) line.
+        std::size_t pos = count > 0 ? spans[count - 1].offset + spans[count - 1].length : 0;
+        std::size_t breaks = 0;
+        while (pos < text.size()) {
+            pos += LineEndAt(text, pos) == LineEnd::CrLf ? 2 : 1;
+            ++breaks;
+        }
+        const std::size_t line = count == 0 ? breaks + 1 : count + breaks;
+        report(line, ProblemKind::Nul,
+               "a NUL byte: nothing after it is read (" + std::to_string(fileSize - text.size() - 1) + " more bytes)");
+    }
+
+    std::stable_sort(result.problems.begin(), result.problems.end(),
+                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    return result;
+}
+
+} // namespace lexidor::check
