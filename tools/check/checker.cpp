@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,38 +18,22 @@ namespace {
 
 constexpr std::size_t kShownWord = 40; // bytes of a word a message quotes
 
-// The open-addressing table of headwords seen: a million lines cost one probe each, no allocation per word.
-class WordTable {
+// Finds the headwords an earlier line already has, in two passes that touch little memory: a table holding every
+// word of a million lines would miss the cache at every probe and cost thousands of first-touch page faults.
+// The first pass marks each word's hash in a bit set and notes the hashes met twice; only the words of those
+// (the duplicates and a few that share a hash with another) are compared in the second pass, in line order, so the
+// first of equal words is the one found first.
+class DuplicateFinder {
 public:
-    explicit WordTable(std::size_t words) {
-        std::size_t size = 16;
-        while (size < 2 * words) {
-            size *= 2;
+    explicit DuplicateFinder(std::size_t words) {
+        std::size_t bits = std::size_t{1} << 16;
+        while (bits < 16 * words) { // about one word in sixteen shares its bit with another
+            bits *= 2;
         }
-        slots_.assign(size, Slot{});
-        mask_ = size - 1;
+        seen_.assign(bits / 64, 0);
+        twice_.assign(bits / 64, 0);
+        mask_ = bits - 1;
     }
-    // The 0-based line of the first word equal to word, or kNone after recording it at line.
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t FirstOrAdd(std::string_view word, std::size_t line, const Dictionary& dictionary) {
-        const std::uint64_t hash = Hash(word);
-        for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.line == kNone) {
-                slot = {hash, line};
-                return kNone;
-            }
-            if (slot.hash == hash && EntryWord(dictionary[slot.line]) == word) {
-                return slot.line;
-            }
-        }
-    }
-
-private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::size_t line = kNone;
-    };
     static std::uint64_t Hash(std::string_view word) noexcept {
         std::uint64_t h = 0x9E3779B97F4A7C15ull ^ word.size();
         std::size_t i = 0;
@@ -60,29 +45,60 @@ private:
         }
         std::uint64_t tail = 0;
         std::memcpy(&tail, word.data() + i, word.size() - i);
-        h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
-        return h ^ (h >> 29);
+        h ^= tail; // then every bit of it stirred into every other (MurmurHash3's finaliser)
+        h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
     }
-    std::vector<Slot> slots_;
+    // The first pass, over every word.
+    void Mark(std::string_view word) noexcept {
+        const std::size_t bit = Hash(word) & mask_;
+        const std::uint64_t one = std::uint64_t{1} << (bit % 64);
+        if ((seen_[bit / 64] & one) != 0) {
+            twice_[bit / 64] |= one;
+            any_ = true;
+        }
+        seen_[bit / 64] |= one;
+    }
+    // The second pass, over every word again in line order (0-based lines): the line of the first equal word, or
+    // kNone.
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::size_t FirstOf(std::string_view word, std::size_t line) {
+        const std::size_t bit = Hash(word) & mask_;
+        if ((twice_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) {
+            return kNone;
+        }
+        const auto [it, added] = first_.try_emplace(word, line);
+        return added ? kNone : it->second;
+    }
+    bool AnyCandidates() const noexcept { return any_; }
+
+private:
+    std::vector<std::uint64_t> seen_, twice_;
     std::size_t mask_ = 0;
+    bool any_ = false;
+    std::unordered_map<std::string_view, std::size_t> first_;
 };
 
 constexpr bool IsUndefined(unsigned char byte) noexcept {
     return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
 }
 
-// Calls found(offset) for every byte of text that Windows-1250 leaves undefined. They all lie above 0x7F, so
-// sixteen bytes of ASCII at a time are passed over.
+// Calls found(offset) for every byte of text that Windows-1250 leaves undefined, sixteen bytes at a time.
 template <typename Found> void FindUndefinedBytes(std::string_view text, Found&& found) {
     std::size_t i = 0;
 #if defined(__SSE2__)
+    const __m128i b81 = _mm_set1_epi8(static_cast<char>(0x81)), b83 = _mm_set1_epi8(static_cast<char>(0x83));
+    const __m128i b88 = _mm_set1_epi8(static_cast<char>(0x88)), b90 = _mm_set1_epi8(static_cast<char>(0x90));
+    const __m128i b98 = _mm_set1_epi8(static_cast<char>(0x98));
     for (; i + 16 <= text.size(); i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        for (unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0; high &= high - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(high));
-            if (IsUndefined(static_cast<unsigned char>(text[at]))) {
-                found(at);
-            }
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, b81), _mm_cmpeq_epi8(block, b83)),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, b88), _mm_cmpeq_epi8(block, b90)),
+                                      _mm_cmpeq_epi8(block, b98)));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+            found(i + static_cast<std::size_t>(__builtin_ctz(mask)));
         }
     }
 #endif
@@ -207,7 +223,7 @@ CheckResult CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize
         });
     }
 
-    WordTable words(count);
+    DuplicateFinder duplicates(count);
     LineEnd firstEnd = LineEnd::None; // of the first line that ends in CR LF or LF
     std::size_t firstEndLine = 0;
     std::size_t otherEnds = 0, firstOtherLine = 0;
@@ -238,28 +254,39 @@ CheckResult CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize
             }
             continue;
         }
-        const char* separator =
-            static_cast<const char*>(std::memchr(bytes.data(), static_cast<unsigned char>(kSeparator), bytes.size()));
-        if (separator == nullptr) {
+        const void* at = std::memchr(bytes.data(), static_cast<unsigned char>(kSeparator), bytes.size());
+        if (at == nullptr) {
             report(line, ProblemKind::NoSeparator,
                    "no \"¤\" between word and meaning: the whole line is the meaning of an empty word");
             continue;
         }
-        const std::string_view word = bytes.substr(0, static_cast<std::size_t>(separator - bytes.data()));
+        const auto separator = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
+        const std::string_view word = bytes.substr(0, separator);
         if (word.empty()) {
             report(line, ProblemKind::EmptyWord, "empty word before \"¤\"");
-        } else if (const std::size_t first = words.FirstOrAdd(word, i, dictionary); first != WordTable::kNone) {
-            report(line, ProblemKind::Duplicate,
-                   "duplicate headword " + Quoted(word, result.utf8) + " (first at line " + std::to_string(first + 1) +
-                       ")");
+        } else {
+            duplicates.Mark(word);
         }
-        if (separator + 1 == bytes.data() + bytes.size()) {
+        if (separator + 1 == bytes.size()) {
             report(line, ProblemKind::EmptyMeaning, "empty meaning after \"¤\"");
         }
         auto blank = [](char c) { return c == ' ' || c == '\t'; };
         if (!word.empty() && (blank(word.front()) || blank(word.back()))) {
             report(line, ProblemKind::Blanks,
                    "blanks around the word " + Quoted(word, result.utf8) + ": a lookup must type them too");
+        }
+    }
+    if (duplicates.AnyCandidates()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view word = EntryWord(dictionary[i]);
+            if (word.empty()) {
+                continue;
+            }
+            if (const std::size_t first = duplicates.FirstOf(word, i); first != DuplicateFinder::kNone) {
+                report(i + 1, ProblemKind::Duplicate,
+                       "duplicate headword " + Quoted(word, result.utf8) + " (first at line " +
+                           std::to_string(first + 1) + ")");
+            }
         }
     }
     if (otherEnds > 0) {
