@@ -47,7 +47,7 @@ int StarDictCompare(std::string_view a, std::string_view b) noexcept;
 // headword itself, pointing at its entry; "abúzus, abusus" -> "abúzus" and "abusus").
 std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::string_view bookname);
 
-// dictd's number digits (A-Z a-z 0-9 + /, most significant first): 0 -> "A", 64 -> "BA", 1688 -> "qY".
+// dictd's number digits (A-Z a-z 0-9 + /, most significant first): 0 -> "A", 64 -> "BA", 1688 -> "aY".
 std::string DictdNumber(std::uint64_t value);
 
 // The form dictd looks a word up by in a database of "00-database-utf8" and "00-database-allchars": lower case,
