@@ -140,7 +140,7 @@ TEST(CheckTool, ReportsInGnuFormWithASummaryAndExitStatus) {
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_NE(missing.err.find("none.dat"), std::string::npos) << missing.err;
-    EXPECT_EQ(RunChecked({*dir}).status, 2); // a folder
+    EXPECT_EQ(RunChecked({(*dir).string()}).status, 2); // a folder
     EXPECT_EQ(RunChecked({"--bad-option"}).status, 2);
 }
 

@@ -28,17 +28,19 @@ int Fail(std::FILE* err, const std::string& message) {
     return kCannotRead;
 }
 
-// "3 problems: 2 duplicate, 1 no-separator"
-std::string SummaryOf(const CheckResult& result) {
+// "3 lines, 3 problems: 2 duplicate, 1 no-separator": the kinds in the order of their names.
+std::string SummaryOf(const CheckSummary& summary) {
     std::map<std::string, std::size_t> byKind;
-    for (const Problem& problem : result.problems) {
-        ++byKind[ProblemName(problem.kind)];
+    for (std::size_t k = 0; k < kProblemKinds; ++k) {
+        if (summary.byKind[k] > 0) {
+            byKind[ProblemName(static_cast<ProblemKind>(k))] = summary.byKind[k];
+        }
     }
-    std::string text = std::to_string(result.lines) + (result.lines == 1 ? " line, " : " lines, ");
-    if (result.problems.empty()) {
+    std::string text = std::to_string(summary.lines) + (summary.lines == 1 ? " line, " : " lines, ");
+    if (summary.problems == 0) {
         return text + "no problems";
     }
-    text += std::to_string(result.problems.size()) + (result.problems.size() == 1 ? " problem:" : " problems:");
+    text += std::to_string(summary.problems) + (summary.problems == 1 ? " problem:" : " problems:");
     const char* comma = " ";
     for (const auto& [kind, n] : byKind) {
         text += comma + std::to_string(n) + " " + kind;
@@ -77,7 +79,10 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 
     const std::filesystem::path path = fileArg ? PathFromUtf8(*fileArg) : DataFilePath();
     const std::string name = fileArg ? *fileArg : PathToUtf8(path);
-    CheckResult result;
+    // Text goes out a block at a time as the problems come: a file of a million slips makes a long report.
+    std::string text;
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    CheckSummary summary;
     try {
         const Dictionary dictionary = LoadDictionary(path);
         std::error_code ec;
@@ -85,7 +90,23 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
         if (ec || size < dictionary.Text().size()) {
             size = dictionary.Text().size();
         }
-        result = CheckDictionary(dictionary, size);
+        summary = CheckDictionary(dictionary, size, [&](const Problem& problem) {
+            if (json) {
+                problems.push_back(
+                    {{"line", problem.line}, {"kind", ProblemName(problem.kind)}, {"message", problem.message}});
+                return;
+            }
+            text += name;
+            text += ':';
+            text += std::to_string(problem.line);
+            text += ": ";
+            text += problem.message;
+            text += '\n';
+            if (text.size() >= (std::size_t{1} << 20)) {
+                std::fwrite(text.data(), 1, text.size(), out);
+                text.clear();
+            }
+        });
     } catch (const LoadError& e) {
         return Fail(err, e.what());
     } catch (const std::bad_alloc&) {
@@ -93,30 +114,21 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     }
 
     if (json) {
-        nlohmann::ordered_json problems = nlohmann::ordered_json::array();
-        for (const Problem& problem : result.problems) {
-            problems.push_back(
-                {{"line", problem.line}, {"kind", ProblemName(problem.kind)}, {"message", problem.message}});
-        }
         const nlohmann::ordered_json report = {{"file", name},
-                                               {"lines", result.lines},
-                                               {"utf8", result.utf8},
+                                               {"lines", summary.lines},
+                                               {"utf8", summary.utf8},
                                                {"problems", std::move(problems)},
-                                               {"summary", SummaryOf(result)}};
+                                               {"summary", SummaryOf(summary)}};
         std::fputs(report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str(), out);
         std::fputc('\n', out);
     } else {
-        std::string text;
-        for (const Problem& problem : result.problems) {
-            text += name + ":" + std::to_string(problem.line) + ": " + problem.message + "\n";
-        }
-        text += name + ": " + SummaryOf(result) + "\n";
+        text += name + ": " + SummaryOf(summary) + "\n";
         std::fwrite(text.data(), 1, text.size(), out);
     }
     if (std::fflush(out) != 0 || std::ferror(out)) {
         return Fail(err, "cannot write the report");
     }
-    return result.problems.empty() ? 0 : kProblems;
+    return summary.problems == 0 ? 0 : kProblems;
 }
 
 } // namespace lexidor::check

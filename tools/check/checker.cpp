@@ -181,14 +181,15 @@ const char* ProblemName(ProblemKind kind) noexcept {
     return "";
 }
 
-CheckResult CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize) {
-    CheckResult result;
+CheckSummary CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize, const ProblemSink& sink) {
+    CheckSummary result;
+    std::vector<Problem> pending; // every problem but the duplicates, which a pass of their own finds last
     const std::string_view text = dictionary.Text();
     const auto spans = dictionary.Spans();
     const std::size_t count = dictionary.Count();
     result.lines = count;
     auto report = [&](std::size_t line, ProblemKind kind, std::string message) {
-        result.problems.push_back({line, kind, std::move(message)});
+        pending.push_back({line, kind, std::move(message)});
     };
     auto lineOf = [&](std::size_t offset) { // 1-based; offsets inside a line only
         const auto it = std::partition_point(spans.begin(), spans.end(), [&](const Dictionary::Span& span) {
@@ -276,19 +277,6 @@ CheckResult CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize
                    "blanks around the word " + Quoted(word, result.utf8) + ": a lookup must type them too");
         }
     }
-    if (duplicates.AnyCandidates()) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string_view word = EntryWord(dictionary[i]);
-            if (word.empty()) {
-                continue;
-            }
-            if (const std::size_t first = duplicates.FirstOf(word, i); first != DuplicateFinder::kNone) {
-                report(i + 1, ProblemKind::Duplicate,
-                       "duplicate headword " + Quoted(word, result.utf8) + " (first at line " +
-                           std::to_string(first + 1) + ")");
-            }
-        }
-    }
     if (otherEnds > 0) {
         report(firstOtherLine, ProblemKind::LineEnd,
                std::string("mixed line ends: this line ends in ") + (firstEnd == LineEnd::CrLf ? "LF" : "CR LF") +
@@ -309,8 +297,47 @@ CheckResult CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize
                "a NUL byte: nothing after it is read (" + std::to_string(fileSize - text.size() - 1) + " more bytes)");
     }
 
-    std::stable_sort(result.problems.begin(), result.problems.end(),
+    // The problems go out in line order: those found so far, merged with the duplicates as their pass finds them,
+    // none of which is kept.
+    std::stable_sort(pending.begin(), pending.end(),
                      [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    std::size_t next = 0;
+    auto give = [&](const Problem& problem) {
+        ++result.problems;
+        ++result.byKind[static_cast<std::size_t>(problem.kind)];
+        sink(problem);
+    };
+    auto giveUpTo = [&](std::size_t line) {
+        for (; next < pending.size() && pending[next].line <= line; ++next) {
+            give(pending[next]);
+        }
+    };
+    if (duplicates.AnyCandidates()) {
+        Problem problem{0, ProblemKind::Duplicate, {}};
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view word = EntryWord(dictionary[i]);
+            if (word.empty()) {
+                continue;
+            }
+            if (const std::size_t first = duplicates.FirstOf(word, i); first != DuplicateFinder::kNone) {
+                giveUpTo(i + 1);
+                problem.line = i + 1;
+                problem.message = "duplicate headword " + Quoted(word, result.utf8) + " (first at line " +
+                                  std::to_string(first + 1) + ")";
+                give(problem);
+            }
+        }
+    }
+    giveUpTo(static_cast<std::size_t>(-1));
+    return result;
+}
+
+CheckResult CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize) {
+    CheckResult result;
+    const CheckSummary summary =
+        CheckDictionary(dictionary, fileSize, [&](const Problem& problem) { result.problems.push_back(problem); });
+    result.lines = summary.lines;
+    result.utf8 = summary.utf8;
     return result;
 }
 

@@ -3,8 +3,10 @@
 // a word, line ends of more than one kind.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,14 +36,29 @@ struct Problem {
     std::string message; // UTF-8, one line
 };
 
-struct CheckResult {
-    std::vector<Problem> problems; // by line
-    std::size_t lines = 0;         // lines read
-    bool utf8 = false;             // the file reads as UTF-8
+inline constexpr std::size_t kProblemKinds = static_cast<std::size_t>(ProblemKind::LineEnd) + 1;
+
+struct CheckSummary {
+    std::size_t lines = 0;    // lines read
+    bool utf8 = false;        // the file reads as UTF-8
+    std::size_t problems = 0; // problems found
+    std::array<std::size_t, kProblemKinds> byKind{};
 };
 
-// Checks a dictionary cut from fileSize bytes (more than its text when a NUL ended it).
+// Takes each problem as it is found, in line order; the problem lives only for the call.
+using ProblemSink = std::function<void(const Problem&)>;
+
+// Checks a dictionary cut from fileSize bytes (more than its text when a NUL ended it). A file of a million slips
+// gives a million problems, so they are handed on and not kept.
 //   "a¤x\r\n¤y\r\nb\r\na¤z" -> line 2: empty word; line 3: no "¤"; line 4: duplicate of line 1
+CheckSummary CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize, const ProblemSink& sink);
+
+// The same, with the problems gathered.
+struct CheckResult {
+    std::vector<Problem> problems; // by line
+    std::size_t lines = 0;
+    bool utf8 = false;
+};
 CheckResult CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize);
 
 } // namespace lexidor::check
