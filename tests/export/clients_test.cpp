@@ -107,7 +107,7 @@ TEST(Clients, SdcvFindsEveryHeadwordAndVariantWithItsMeaning) {
         // sdcv reads "*", "?", "\" and a leading "/" or "|" as a pattern; none of the real words has them.
         ASSERT_EQ(word.find_first_of("*?\\"), std::string::npos) << word;
         queries.push_back({word, i});
-        for (const auto variant : Variants(word)) {
+        for (const auto variant : HeadwordVariants(word)) {
             if (variant != word) {
                 queries.push_back({std::string(variant), i});
             }
@@ -285,7 +285,7 @@ TEST(Clients, DictdAnswersDictForSampledHeadwords) {
     for (const std::size_t i : sample) {
         const Entry& entry = exported.entries[i];
         std::vector<std::string> words = {entry.word};
-        for (const auto variant : Variants(entry.word)) {
+        for (const auto variant : HeadwordVariants(entry.word)) {
             words.emplace_back(variant);
         }
         for (const std::string& word : words) {

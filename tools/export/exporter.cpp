@@ -113,7 +113,7 @@ std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::st
         PutBig32(idx, Fits32(dict.size(), "the articles exceed 4 GB"));
         PutBig32(idx, Fits32(article.size(), "an article exceeds 4 GB"));
         dict += article;
-        for (const std::string_view variant : Variants(entry.word)) {
+        for (const std::string_view variant : HeadwordVariants(entry.word)) {
             if (variant != entry.word) {
                 synonyms.emplace_back(variant, static_cast<std::uint32_t>(position));
             }
@@ -188,7 +188,7 @@ std::vector<OutputFile> DictdFiles(const std::vector<Entry>& entries, const Dict
         const IndexLine line = article(entry.word, MeaningLines(entry.meaning));
         index.push_back(line);
         const std::size_t first = index.size() - 1;
-        for (const std::string_view variant : Variants(entry.word)) {
+        for (const std::string_view variant : HeadwordVariants(entry.word)) {
             std::string key = DictdKey(variant);
             // "Abc, abc" has one key: a second line would show the article twice.
             if (std::none_of(index.begin() + static_cast<std::ptrdiff_t>(first), index.end(),
