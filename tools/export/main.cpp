@@ -1,19 +1,7 @@
-// lexidor-export [--force] [--name NAME] IN.dat OUT.ifo|OUT.index|OUT.tsv
-#include <cstdio>
-
+// lexidor-export [--force] [--name NAME] [--url URL] IN.dat OUT.ifo|OUT.index|OUT.tsv
 #include "export_tool.h"
-#include "lexidor/platform.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "tool_main.h"
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
-    lexidor::UseUtf8Console();
-    return lexidor::exporter::RunExport(lexidor::Utf8Arguments(argc, argv), stdout, stderr);
+    return lexidor::tools::ToolMain(argc, argv, lexidor::exporter::RunExport);
 }
