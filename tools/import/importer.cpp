@@ -10,6 +10,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
 #include "stardict.h"
+#include "text_table.h"
 
 namespace lexidor::import {
 
@@ -89,15 +90,18 @@ const char* SkipText(SkipReason reason) {
         return "whose headword holds \"¤\"";
     case SkipReason::LineBreakInHeadword:
         return "whose headword holds a line break (CR or LF) or a NUL";
+    case SkipReason::NoSeparator:
+        return "without a tab or \"¤\" between word and meaning";
     }
     return "";
 }
 
-// Why a headword cannot be written (it would break the line format); nullopt when it can.
-std::optional<SkipReason> CheckHeadword(std::string_view word) {
-    // A headword of blanks alone is empty too; a first byte of ASCII other than a blank settles it at once.
+// Why a headword cannot be written (it would break the line format); nullopt when it can. A headword of blanks
+// alone is empty too, unless the word is taken as written (a text table's), when only no text at all is empty.
+std::optional<SkipReason> CheckHeadword(std::string_view word, bool asWritten = false) {
+    // A first byte of ASCII other than a blank settles it at once.
     const auto first = static_cast<unsigned char>(word.empty() ? 0 : word[0]);
-    bool blank = first <= ' ' || first >= 0x80;
+    bool blank = word.empty() || (!asWritten && (first <= ' ' || first >= 0x80));
     for (std::size_t pos = 0; pos < word.size() && blank;) {
         blank = IsHeadwordBlank(DecodeUtf8(word, pos));
     }
@@ -487,7 +491,43 @@ ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& o
     if (name.ends_with(".index")) {
         return ImportDictd(file, out, progress);
     }
-    throw InputError(file, "the dictionary is named by its .ifo (StarDict) or .index (dictd) file");
+    if (name.ends_with(".tsv") || name.ends_with(".txt")) {
+        return ImportTextTable(file, out, progress);
+    }
+    throw InputError(file, "the dictionary is named by its .ifo (StarDict) or .index (dictd) file, or is a text "
+                           "table ending in .tsv or .txt");
+}
+
+ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const ImportProgress& progress) {
+    const TextTable table = ReadTextTable(ReadFile(file), file);
+    ImportSummary summary;
+    summary.bookname = PathToUtf8(file.stem());
+    summary.encoding = TableEncodingName(table.encoding);
+    summary.entries = table.rows.size() + table.noSeparator.size();
+    Cp1250Writer writer;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const TableRow& row = table.rows[i];
+        const std::string word = Printable(row.word);
+        if (const auto skip = CheckHeadword(row.word, true)) {
+            NoteSkipped(summary, *skip, "line " + std::to_string(row.line), word);
+        } else {
+            // A table is the user's own dictionary (often a lexidor.dat saved as UTF-8): its words are taken as
+            // written, blanks and all, so that it comes back byte for byte; lexidor-check points out the blanks.
+            writer.AppendText(out, row.word, word);
+            out += '\xA4';
+            writer.AppendText(out, row.meaning, word);
+            out += "\r\n";
+            ++summary.written;
+        }
+        if (progress) {
+            progress(i + 1, table.rows.size());
+        }
+    }
+    for (const std::size_t line : table.noSeparator) {
+        Note(summary.skipped[SkipReason::NoSeparator], "line " + std::to_string(line));
+    }
+    TakeWriterCounts(writer, summary);
+    return summary;
 }
 
 std::string SummaryText(const ImportSummary& s) {
@@ -495,6 +535,9 @@ std::string SummaryText(const ImportSummary& s) {
     text += "Imported \"" + Printable(s.bookname) + "\": " + Plural(s.written, "entry", "entries") + " written, " +
             std::to_string(s.SkippedCount()) + " skipped, " + Plural(s.replacedCount, "character", "characters") +
             " replaced.\n";
+    if (!s.encoding.empty()) {
+        text += "Read as " + s.encoding + ".\n";
+    }
     auto examples = [](const ImportSummary::Examples& e) {
         std::string list;
         for (const auto& example : e.examples) {

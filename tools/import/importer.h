@@ -16,7 +16,8 @@
 namespace lexidor::import {
 
 // Why an entry was not written; its headword would break the line format.
-enum class SkipReason { EmptyHeadword, SeparatorInHeadword, LineBreakInHeadword };
+// A line of a text table without a tab or "¤" has no headword at all.
+enum class SkipReason { EmptyHeadword, SeparatorInHeadword, LineBreakInHeadword, NoSeparator };
 
 struct ImportSummary {
     std::string bookname;              // UTF-8; for dictd the short name of its meta entries
@@ -47,6 +48,7 @@ struct ImportSummary {
     std::size_t changedCount = 0;
 
     std::string synonymsNotRead; // the .syn file beside the dictionary, which is not imported; UTF-8
+    std::string encoding;        // text tables: the encoding the file was read in, e.g. "UTF-8"
 };
 
 // Called after each entry with the number done and the total. The imports only append to their output string, so
@@ -76,7 +78,14 @@ ImportSummary ImportDictd(const std::filesystem::path& index, std::string& out, 
 ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::string_view dict, std::string& out,
                               const ImportProgress& progress = {});
 
-// ImportStarDict for a name ending in ".ifo", ImportDictd for ".index"; InputError for any other name.
+// Reads a text table (see ReadTextTable) and appends the lexidor.dat bytes to out: each row's word and meaning
+// as they are, converted to Windows-1250 with the replacements of every import. Throws InputError when the file
+// cannot be read or holds a NUL.
+//   "abúzus, abusus\tnadměrné užívání\\nzneužívání" -> "abúzus, abusus¤nadměrné užívání; zneužívání\r\n"
+ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const ImportProgress& progress = {});
+
+// ImportStarDict for a name ending in ".ifo", ImportDictd for ".index", ImportTextTable for ".tsv" and ".txt";
+// InputError for any other name.
 ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out,
                                const ImportProgress& progress = {});
 
