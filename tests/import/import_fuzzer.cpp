@@ -1,6 +1,7 @@
 // libFuzzer target for the import's readers of untrusted bytes (StarDict and dictd). The first byte chooses the
 // reader; the rest is its input. Each reader either returns or throws its documented error; a meaning never holds a
 // line break, NUL or doubled blank, and a headword free of "¤" and line breaks stays free of them in Windows-1250.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "dict_data.h"
 #include "dictd.h"
 #include "flatten.h"
 #include "importer.h"
@@ -47,9 +49,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1:
             ParseIdx(input, choice & 0x80 ? 64 : 32, "f.idx");
             break;
-        case 2:
-            Gunzip(input, "f.dz");
+        case 2: {
+            // Compressed data, read whole as a stream and a range at a time: where both succeed they agree.
+            // Bombs past a few megabytes are left alone: what they would show is only the fuzzer's memory limit.
+            const auto once = MakeDictData(ByteSourceOf(input), true, "f.dz");
+            std::string whole;
+            try {
+                if (once->Read(std::uint64_t{16} << 20, 1)) {
+                    return 0;
+                }
+                whole = *once->Read(0, once->Size());
+            } catch (const InputError&) {
+                return 0;
+            }
+            const auto ranges = MakeDictData(ByteSourceOf(input), true, "f.dz");
+            for (std::uint64_t offset = whole.size() / 3; offset < whole.size(); offset += 1 + whole.size() / 5) {
+                const auto length = std::min<std::uint64_t>(whole.size() - offset, 1 + offset % 97);
+                const auto bytes = ranges->Read(offset, length);
+                Check(bytes && *bytes == std::string_view(whole).substr(offset, length));
+            }
+            Check(!ranges->Read(whole.size(), 1));
             break;
+        }
         case 3: {
             // "<sametypesequence>|<article>"
             const auto bar = input.find('|');
@@ -107,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(entry.word.find_first_of("\t\n") == std::string_view::npos);
             }
             std::string out;
-            const auto summary = ImportDictdData({"f.index", "f.dict"}, indexLines, dict, out);
+            const auto data = MakeDictData(ByteSourceOf(dict), false, "f.dict");
+            const auto summary = ImportDictdData({"f.index", "f.dict"}, indexLines, *data, out);
             Check(summary.entries == lines);
             Check(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount() == lines);
             const auto d = out.empty() ? std::string_view() : std::string_view(out);
