@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +35,27 @@ void CheckMeaning(std::string_view meaning) {
 }
 
 } // namespace
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+// libFuzzer's own mutations, and, when large inputs are allowed, now and then a few bytes of the input repeated to
+// the largest size: a reader whose time grows with the square of its input ("<a" again and again) shows only on
+// large inputs made of one small pattern, which byte-wise mutations of a large input seldom make.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned int seed) {
+    std::minstd_rand random(seed);
+    if (maxSize < (std::size_t{1} << 16) || size < 3 || random() % 8 != 0) {
+        return LLVMFuzzerMutate(data, size, maxSize);
+    }
+    // The bytes before the pattern stay (the reader's choice, a type sequence, an index); the pattern follows them.
+    const std::size_t start = 1 + random() % (size - 2);
+    const std::size_t length = 1 + random() % std::min<std::size_t>(8, size - start);
+    const std::size_t end = maxSize / 2 + random() % (maxSize / 2);
+    for (std::size_t i = start + length; i < end; ++i) {
+        data[i] = data[i - length];
+    }
+    return std::max(end, start + length);
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -123,8 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             DictdIndex walk(indexLines, "f.index");
             DictdEntry entry;
             std::size_t lines = 0;
+            std::size_t lastLine = 0; // blank lines are passed over but counted
             while (walk.Next(entry)) {
-                Check(entry.line == ++lines);
+                Check(entry.line > lastLine);
+                lastLine = entry.line;
+                ++lines;
                 Check(entry.word.find_first_of("\t\n") == std::string_view::npos);
             }
             std::string out;
