@@ -19,30 +19,18 @@ trap 'rm -rf "$tmp"' EXIT
 to_dictd() {
     python3 - "$1" "$2" <<'PY'
 import sys
+sys.path.insert(0, "scripts")
+import dictd
 source, name = sys.argv[1], sys.argv[2]
-digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
-def b64(n):
-    s = ""
-    while True:
-        s = digits[n % 64] + s
-        n //= 64
-        if n == 0:
-            return s
-offset = 0
-with open(source, "rb") as src, open(name + ".index", "w", encoding="utf-8") as index, \
-        open(name + ".dict", "wb") as data:
-    article = b"00-database-utf8\n"
-    index.write("00-database-utf8\tA\t%s\n" % b64(len(article)))
-    data.write(article)
-    offset = len(article)
-    for line in src:
-        word, _, meaning = line.rstrip(b"\r\n").decode("cp1250").partition("\u00a4")
-        if not word or "\t" in word:
-            continue
-        article = ("%s\n%s\n" % (word, meaning)).encode("utf-8")
-        index.write("%s\t%s\t%s\n" % (word, b64(offset), b64(len(article))))
-        data.write(article)
-        offset += len(article)
+def entries():
+    yield "00-database-utf8", "00-database-utf8\n"
+    with open(source, "rb") as lines:
+        for line in lines:
+            word, _, meaning = line.rstrip(b"\r\n").decode("cp1250").partition("\u00a4")
+            if word and "\t" not in word:
+                yield word, "%s\n%s\n" % (word, meaning)
+with open(name + ".index", "w", encoding="utf-8") as index, open(name + ".dict", "wb") as data:
+    dictd.write(entries(), index, data)
 PY
 }
 

@@ -63,22 +63,17 @@ with open(os.path.join(d, "html"), "wb") as f:
     f.write(bytes([4 + 8 * 4]) + fill(html).encode())
 with open(os.path.join(d, "pango"), "wb") as f:
     f.write(bytes([3]) + b"tg|ipa\0" + fill(pango).encode())
-digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
-def b64(n):
-    s = ""
-    while True:
-        s = digits[n % 64] + s
-        n //= 64
-        if n == 0:
-            return s
-index, data = [], ""
-while len(data) < (1 << 19):
-    word = "w%d" % len(index)
-    article = "%s <n>\n  meaning of %s\n" % (word, word)
-    index.append("%s\t%s\t%s\n" % (word, b64(len(data)), b64(len(article))))
-    data += article
+sys.path.insert(0, "scripts")
+import io, dictd
+entries, size = [], 0
+while size < (1 << 19):
+    word = "w%d" % len(entries)
+    entries.append((word, "%s <n>\n  meaning of %s\n" % (word, word)))
+    size += len(entries[-1][1])
+index, data = io.StringIO(), io.BytesIO()
+dictd.write(entries, index, data)
 with open(os.path.join(d, "dictd"), "wb") as f:
-    f.write(bytes([6]) + "".join(index).encode() + b"|" + data.encode())
+    f.write(bytes([6]) + index.getvalue().encode() + b"|" + data.getvalue())
 PY
     echo "$dir"
 }
