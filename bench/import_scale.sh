@@ -36,7 +36,7 @@ PY
 
 printf '%-10s %-8s %12s %10s %10s %12s\n' lines data "bytes" seconds "peak KB" "MB/s"
 for n in "$lines" $((lines * 4)); do
-    "$build/bin/make_big_dictionary" "$tmp/big.dat" "$build/bin/lexidor.dat" "$n" >/dev/null
+    "$build/bin/make_big_dictionary" "$tmp/big.dat" "$build/bin/lexidor.dat" "$n" $((n * 66)) >/dev/null
     to_dictd "$tmp/big.dat" "$tmp/d$n"
     rm "$tmp/big.dat"
     # The uncompressed bytes of the index and the data, for both kinds.
@@ -50,7 +50,7 @@ for n in "$lines" $((lines * 4)); do
         read -r seconds kb <"$tmp/time"
         rm "$tmp/out.dat"
         printf '%-10s %-8s %12s %10s %10s %12s\n' "$n" "$kind" "$bytes" "$seconds" "$kb" \
-            "$(awk -v b="$bytes" -v s="$seconds" 'BEGIN { printf "%.1f", s > 0 ? b / 1e6 / s : 0 }')"
+            "$(awk -v b="$bytes" -v s="$seconds" 'BEGIN { printf "%.1f", (s > 0 ? b / 1e6 / s : 0) }')"
     done
     rm -f "$tmp/d$n".*
 done

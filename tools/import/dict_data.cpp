@@ -126,7 +126,14 @@ class GzipStreamData : public DictData {
 public:
     GzipStreamData(std::unique_ptr<ByteSource> source, const fs::path& file)
         : source_(std::move(source)), file_(file), inflater_(16 + MAX_WBITS, file), in_(kBlock, '\0'),
-          chunk_(kBlock, '\0') {}
+          chunk_(kBlock, '\0') {
+        // The size the gzip trailer gives (modulo 2^32, the last member's only), capped at deflate's best ratio.
+        unsigned char size[4] = {};
+        if (source_->Size() >= 18 && source_->ReadAt(source_->Size() - 4, reinterpret_cast<char*>(size), 4) == 4) {
+            const std::uint64_t stated = size[0] | (size[1] << 8) | (size[2] << 16) | (std::uint64_t{size[3]} << 24);
+            sizeHint_ = std::min(stated, source_->Size() * 1032);
+        }
+    }
 
     std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t length) override {
         const auto end = RangeEnd(offset, length);
@@ -160,6 +167,7 @@ private:
             inflater_->next_out = reinterpret_cast<Bytef*>(chunk_.data());
             inflater_->avail_out = static_cast<uInt>(chunk_.size());
             const int rc = inflate(inflater_.get(), Z_NO_FLUSH);
+            Grow(chunk_.size() - inflater_->avail_out);
             out_.append(chunk_.data(), chunk_.size() - inflater_->avail_out);
             if (rc == Z_STREAM_END) {
                 AfterMember();
@@ -167,6 +175,18 @@ private:
                 Broken(ZlibReason(inflater_.get(), rc));
             }
         }
+    }
+
+    // Room for more bytes. Where the trailer's size covers them, the whole of it at once: that spares the copies
+    // and the spare half of a doubling string, and its pages are only touched as they fill, so a forged size
+    // costs no memory. Otherwise by half again.
+    void Grow(std::size_t more) {
+        const std::size_t need = out_.size() + more;
+        if (need <= out_.capacity()) {
+            return;
+        }
+        out_.reserve(sizeHint_ >= need ? static_cast<std::size_t>(sizeHint_)
+                                       : std::max(need, out_.capacity() + out_.capacity() / 2));
     }
 
     // At the end of a member: another one, zero padding to the end of the file (as gzip -d accepts), or the end.
@@ -200,6 +220,7 @@ private:
     Inflater inflater_;
     std::string in_, chunk_, out_;
     std::uint64_t next_ = 0; // the next byte of the file to give zlib
+    std::uint64_t sizeHint_ = 0;
     bool ended_ = false;
 };
 
