@@ -84,20 +84,29 @@ public:
     explicit PlainData(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
 
     std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t length) override {
-        if (RangeEnd(offset, length) > source_->Size()) {
+        const auto end = RangeEnd(offset, length);
+        if (end > source_->Size()) {
             return std::nullopt;
         }
-        buffer_.resize(static_cast<std::size_t>(length));
-        if (source_->ReadAt(offset, buffer_.data(), buffer_.size()) != buffer_.size()) {
-            return std::nullopt; // the file has shrunk since it was opened
+        // Entries mostly follow each other: one read of a block serves many of them.
+        if (offset < start_ || end > start_ + window_.size()) {
+            const auto size = std::min(source_->Size() - offset, std::max<std::uint64_t>(length, kBlock * 4));
+            window_.resize(static_cast<std::size_t>(size));
+            window_.resize(source_->ReadAt(offset, window_.data(), window_.size()));
+            start_ = offset;
+            if (window_.size() < length) {
+                return std::nullopt; // the file has shrunk since it was opened
+            }
         }
-        return std::string_view(buffer_);
+        return std::string_view(window_).substr(static_cast<std::size_t>(offset - start_),
+                                                static_cast<std::size_t>(length));
     }
     std::uint64_t Size() override { return source_->Size(); }
 
 private:
     std::unique_ptr<ByteSource> source_;
-    std::string buffer_;
+    std::string window_; // the file's bytes from start_ on
+    std::uint64_t start_ = 0;
 };
 
 class Inflater {
