@@ -3,6 +3,7 @@
 # the input: a dictd dictionary made from make_big_dictionary's lines (UTF-8, one entry a line), imported from a
 # plain .dict and from a gzip .dict.dz, each size four times the one before.
 #   bench/import_scale.sh [LINES]     (the smaller size, default 500000; the larger is four times that)
+#   IMPORT=/other/lexidor-import bench/import_scale.sh   the same for another build of the program
 # Builds a release tree in build/bench; the dictionaries live in a temporary folder and are removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ lines=${1:-500000}
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEXIDOR_BUILD_UI=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target lexidor-import make_big_dictionary lexidor_dictionary >/dev/null
-import=$build/bin/lexidor-import
+import=${IMPORT:-$build/bin/lexidor-import} # IMPORT=path measures another build, e.g. an older one
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
