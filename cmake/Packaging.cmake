@@ -5,7 +5,8 @@
 #                    lexidor.dat beside its own executable, so the folder works wherever it is copied.
 #   P/bin/           relative symbolic links to those programs, for the PATH (the programs resolve the link and
 #                    still find lexidor.dat beside the real file).
-#   P/share/         the desktop entry, the AppStream metainfo, hicolor icons 16-256 and the documentation.
+#   P/share/         the desktop entry, the AppStream metainfo, hicolor icons 16-256, the documentation and the
+#                    bash completion of the tools.
 # On Windows everything goes flat into P: the programs with lexidor.dat, README.md, and licenses/ with our licence,
 # Qt's (linked statically into lexidor.exe) and a note on what each covers and how to relink with another Qt.
 #
@@ -31,6 +32,23 @@ if(LEXIDOR_BUILD_UI)
     list(PREPEND _lexidor_programs lexidor)
 endif()
 install(TARGETS ${_lexidor_programs} RUNTIME DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
+
+# Bash completion of the tools, in the folder bash-completion loads it from by the command's name: its
+# completionsdir (pkg-config) taken below our own prefix, or share/bash-completion/completions without it.
+if(UNIX AND NOT APPLE)
+    set(LEXIDOR_COMPLETIONS_DIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+    find_package(PkgConfig QUIET)
+    if(PKG_CONFIG_FOUND)
+        pkg_get_variable(_lexidor_completions bash-completion completionsdir)
+        pkg_get_variable(_lexidor_completions_prefix bash-completion prefix)
+        if(_lexidor_completions_prefix AND _lexidor_completions MATCHES "^${_lexidor_completions_prefix}/(.+)$")
+            set(LEXIDOR_COMPLETIONS_DIR ${CMAKE_MATCH_1})
+        endif()
+    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-find
+                  ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-import
+            DESTINATION ${LEXIDOR_COMPLETIONS_DIR} COMPONENT bash-completion)
+endif()
 
 if(LEXIDOR_INSTALL_STARDICT_DICTIONARY)
     if(NOT LEXIDOR_DICTIONARY_FROM_STARDICT)

@@ -2,7 +2,7 @@
 # Builds the .tar.gz and the .deb from a release build, installs the .deb into a scratch root (dpkg -x), unpacks
 # the .tar.gz and runs `cmake --install` into scratch folders, and checks what each holds: exactly the expected
 # files, the programs beside the bundled sample lexidor.dat, the links in bin, the desktop entry, metainfo and
-# icons (validated), the manual pages and the copyright file, the package's fields, lintian on the .deb, and that
+# icons (validated), the manual pages, the bash completion and the copyright file, the package's fields, lintian on the .deb, and that
 # the programs run from there, also after the folder moved.
 #
 #   scripts/check-package.sh [BUILD_DIR]        (default build/package; needs the set-up's Debian packages)
@@ -71,6 +71,7 @@ expected() { # <prefix relative to the root, "" or "usr/">
         echo "${p}share/doc/lexidor/changelog.gz"
         echo "${p}share/doc/lexidor/copyright"
         for prog in lexidor lexidor-find lexidor-import; do echo "${p}share/man/man1/$prog.1.gz"; done
+        for prog in lexidor-find lexidor-import; do echo "${p}share/bash-completion/completions/$prog"; done
         for n in 16 22 24 32 48 64 128 256; do echo "${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png"; done
     } | sort
 }
@@ -105,6 +106,11 @@ check_tree() {
         "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" a line'"
     for prog in lexidor-find lexidor-import; do
         check "$prog --version names the licence" sh -c "'$root/${p}bin/$prog' --version | grep -q 'GPL-3.0-or-later'"
+    done
+    for prog in lexidor-find lexidor-import; do
+        check "bash-completion finds and loads the completion of $prog" env XDG_DATA_DIRS="$root/${p}share" \
+            bash --norc --noprofile -c "source /usr/share/bash-completion/bash_completion && __load_completion $prog &&
+                complete -p $prog >/dev/null"
     done
     check "copyright names the licence GPL-3.0-or-later" \
         grep -qx 'License: GPL-3.0-or-later' "$root/${p}share/doc/lexidor/copyright"

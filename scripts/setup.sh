@@ -12,6 +12,7 @@ packages=(
     dbus-daemon at-spi2-core python3-pyatspi
     hyperfine ripgrep time file unzip strace
     stardict-czech dict-freedict-eng-ces dict-freedict-ces-eng desktop-file-utils appstream dpkg-dev help2man lintian
+    bash-completion
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
 )
 

@@ -19,7 +19,7 @@ if [ "${1:-}" = "--ui" ]; then
     # one. The whole run gets a virtual X server; the end-to-end cases start their own.
     if [ -z "${LEXIDOR_WINDOWS_ON_XVFB:-}" ]; then
         export LEXIDOR_WINDOWS_ON_XVFB=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --ui "$@"
+        exec scripts/with-xvfb.sh "$0" --ui "$@"
     fi
 fi
 build=build/$preset

@@ -218,6 +218,10 @@ void FoldedSearch::Search(const LineBlock& block, FoundList& found) {
     SearchLines(LineBlock{folded_, block.spans, block.firstLine}, query_, mode_, found);
 }
 
+void FoldedSearch::SearchFoldedBlock(const LineBlock& folded, FoundList& found) const {
+    SearchLines(folded, query_, mode_, found);
+}
+
 FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int mode) {
     // A block small enough to stay in the cache from the fold to the scan.
     constexpr std::size_t kBlock = std::size_t{1} << 17;

@@ -7,7 +7,7 @@ set -euo pipefail
 
 if [ -z "${LEXIDOR_A11Y_ON_XVFB:-}" ]; then
     export LEXIDOR_A11Y_ON_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$0" "$@"
+    exec "$(dirname "$0")/../../scripts/with-xvfb.sh" dbus-run-session -- "$0" "$@"
 fi
 
 [ $# -eq 2 ] || {

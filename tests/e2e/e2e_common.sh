@@ -3,11 +3,13 @@
 # screenshot shows them. The sourcing script sets case_name, work (a scratch folder), artifacts and app_pid, and
 # may set case_label (how its cases are named in messages and artefact folders; default: case_name).
 
-# Runs the calling script again under xvfb-run, once: on_xvfb "$0" "$@"
+with_xvfb=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/with-xvfb.sh
+
+# Runs the calling script again on an X display of its own, once: on_xvfb "$0" "$@"
 on_xvfb() {
     if [ -z "${LEXIDOR_E2E_ON_XVFB:-}" ]; then
         export LEXIDOR_E2E_ON_XVFB=1
-        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+        exec "$with_xvfb" "$@"
     fi
 }
 

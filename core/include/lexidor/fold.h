@@ -33,6 +33,9 @@ public:
     // Appends the numbers of the block's lines that match, as SearchLines does. The folded copy of the block's
     // text lives in a buffer kept from one block to the next.
     void Search(const LineBlock& block, FoundList& found);
+    // The same for a block whose text is folded already (FoldText), so that many queries share one fold of it. Not
+    // for the initial-letter mode, whose fold is another.
+    void SearchFoldedBlock(const LineBlock& folded, FoundList& found) const;
 
 private:
     std::string query_;
