@@ -286,14 +286,16 @@ std::optional<ChunkTable> FindChunkTable(ByteSource& source) {
     }
     // Past the name and the comment (each ended by a NUL) and the header's CRC.
     std::uint64_t at = 12 + extraLength;
+    std::string piece(512, '\0');
     for (unsigned flag : {0x08u, 0x10u}) {
-        if ((flags & flag) == 0) {
-            continue;
-        }
-        for (char c = 1; c != 0; ++at) {
-            if (source.ReadAt(at, &c, 1) != 1) {
+        for (bool ended = (flags & flag) == 0; !ended;) {
+            const auto got = source.ReadAt(at, piece.data(), piece.size());
+            if (got == 0) {
                 return std::nullopt;
             }
+            const auto nul = std::string_view(piece.data(), got).find('\0');
+            ended = nul != std::string_view::npos;
+            at += ended ? nul + 1 : got;
         }
     }
     if ((flags & 0x02) != 0) {
