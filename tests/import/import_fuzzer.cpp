@@ -156,7 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto data = MakeDictData(ByteSourceOf(dict), false, "f.dict");
             const auto summary = ImportDictdData({"f.index", "f.dict"}, indexLines, *data, out);
             Check(summary.entries == lines);
-            Check(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount() == lines);
+            Check(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount() +
+                      summary.duplicates.count ==
+                  lines);
             const auto d = out.empty() ? std::string_view() : std::string_view(out);
             std::size_t written = 0;
             for (std::size_t pos = 0; pos < d.size(); ++written) {
@@ -179,7 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto article = bar == std::string_view::npos ? input : input.substr(bar + 1);
             const auto cut = SplitDictdArticle(article, word);
             Check(cut.body.data() + cut.body.size() == article.data() + article.size() || cut.body.empty());
-            Check(cut.partOfSpeech.empty() || (cut.partOfSpeech.front() != ' ' && cut.partOfSpeech.back() != ' '));
+            Check(cut.rest.empty() || (cut.rest.front() != ' ' && cut.rest.back() != ' '));
+            Check(cut.headword.empty() || (cut.headword.front() != ' ' && cut.headword.back() != ' '));
+            Check(cut.repeatsKey || (cut.headword.empty() && cut.body == article));
             std::uint64_t value = 0;
             if (DecodeDictdNumber(word, value)) {
                 Check(!word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"

@@ -65,6 +65,7 @@ struct Field {
 struct Entry {
     std::string word;
     std::vector<Field> fields;
+    bool sameArticleAsBefore = false; // the .idx points at the article of the entry before; fields unused
 };
 
 // A StarDict dictionary in memory: Build() makes the three files' bytes, which a test may then damage.
@@ -101,12 +102,17 @@ struct StarDict {
     void Build() {
         dict.clear();
         idx.clear();
+        std::size_t offset = 0, size = 0;
         for (const auto& entry : entries) {
-            const auto article = Article(entry);
+            if (!entry.sameArticleAsBefore) {
+                const auto article = Article(entry);
+                offset = dict.size();
+                size = article.size();
+                dict += article;
+            }
             idx += entry.word + '\0';
-            idx += offsetBits == 64 ? Be64(dict.size()) : Be32(static_cast<std::uint32_t>(dict.size()));
-            idx += Be32(static_cast<std::uint32_t>(article.size()));
-            dict += article;
+            idx += offsetBits == 64 ? Be64(offset) : Be32(static_cast<std::uint32_t>(offset));
+            idx += Be32(static_cast<std::uint32_t>(size));
         }
         MakeIfo(entries.size(), idx.size());
     }
@@ -210,6 +216,53 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ImportLayout,
                                                     s.eol = "\r";
                                                 }}),
                          [](const testing::TestParamInfo<Layout>& info) { return info.param.name; });
+
+// Headwords are trimmed, blanks of other kinds counted, repeated .idx entries left out and headwords made equal
+// counted, as in every format.
+TEST(ImportHeadwords, AreTrimmedAndEveryChangeCounted) {
+    StarDict sd;
+    sd.sametypesequence = "m";
+    sd.entries = {
+        {" aber  dalli ", {{'m', "hurry"}}},
+        {"aber dalli", {{'m', "quick"}}},
+        {"Skiascopy", {{'m', "text"}}},
+        {"Skiascopy", {}, true},
+        {"Skiascopy", {}, true},
+        {"Retinoscopy", {}, true},
+        {"no\u00A0break", {{'m', "a\u00A0b\u0085c"}}},
+        {"\u00A0\t\u0085", {{'m', "blanks alone"}}},
+        {"Crêpe", {{'m', "p"}}},
+        {"Crepe", {{'m', "q"}}},
+    };
+    sd.Build();
+    TempDir dir;
+    std::string out;
+    const auto s = ImportStarDict(sd.Write(*dir), out);
+    EXPECT_EQ(out, Cp("aber dalli¤hurry\r\naber dalli¤quick\r\nSkiascopy¤text\r\nRetinoscopy¤text\r\n"
+                      "no break¤a b c\r\nCrepe¤p\r\nCrepe¤q\r\n"));
+    EXPECT_EQ(s.written, 7u);
+    EXPECT_EQ(s.duplicates.count, 2u);
+    EXPECT_EQ(s.trimmed.count, 1u);
+    EXPECT_EQ(s.skipped.at(SkipReason::EmptyHeadword).count, 1u);
+    EXPECT_EQ(s.changedCount, 3u); // the no-break spaces in a headword and a meaning, the C1 control; none skipped
+    EXPECT_EQ(s.changed.at(0xA0).count, 2u);
+    EXPECT_EQ(s.changed.at(0x85).example, "no\u00A0break");
+    EXPECT_EQ(s.replacedCount, 1u);
+    EXPECT_EQ(s.equalHeadwords.count, 2u);
+
+    const auto text = SummaryText(s);
+    SCOPED_TRACE(text);
+    EXPECT_NE(text.find("Left out 2 index entries identical to the one before them (headword, offset and length), "
+                        "e.g. \"Skiascopy\" (entry 4), \"Skiascopy\" (entry 5)."),
+              std::string::npos);
+    EXPECT_NE(text.find("Trimmed 1 headword of blanks at their ends or between their words, e.g. \" aber  dalli \"."),
+              std::string::npos);
+    EXPECT_NE(text.find("2 headwords became equal to another one through these changes, e.g. "), std::string::npos);
+    EXPECT_NE(text.find("\"Crêpe\", \"Crepe\" -> \"Crepe\""), std::string::npos);
+    EXPECT_NE(text.find("\" aber  dalli \", \"aber dalli\" -> \"aber dalli\""), std::string::npos);
+    EXPECT_NE(text.find("1 with an empty headword or one of blanks alone, e.g. \"\u00A0\\x09\\x85\" (entry 8)"),
+              std::string::npos);
+}
 
 TEST(ImportMeaning, FlattensMarkupAndTextAsLines) {
     struct Case {

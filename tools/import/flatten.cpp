@@ -49,6 +49,10 @@ bool IsBlank(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
 }
 
+bool IsC1OrNoBreak(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0xA0;
+}
+
 bool IsCharacter(std::uint32_t value) {
     return value != 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
 }
@@ -298,6 +302,10 @@ std::string FlattenField(char type, std::string_view utf8) {
     }
 }
 
+bool IsHeadwordBlank(char32_t character) noexcept {
+    return character == ' ' || character == '\t' || IsC1OrNoBreak(character);
+}
+
 std::size_t DecodeNumericReferences(std::string& utf8) {
     if (utf8.find("&#") == std::string::npos) {
         return 0;
@@ -345,12 +353,27 @@ char32_t ComposeCharacter(char32_t base, char32_t mark) noexcept {
     return it->composed;
 }
 
-void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::string_view where) {
-    if (meaning && (character == '\n' || character == '\r')) {
+void Cp1250Writer::NoteBlank(char32_t character, std::string_view where) {
+    auto& entry = changed_[character];
+    if (entry.count++ == 0) {
+        entry.with = " ";
+        entry.example = where;
+    }
+    ++changedTotal_;
+}
+
+void Cp1250Writer::Put(std::string& out, char32_t character, Mode mode, std::string_view where) {
+    if (mode == Mode::Meaning && (character == '\n' || character == '\r')) {
         out += '\n';
         return;
     }
-    if (meaning && IsBlank(character)) {
+    const bool blank =
+        mode == Mode::Meaning ? IsBlank(character) : mode == Mode::Headword && IsHeadwordBlank(character);
+    if (blank) {
+        if (character != ' ' && character != '\t') {
+            NoteBlank(character, where);
+        }
+        altered_ = altered_ || character != ' ';
         out += ' ';
         return;
     }
@@ -358,6 +381,7 @@ void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::
         out += static_cast<char>(byte);
         return;
     }
+    altered_ = true;
     const auto fold = FoldCharacter(character);
     const std::u32string_view with = fold ? *fold : U"?";
     for (char32_t c : with) {
@@ -371,7 +395,7 @@ void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::
     ++total_;
 }
 
-void Cp1250Writer::Append(std::string& out, std::string_view utf8, bool meaning, std::string_view where) {
+void Cp1250Writer::Append(std::string& out, std::string_view utf8, Mode mode, std::string_view where) {
     char32_t pending = 0;
     bool havePending = false;
     std::size_t pos = 0;
@@ -384,28 +408,55 @@ void Cp1250Writer::Append(std::string& out, std::string_view utf8, bool meaning,
         if (havePending && IsCombining(c)) {
             if (const char32_t composed = ComposeCharacter(pending, c)) {
                 pending = composed;
+                altered_ = true;
                 continue;
             }
         }
         if (havePending) {
-            Put(out, pending, meaning, where);
+            Put(out, pending, mode, where);
         }
         pending = c;
         havePending = true;
     }
     if (havePending) {
-        Put(out, pending, meaning, where);
+        Put(out, pending, mode, where);
     }
 }
 
 void Cp1250Writer::AppendText(std::string& out, std::string_view utf8, std::string_view where) {
-    Append(out, utf8, false, where);
+    Append(out, utf8, Mode::Text, where);
+}
+
+Cp1250Writer::HeadwordChanges Cp1250Writer::AppendHeadword(std::string& out, std::string_view utf8,
+                                                           std::string_view where) {
+    const auto start = out.size();
+    altered_ = false;
+    Append(out, utf8, Mode::Headword, where);
+    // Collapse and trim the blanks in place.
+    std::size_t to = start;
+    bool blank = false;
+    for (std::size_t from = start; from < out.size(); ++from) {
+        if (out[from] == ' ') {
+            blank = to > start;
+            continue;
+        }
+        if (blank) {
+            out[to++] = ' ';
+            blank = false;
+        }
+        out[to++] = out[from];
+    }
+    HeadwordChanges changes;
+    changes.trimmed = to != out.size();
+    out.resize(to);
+    changes.changed = changes.trimmed || altered_;
+    return changes;
 }
 
 std::string Cp1250Writer::Meaning(const std::vector<std::string>& texts, std::string_view where) {
     std::string bytes;
     for (const auto& text : texts) {
-        Append(bytes, text, true, where);
+        Append(bytes, text, Mode::Meaning, where);
         bytes += '\n';
     }
     std::string meaning;
