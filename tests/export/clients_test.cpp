@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "exporter.h"
+#include "inflate.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/variants.h"
 #include "run_program.h"
@@ -315,7 +316,7 @@ TEST(Clients, DictzipTakesBothDictFiles) {
         const RunResult test = RunProgram(dictzip, {"-t", dz.string()});
         EXPECT_EQ(test.exitCode, 0) << test.err;
         // -t reads only the header; the whole text and a stretch read through the chunk table show the rest.
-        const std::string text = import::Gunzip(ReadBytes(dz), dz);
+        const std::string text = test::InflateDictData(ReadBytes(dz), dz);
         const RunResult whole = RunProgram(dictzip, {"-d", "-c", dz.string()});
         EXPECT_EQ(whole.exitCode, 0) << whole.err;
         EXPECT_TRUE(whole.out == text);

@@ -18,6 +18,7 @@
 #include "export_tool.h"
 #include "exporter.h"
 #include "importer.h"
+#include "inflate.h"
 #include "lexidor/dictionary.h"
 #include "output_file.h"
 #include "stardict.h"
@@ -97,7 +98,7 @@ TEST(ExportStarDict, SortedIndexArticlesAndEveryVariant) {
                                      "synwordcount=4\nidxfilesize=" +
                                          std::to_string(idx.size()) + "\nsametypesequence=m\n");
     const auto parsed = import::ParseIdx(idx, 32, "x.idx");
-    const std::string dict = import::Gunzip(FileOf(files, ".dict.dz"), "x.dict.dz");
+    const std::string dict = test::InflateDictData(FileOf(files, ".dict.dz"), "x.dict.dz");
     std::vector<std::string> words, articles;
     for (const auto& e : parsed) {
         words.push_back(e.word);
@@ -133,7 +134,7 @@ TEST(ExportDictzip, EveryChunkInflatesAloneAndTheWholeIsGzip) {
     for (const std::string& input : {text, ""s, "abc"s}) {
         SCOPED_TRACE(input.size());
         const std::string dz = Dictzip(input);
-        EXPECT_EQ(import::Gunzip(dz, "x.dz"), input);
+        EXPECT_EQ(test::InflateDictData(dz, "x.dz"), input);
 
         ASSERT_EQ(dz.substr(0, 4), "\x1F\x8B\x08\x04"s); // gzip, deflate, an extra field
         const unsigned xlen = Little16(dz, 10);
@@ -187,7 +188,7 @@ TEST(ExportDictd, IndexSortedByKeyWithALinePerVariant) {
     const auto files = DictdFiles(entries, {"Můj", "info text", "https://example.org/"});
     ASSERT_EQ(files.size(), 2u);
     const std::string index = FileOf(files, ".index");
-    const std::string dict = import::Gunzip(FileOf(files, ".dict.dz"), "x.dict.dz");
+    const std::string dict = test::InflateDictData(FileOf(files, ".dict.dz"), "x.dict.dz");
 
     import::DictdTextLines lines(index);
     import::DictdEntry entry;
@@ -211,7 +212,8 @@ TEST(ExportDictd, IndexSortedByKeyWithALinePerVariant) {
     // The import reads it back with its meta entries.
     import::DictdTextLines again(index);
     std::string out;
-    const auto summary = import::ImportDictdData({"x.index", "x.dict"}, again, dict, out);
+    const auto data = import::MakeDictData(import::ByteSourceOf(dict), false, "x.dict");
+    const auto summary = import::ImportDictdData({"x.index", "x.dict"}, again, *data, out);
     EXPECT_EQ(summary.bookname, "Můj");
     EXPECT_EQ(summary.url, "https://example.org/");
 }

@@ -16,6 +16,7 @@
 
 #include "dictd.h"
 #include "flatten.h"
+#include "gzip_fixture.h"
 #include "importer.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 using namespace lexidor;
 using namespace lexidor::import;
 using lexidor::test::Cp;
+using lexidor::test::Dictzip;
+using lexidor::test::Gzip;
 using namespace std::string_literals;
 
 // dictd's base-64 digits written the plain way, as the reference for the reader.
@@ -472,6 +475,50 @@ TEST(DictdImport, ReadsDictzipAndShowsTheMetaEntriesInTheSummary) {
     EXPECT_EQ(MeaningForDisplay(EntryMeaning(dictionary[0])), "tea\r\ntea (the plant)");
 }
 
+// dictd passes over empty lines and lines of blanks in an index; so does the import, counting them in the line
+// numbers of its messages.
+TEST(DictdImport, PassesOverBlankIndexLines) {
+    Folder dir;
+    Dictd d;
+    d.entries = {{"00databaseutf8", "\n"}, {"one", "one\njedna\n"}, {"two", "two\ndvě\n"}};
+    d.Build();
+    const auto first = d.index.find('\n') + 1;
+    d.index.insert(first, "\n \t\r\n\r\n");
+    d.index += "\n\n";
+    std::string out;
+    const auto summary = ImportDictd(d.Write(*dir), out);
+    EXPECT_EQ(out, Cp("one¤jedna\r\ntwo¤dvě\r\n"));
+    EXPECT_EQ(summary.entries, 3u);
+}
+
+// The data file is read only as far as the index asks: a compressed tail that no entry reaches is never
+// inflated, however large or broken it is, and zero padding after the gzip stream is accepted as gzip -d does.
+TEST(DictdImport, ReadsTheDataOnlyAsFarAsTheIndexAsks) {
+    Dictd d;
+    d.entries = {{"00databaseutf8", "\n"}, {"one", "one\njedna\n"}, {"two", "two\ndvě\n"}};
+    d.Build();
+    const std::string tail(4 << 20, '\0'); // no entry points into it
+    const auto withTail = Gzip(d.dict + tail);
+    auto dictzipTail = Dictzip(d.dict + tail, 1024);
+    dictzipTail[dictzipTail.size() - 9] ^= 0x55; // inside the last chunk
+    const std::pair<const char*, std::string> files[] = {
+        {"gzip with zero padding", Gzip(d.dict) + std::string(512, '\0')},
+        {"dictzip", Dictzip(d.dict, 8)},
+        {"gzip of a large tail, cut off", withTail.substr(0, withTail.size() / 2)},
+        {"dictzip of a large tail, its last chunk broken", dictzipTail},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        Folder dir;
+        d.Write(*dir);
+        fs::remove(*dir / "d.dict");
+        WriteBytes(*dir / "d.dict.dz", bytes);
+        std::string out;
+        EXPECT_NO_THROW(ImportDictd(*dir / "d.index", out));
+        EXPECT_EQ(out, Cp("one¤jedna\r\ntwo¤dvě\r\n"));
+    }
+}
+
 // A fault gives one line naming the file and what is wrong with it.
 TEST(DictdImport, RefusesCorruptDictionaries) {
     struct Case {
@@ -484,7 +531,7 @@ TEST(DictdImport, RefusesCorruptDictionaries) {
         {"line without tabs", [](Dictd& d) { d.index.insert(0, "broken line\n"); }, "d.index",
          "line 1: not \"headword<TAB>offset<TAB>length\""},
         {"four fields", [](Dictd& d) { d.index.insert(0, "a\tA\tB\tC\n"); }, "d.index", "line 1: not"},
-        {"empty line", [](Dictd& d) { d.index += "\n"; }, "d.index", "line 4: not"},
+        {"blank lines count", [](Dictd& d) { d.index += "\n \t\r\nbroken\n"; }, "d.index", "line 6: not"},
         {"bad digit", [](Dictd& d) { d.index += "x\tA-\tB\n"; }, "d.index",
          "line 4: the offset \"A-\" is no base-64 number of at most 64 bits"},
         {"empty length", [](Dictd& d) { d.index += "x\tA\t\n"; }, "d.index", "line 4: the length \"\" is no"},

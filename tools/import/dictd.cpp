@@ -1,8 +1,6 @@
 #include "dictd.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
 #include <system_error>
 
 #include "lexidor/cp1250.h"
@@ -179,59 +177,77 @@ DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const fs::p
     return entry;
 }
 
-bool DictdTextLines::Next(std::string_view& line) {
-    if (pos_ >= text_.size()) {
+namespace {
+
+// The line at text[pos] without its LF (and a CR before it), pos moved past it. False when no line starts there,
+// or, unless the text is whole, when its LF is not in the text yet.
+bool CutLine(std::string_view text, std::size_t& pos, std::size_t end, bool whole, std::string_view& line) {
+    if (pos >= text.size() || (end == std::string_view::npos && !whole)) {
         return false;
     }
-    auto end = text_.find('\n', pos_);
     if (end == std::string_view::npos) {
-        end = text_.size();
+        end = text.size();
     }
-    line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
+    line = text.substr(pos, end - pos);
+    pos = end + 1;
     if (line.ends_with('\r')) {
         line.remove_suffix(1);
     }
     return true;
 }
 
-DictdFileLines::DictdFileLines(const fs::path& file) : file_(file) {
-    Rewind();
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
 }
+
+} // namespace
+
+bool DictdTextLines::Next(std::string_view& line) {
+    return CutLine(text_, pos_, pos_ < text_.size() ? text_.find('\n', pos_) : std::string_view::npos, true, line);
+}
+
+DictdFileLines::DictdFileLines(const fs::path& file) : source_(OpenByteSource(file)) {}
 
 DictdFileLines::~DictdFileLines() = default;
 
 void DictdFileLines::Rewind() {
-    std::error_code ec;
-    if (fs::is_directory(file_, ec)) {
-        throw InputError(file_, "cannot read (it is a folder)");
-    }
-    in_ = std::make_unique<std::ifstream>(file_, std::ios::binary);
-    if (!*in_) {
-        throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
-    }
+    buffer_.clear();
+    pos_ = searched_ = 0;
+    read_ = 0;
+    end_ = false;
 }
 
 bool DictdFileLines::Next(std::string_view& line) {
-    if (!std::getline(*in_, line_)) {
-        if (in_->bad()) {
-            throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
+    constexpr std::size_t kPiece = 1 << 16;
+    for (;;) {
+        // Only the bytes not searched yet are searched: a long line read in many pieces costs each byte once.
+        const auto lf = buffer_.find('\n', std::max(pos_, searched_));
+        if (CutLine(buffer_, pos_, lf, end_, line)) {
+            return true;
         }
-        return false;
+        if (end_) {
+            return false;
+        }
+        buffer_.erase(0, pos_);
+        searched_ = buffer_.size();
+        pos_ = 0;
+        buffer_.resize(searched_ + kPiece);
+        const auto got = source_->ReadAt(read_, buffer_.data() + searched_, kPiece);
+        buffer_.resize(searched_ + got);
+        read_ += got;
+        end_ = got == 0;
     }
-    line = line_;
-    if (line.ends_with('\r')) {
-        line.remove_suffix(1);
-    }
-    return true;
 }
 
 bool DictdIndex::Next(DictdEntry& entry) {
     std::string_view line;
-    if (!lines_.Next(line)) {
-        return false;
-    }
-    entry = ParseDictdLine(line, ++number_, file_);
+    do {
+        if (!lines_.Next(line)) {
+            return false;
+        }
+        ++number_;
+    } while (IsBlankLine(line));
+    entry = ParseDictdLine(line, number_, file_);
     return true;
 }
 

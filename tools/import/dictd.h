@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "stardict.h" // InputError
+#include "dict_data.h" // ByteSource
+#include "stardict.h"  // InputError
 
 namespace lexidor::import {
 
@@ -61,7 +61,7 @@ private:
 };
 
 // Lines read from the file a piece at a time, so that a large index is never held whole. Throws InputError
-// `<file>: cannot read (<reason>)`.
+// `<file>: cannot read (<reason>)`, at once for anything but a regular file.
 class DictdFileLines : public DictdLines {
 public:
     explicit DictdFileLines(const std::filesystem::path& file);
@@ -70,12 +70,16 @@ public:
     void Rewind() override;
 
 private:
-    std::filesystem::path file_;
-    std::unique_ptr<std::ifstream> in_;
-    std::string line_;
+    std::unique_ptr<ByteSource> source_;
+    std::string buffer_;       // the file's bytes from the start of the next line on
+    std::size_t pos_ = 0;      // where the next line starts in buffer_
+    std::size_t searched_ = 0; // buffer_ up to here holds no LF after pos_
+    std::uint64_t read_ = 0;   // the file's bytes in buffer_ and before it
+    bool end_ = false;         // the file is read to its end
 };
 
-// The entries of an index, one line after another.
+// The entries of an index, one line after another. Empty lines and lines of blanks alone are passed over (but
+// counted), as dictd does.
 class DictdIndex {
 public:
     DictdIndex(DictdLines& lines, const std::filesystem::path& file) : lines_(lines), file_(file) {}

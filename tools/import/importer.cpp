@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "dict_data.h"
 #include "dictd.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
@@ -276,24 +277,23 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     const auto files = FindFiles(ifo);
     const auto info = ParseIfo(ReadFile(files.ifo), files.ifo);
 
-    std::string idx = ReadFile(files.idx);
-    if (IsCompressed(files.idx)) {
-        idx = Gunzip(idx, files.idx);
+    // The .idx is read only as far as the .ifo says it goes, and one byte more to see that it ends there.
+    const auto idxData = OpenDictData(files.idx);
+    const bool longer = idxData->Read(info.idxfilesize, 1).has_value();
+    const auto idx = longer ? std::nullopt : idxData->Read(0, info.idxfilesize);
+    if (!idx) {
+        throw InputError(
+            files.idx,
+            "holds " + (longer ? "more than " + std::to_string(info.idxfilesize) : std::to_string(idxData->Size())) +
+                " bytes, but the .ifo says idxfilesize=" + std::to_string(info.idxfilesize));
     }
-    if (idx.size() != info.idxfilesize) {
-        throw InputError(files.idx, "holds " + std::to_string(idx.size()) +
-                                        " bytes, but the .ifo says idxfilesize=" + std::to_string(info.idxfilesize));
-    }
-    const auto entries = ParseIdx(idx, info.idxoffsetbits, files.idx);
+    const auto entries = ParseIdx(*idx, info.idxoffsetbits, files.idx);
     if (entries.size() != info.wordcount) {
         throw InputError(files.idx, "holds " + std::to_string(entries.size()) +
                                         " entries, but the .ifo says wordcount=" + std::to_string(info.wordcount));
     }
 
-    std::string dict = ReadFile(files.dict);
-    if (IsCompressed(files.dict)) {
-        dict = Gunzip(dict, files.dict);
-    }
+    const auto dict = OpenDictData(files.dict);
 
     ImportSummary summary;
     summary.bookname = info.bookname;
@@ -308,10 +308,11 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
         std::string headword = entry.word;
         summary.numericReferences += DecodeNumericReferences(headword);
         const std::string word = Printable(headword);
-        if (entry.offset > dict.size() || entry.size > dict.size() - entry.offset) {
+        const auto article = dict->Read(entry.offset, entry.size);
+        if (!article) {
             throw InputError(files.dict, number + " \"" + word + "\" lies beyond the end of the file (offset " +
                                              std::to_string(entry.offset) + ", size " + std::to_string(entry.size) +
-                                             ", file size " + std::to_string(dict.size()) + ")");
+                                             ", file size " + std::to_string(dict->Size()) + ")");
         }
         if (i > 0 && IsSameEntry(entries[i - 1], entry)) {
             Note(summary.duplicates, "\"" + word + "\" (" + number + ")");
@@ -322,7 +323,7 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
         }
         std::vector<Field> fields;
         try {
-            fields = SplitFields(std::string_view(dict).substr(entry.offset, entry.size), info.sametypesequence);
+            fields = SplitFields(*article, info.sametypesequence);
         } catch (const InputError&) {
             throw;
         } catch (const std::exception& e) {
@@ -365,14 +366,11 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& out, const ImportProgress& progress) {
     const auto files = FindDictdFiles(indexFile);
     DictdFileLines index(files.index);
-    std::string dict = ReadFile(files.dict);
-    if (IsCompressed(files.dict)) {
-        dict = Gunzip(dict, files.dict);
-    }
-    return ImportDictdData(files, index, dict, out, progress);
+    const auto dict = OpenDictData(files.dict);
+    return ImportDictdData(files, index, *dict, out, progress);
 }
 
-ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::string_view dict, std::string& out,
+ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictData& dict, std::string& out,
                               const ImportProgress& progress) {
     // First pass: the whole index is checked before anything is converted, and the meta entries say how.
     ImportSummary summary;
@@ -380,14 +378,15 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
     DictdEntry entry;
     std::size_t lines = 0;
     auto article = [&](const DictdEntry& e) {
-        if (e.offset > dict.size() || e.length > dict.size() - e.offset) {
+        const auto bytes = dict.Read(e.offset, e.length);
+        if (!bytes) {
             throw InputError(files.dict, "the entry of line " + std::to_string(e.line) + " \"" +
                                              Printable(utf8 ? std::string(e.word) : Latin1ToUtf8(e.word)) +
                                              "\" lies beyond the end of the file (offset " + std::to_string(e.offset) +
                                              ", length " + std::to_string(e.length) + ", file size " +
-                                             std::to_string(dict.size()) + ")");
+                                             std::to_string(dict.Size()) + ")");
         }
-        return dict.substr(e.offset, e.length);
+        return *bytes;
     };
     std::string shortName, url;
     std::set<std::pair<std::uint64_t, std::uint64_t>> metaArticles; // offset and length

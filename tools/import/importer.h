@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dict_data.h"
 #include "dictd.h"
 #include "flatten.h"
 
@@ -74,8 +75,8 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 // the .dict, a broken gzip stream, or a file that cannot be read.
 ImportSummary ImportDictd(const std::filesystem::path& index, std::string& out, const ImportProgress& progress = {});
 
-// ImportDictd on the lines of the index and the bytes of the uncompressed .dict; files name them in messages.
-ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::string_view dict, std::string& out,
+// ImportDictd on the lines of the index and the article data; files name them in messages.
+ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictData& dict, std::string& out,
                               const ImportProgress& progress = {});
 
 // Reads a text table (see ReadTextTable) and appends the lexidor.dat bytes to out: each row's word and meaning

@@ -104,7 +104,11 @@ int main(int argc, char** argv) {
         });
         bar.Clear();
         file.Write(bytes);
-        file.Commit();
+        // Without --force, a file that appeared at the target while the import ran is kept as well.
+        file.Commit(force ? lexidor::tools::Existing::Replace : lexidor::tools::Existing::Keep);
+    } catch (const lexidor::tools::TargetExists& e) {
+        bar.Clear();
+        return Fail(kUsageOrOutput, std::string(e.what()) + "; add --force to replace it");
     } catch (const lexidor::tools::WriteError& e) {
         bar.Clear();
         return Fail(kUsageOrOutput, e.what());
