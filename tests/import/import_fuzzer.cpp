@@ -42,8 +42,8 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, st
 // the largest size: a reader whose time grows with the square of its input ("<a" again and again) shows only on
 // large inputs made of one small pattern, which byte-wise mutations of a large input seldom make.
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
-                                               unsigned int seed) {
-    std::minstd_rand random(seed);
+                                               unsigned int state) {
+    std::minstd_rand random(state);
     if (maxSize < (std::size_t{1} << 16) || size < 3 || random() % 8 != 0) {
         return LLVMFuzzerMutate(data, size, maxSize);
     }
