@@ -158,6 +158,32 @@ awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000; cpu[NR - 1] = ($5 + $6) * 1000; cmd[NR 
     }' "$tmp/real.csv"
 
 echo
+echo "== Batches on the real dictionary, whole process"
+# Queries drawn from the dictionary itself, the same ones every run: a headword's first spelling variant (about
+# one in six lists more), and words of four letters or more from the meanings.
+"$find" -d "$real" --all | cut -f1 | sed 's/,.*//' | shuf --random-source=<(yes) -n 10000 >"$tmp/words.txt"
+"$find" -d "$real" --all | cut -f2 | tr -s ' ;,.()' '\n' | awk 'length >= 4' |
+    shuf --random-source=<(yes) -n 1000 >"$tmp/meanings.txt"
+# Standard input needs a shell; hyperfine takes the shell's own start-up off.
+hyperfine --warmup 3 --runs 20 --output pipe --ignore-failure --export-csv "$tmp/batch.csv" \
+    "$find -d $real --batch -m word <$tmp/words.txt" \
+    "$find -d $real --batch -m meaning <$tmp/meanings.txt" \
+    "$find -d $real --batch -f -m word <$tmp/words.txt" \
+    "$find -d $real $word" \
+    "$find -d $real -m word $word" >"$tmp/batch.out" || { cat "$tmp/batch.out" >&2; exit 1; }
+awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000; cpu[NR - 1] = ($5 + $6) * 1000; cmd[NR - 1] = $1 }
+    END {
+        for (i = 1; i <= 5; ++i) printf "%9.2f ms median %7.2f ms cpu  %s\n", t[i], cpu[i], cmd[i]
+        printf "\n--batch -m word, 10,000 queries   = %.0f ms (goal <= 300 ms)\n", t[1]
+        printf "--batch -m meaning, 1,000 queries = %.0f ms (goal <= 1000 ms)\n", t[2]
+        printf "-m word / starts, one word        = %.2fx median, %.2fx cpu (goal: as fast, 1.0x)\n", t[5] / t[4],
+            cpu[5] / cpu[4]
+    }' "$tmp/batch.csv"
+printf '%s of the 10,000 words found, %s of the 1,000 meaning queries\n' \
+    "$("$find" -d "$real" --batch -c -m word <"$tmp/words.txt" | awk -F'\t' '$2 > 0' | wc -l)" \
+    "$("$find" -d "$real" --batch -c -m meaning <"$tmp/meanings.txt" | awk -F'\t' '$2 > 0' | wc -l)"
+
+echo
 echo "== Whole process, the large file, query \"$query\""
 hyperfine --warmup 3 --runs 15 --output pipe -N --ignore-failure --export-csv "$tmp/hf.csv" \
     "$find -d $dict -n -m meaning $query" \
@@ -207,13 +233,15 @@ hyperfine --warmup 3 --runs 15 --output pipe -N --ignore-failure --export-csv "$
     "$find -d $dict -n -m meaning $query" \
     "$find -d $dict -n -f -m meaning $query" \
     "$find -d $dict -n $near" \
-    "$find -d $dict -n --no-suggest $near" >"$tmp/forgiving.out" || { cat "$tmp/forgiving.out" >&2; exit 1; }
+    "$find -d $dict -n --no-suggest $near" \
+    "$find -d $dict -n -m word $near" >"$tmp/forgiving.out" || { cat "$tmp/forgiving.out" >&2; exit 1; }
 awk -F, 'NR > 1 { mean[NR - 1] = $2 * 1000; cmd[NR - 1] = $1 }
     END {
-        for (i = 1; i <= 4; ++i) printf "%9.1f ms  %s\n", mean[i], cmd[i]
+        for (i = 1; i <= 5; ++i) printf "%9.1f ms  %s\n", mean[i], cmd[i]
         printf "\n--fold / exact, meaning = %.2fx (goal <= 1.5x)\n", mean[2] / mean[1]
         printf "lookup with near words  = %.1f ms (goal <= 100 ms), %.1f ms more than without\n", mean[3],
             mean[3] - mean[4]
+        printf "-m word with near words = %.1f ms (goal <= 100 ms)\n", mean[5]
     }' "$tmp/forgiving.csv"
 if command -v perf >/dev/null && perf stat -e task-clock true 2>/dev/null; then
     for args in "-n -m meaning $query" "-n -f -m meaning $query" "-n $near" "-n --no-suggest $near"; do

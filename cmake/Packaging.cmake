@@ -1,11 +1,13 @@
 # Install rules and packages.
 #
 # Layout (prefix P; the same for `cmake --install --prefix P`, the .tar.gz and the .deb with P = /usr):
-#   P/lib/lexidor/   lexidor, lexidor-find, lexidor-import and lexidor.dat, side by side: each program reads the
+#   P/lib/lexidor/   lexidor, lexidor-find, lexidor-import, lexidor-check, lexidor-export and lexidor.dat, side
+#                    by side: each program reads the
 #                    lexidor.dat beside its own executable, so the folder works wherever it is copied.
 #   P/bin/           relative symbolic links to those programs, for the PATH (the programs resolve the link and
 #                    still find lexidor.dat beside the real file).
-#   P/share/         the desktop entry, the AppStream metainfo, hicolor icons 16-256 and the documentation.
+#   P/share/         the desktop entry, the AppStream metainfo, hicolor icons 16-256, the documentation and the
+#                    bash completion of the tools.
 # On Windows everything goes flat into P: the programs with lexidor.dat, README.md, and licenses/ with our licence,
 # Qt's (linked statically into lexidor.exe) and a note on what each covers and how to relink with another Qt.
 #
@@ -26,11 +28,28 @@ else()
     set(LEXIDOR_INSTALL_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lexidor)
 endif()
 
-set(_lexidor_programs lexidor-find lexidor-import)
+set(_lexidor_programs lexidor-find lexidor-import lexidor-check lexidor-export)
 if(LEXIDOR_BUILD_UI)
     list(PREPEND _lexidor_programs lexidor)
 endif()
 install(TARGETS ${_lexidor_programs} RUNTIME DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
+
+# Bash completion of the tools, in the folder bash-completion loads it from by the command's name: its
+# completionsdir (pkg-config) taken below our own prefix, or share/bash-completion/completions without it.
+if(UNIX AND NOT APPLE)
+    set(LEXIDOR_COMPLETIONS_DIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+    find_package(PkgConfig QUIET)
+    if(PKG_CONFIG_FOUND)
+        pkg_get_variable(_lexidor_completions bash-completion completionsdir)
+        pkg_get_variable(_lexidor_completions_prefix bash-completion prefix)
+        if(_lexidor_completions_prefix AND _lexidor_completions MATCHES "^${_lexidor_completions_prefix}/(.+)$")
+            set(LEXIDOR_COMPLETIONS_DIR ${CMAKE_MATCH_1})
+        endif()
+    endif()
+    install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-find
+                  ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-import
+            DESTINATION ${LEXIDOR_COMPLETIONS_DIR} COMPONENT bash-completion)
+endif()
 
 if(LEXIDOR_INSTALL_STARDICT_DICTIONARY)
     if(NOT LEXIDOR_DICTIONARY_FROM_STARDICT)
@@ -134,8 +153,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "words that begin with or contain a text, meanings that contain a text, and\n"
        "all words under one initial letter. It reads its dictionary, lexidor.dat,\n"
        "from the folder of the program. lexidor-find looks words up from the\n"
-       "command line, and lexidor-import turns a StarDict dictionary into a\n"
-       "lexidor.dat.")
+       "command line, lexidor-import turns a StarDict or dictd dictionary or a\n"
+       "text table into a lexidor.dat, lexidor-check reports the slips of a\n"
+       "hand-edited lexidor.dat, and lexidor-export writes it for StarDict and\n"
+       "dictd readers or as a tab-separated table.")
 if(LEXIDOR_CONTACT)
     set(CPACK_PACKAGE_CONTACT "${LEXIDOR_CONTACT}")
 else()
@@ -176,8 +197,9 @@ set(CPACK_PROJECT_CONFIG_FILE ${_lexidor_cpack_config})
 #   P/share/doc/lexidor/copyright      machine-readable: the project's GPL-3.0-or-later, and the dictionary data's
 #                                      licence when the imported stardict-czech data is installed
 #   P/share/doc/lexidor/changelog.gz   dist/debian/changelog
-#   P/share/man/man1/*.1.gz            lexidor(1) written by hand; lexidor-find(1) and lexidor-import(1) made by
-#                                      help2man from the programs' --help and --version at build time
+#   P/share/man/man1/*.1.gz            lexidor(1) written by hand; lexidor-find(1), lexidor-import(1),
+#                                      lexidor-check(1) and lexidor-export(1) made by help2man from the programs'
+#                                      --help and --version at build time
 if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
     set(_lexidor_doc_build ${CMAKE_BINARY_DIR}/dist/doc)
     set(LEXIDOR_CONTACT_ADDRESS "${CPACK_PACKAGE_CONTACT}")
@@ -222,8 +244,10 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
         install(FILES ${_lexidor_doc_build}/lexidor.1.gz DESTINATION ${_lexidor_man_dir})
     endif()
     set(_lexidor_man_names_lexidor-find "look words up in a lexidor.dat dictionary")
-    set(_lexidor_man_names_lexidor-import "turn a StarDict or dictd dictionary into a lexidor.dat")
-    foreach(_tool lexidor-find lexidor-import)
+    set(_lexidor_man_names_lexidor-import "turn a StarDict or dictd dictionary or a text table into a lexidor.dat")
+    set(_lexidor_man_names_lexidor-check "report the slips of a hand-edited lexidor.dat")
+    set(_lexidor_man_names_lexidor-export "write a lexidor.dat for StarDict or dictd readers, or as a table")
+    foreach(_tool lexidor-find lexidor-import lexidor-check lexidor-export)
         add_custom_command(
             OUTPUT ${_lexidor_doc_build}/${_tool}.1.gz
             COMMAND ${LEXIDOR_HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8 --section=1

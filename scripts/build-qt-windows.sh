@@ -7,6 +7,7 @@
 #
 #   scripts/build-qt-windows.sh            build (or find) the Qt; the last line printed is its path
 #   scripts/build-qt-windows.sh --check    only say whether it is there: its path and exit code 0, or exit code 1
+#                                          (also while another run is building it)
 #   JOBS=1 scripts/build-qt-windows.sh     fewer parallel compilers
 #   KEEP_BUILD=1 ...                       keep the source and build folders after a successful install
 #   nice -n 5 scripts/build-qt-windows.sh  on a machine shared with other work
@@ -75,6 +76,22 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/lexidor
 prefix=$cache/qt-$qt_version-mingw-static
 work=$cache/qt-$qt_version-mingw-static.build
 marker=$prefix/lexidor-qt-build.txt
+
+# One build at a time: two runs in the same folders break each other (a compiler crash on a half-written
+# precompiled header). The lock lives beside the folders, not in them, since a finished build removes its work
+# folder; it is held until this script and the build it started end. A second run waits for the first and then
+# finds its install; --check does not wait.
+mkdir -p "$cache"
+exec {lock}>"$cache/qt-$qt_version-mingw-static.lock"
+if ! flock -n "$lock"; then
+    if [ "${1:-}" = "--check" ]; then
+        echo "build-qt-windows: a build of the Qt for Windows into $prefix is running" >&2
+        trap - ERR
+        exit 1
+    fi
+    echo "build-qt-windows: another run is building the Qt for Windows into $prefix; waiting for it to end" >&2
+    flock "$lock"
+fi
 
 if [ -f "$marker" ] && [ "$(cat "$marker")" = "$record" ]; then
     echo "$prefix"

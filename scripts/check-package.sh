@@ -2,7 +2,7 @@
 # Builds the .tar.gz and the .deb from a release build, installs the .deb into a scratch root (dpkg -x), unpacks
 # the .tar.gz and runs `cmake --install` into scratch folders, and checks what each holds: exactly the expected
 # files, the programs beside the bundled sample lexidor.dat, the links in bin, the desktop entry, metainfo and
-# icons (validated), the manual pages and the copyright file, the package's fields, lintian on the .deb, and that
+# icons (validated), the manual pages, the bash completion and the copyright file, the package's fields, lintian on the .deb, and that
 # the programs run from there, also after the folder moved.
 #
 #   scripts/check-package.sh [BUILD_DIR]        (default build/package; needs the set-up's Debian packages)
@@ -60,7 +60,7 @@ listing() {
 expected() { # <prefix relative to the root, "" or "usr/">
     local p=$1 n
     {
-        for prog in lexidor lexidor-find lexidor-import; do
+        for prog in lexidor lexidor-find lexidor-import lexidor-check lexidor-export; do
             echo "${p}bin/$prog -> ../lib/lexidor/$prog"
             echo "${p}lib/lexidor/$prog"
         done
@@ -70,7 +70,8 @@ expected() { # <prefix relative to the root, "" or "usr/">
         echo "${p}share/doc/lexidor/README.md"
         echo "${p}share/doc/lexidor/changelog.gz"
         echo "${p}share/doc/lexidor/copyright"
-        for prog in lexidor lexidor-find lexidor-import; do echo "${p}share/man/man1/$prog.1.gz"; done
+        for prog in lexidor lexidor-find lexidor-import lexidor-check lexidor-export; do echo "${p}share/man/man1/$prog.1.gz"; done
+        for prog in lexidor-find lexidor-import; do echo "${p}share/bash-completion/completions/$prog"; done
         for n in 16 22 24 32 48 64 128 256; do echo "${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png"; done
     } | sort
 }
@@ -79,7 +80,7 @@ expected() { # <prefix relative to the root, "" or "usr/">
 check_tree() {
     local root=$1 p=$2 n
     check "files are exactly the expected ones" diff <(expected "$p") <(listing "$root")
-    for prog in lexidor lexidor-find lexidor-import; do
+    for prog in lexidor lexidor-find lexidor-import lexidor-check lexidor-export; do
         check "$prog is an executable ELF program" sh -c "file -L '$root/${p}lib/lexidor/$prog' | grep -q 'ELF.*executable'"
         check "$prog finds all its libraries" sh -c "! ldd '$root/${p}lib/lexidor/$prog' | grep -q 'not found'"
     done
@@ -97,14 +98,19 @@ check_tree() {
         check "icon ${n}x${n} is a ${n}x${n} PNG" sh -c \
             "[ \"\$(identify -format '%m %wx%h' '$root/${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png')\" = 'PNG ${n}x${n}' ]"
     done
-    for prog in lexidor lexidor-find lexidor-import; do
+    for prog in lexidor lexidor-find lexidor-import lexidor-check lexidor-export; do
         check "manual page $prog(1) renders without warnings" sh -c \
             "[ -z \"\$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/${p}share/man/man1/$prog.1.gz' 2>&1 >/dev/null)\" ]"
     done
     check "lexidor-import(1) is made from its --help, in UTF-8" sh -c \
         "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" a line'"
-    for prog in lexidor-find lexidor-import; do
+    for prog in lexidor-find lexidor-import lexidor-check lexidor-export; do
         check "$prog --version names the licence" sh -c "'$root/${p}bin/$prog' --version | grep -q 'GPL-3.0-or-later'"
+    done
+    for prog in lexidor-find lexidor-import; do
+        check "bash-completion finds and loads the completion of $prog" env XDG_DATA_DIRS="$root/${p}share" \
+            bash --norc --noprofile -c "source /usr/share/bash-completion/bash_completion && __load_completion $prog &&
+                complete -p $prog >/dev/null"
     done
     check "copyright names the licence GPL-3.0-or-later" \
         grep -qx 'License: GPL-3.0-or-later' "$root/${p}share/doc/lexidor/copyright"
@@ -113,6 +119,14 @@ check_tree() {
     entries=$(wc -l <"$src/assets/lexidor.dat")
     check "lexidor-find reads the lexidor.dat beside it ($entries entries)" \
         sh -c "cd '$scratch' && [ \"\$('$root/${p}bin/lexidor-find' --all | wc -l)\" -eq $entries ]"
+    check "lexidor-check finds the lexidor.dat beside it clean" \
+        sh -c "cd '$scratch' && '$root/${p}bin/lexidor-check' | grep -q '$entries lines, no problems'"
+    rm -rf "$scratch/export"
+    mkdir "$scratch/export"
+    check "lexidor-export writes it as a table that lexidor-import makes the same lexidor.dat of" sh -c \
+        "'$root/${p}bin/lexidor-export' '$root/${p}lib/lexidor/lexidor.dat' '$scratch/export/sample.tsv' >/dev/null &&
+         '$root/${p}bin/lexidor-import' '$scratch/export/sample.tsv' '$scratch/export/sample.dat' >/dev/null &&
+         cmp -s '$scratch/export/sample.dat' '$root/${p}lib/lexidor/lexidor.dat'"
     local ifo=/usr/share/stardict/dic/czech-cizi.ifo
     if [ -f "$ifo" ]; then
         rm -f "$scratch/imported.dat"

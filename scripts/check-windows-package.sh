@@ -29,7 +29,7 @@ section() { printf '\n==== %s ====\n' "$*"; }
 }
 window=no
 grep -qx 'LEXIDOR_BUILD_UI:BOOL=ON' "$build/CMakeCache.txt" && window=yes
-programs="lexidor-find.exe lexidor-import.exe"
+programs="lexidor-find.exe lexidor-import.exe lexidor-check.exe lexidor-export.exe"
 [ "$window" = yes ] && programs="lexidor.exe $programs"
 
 section "Build and ZIP in $build"
@@ -99,6 +99,14 @@ echo "lexidor-find.exe -n abs: $found"
 tool_version=$("$wine" "$top/lexidor-find.exe" --version | tr -d "\r" | head -n 1)
 [ "$tool_version" = "lexidor-find ${version%.*}" ] || fail "lexidor-find.exe --version says \"$tool_version\""
 "$wine" "$top/lexidor-import.exe" --help >"$scratch/import-help.txt" 2>&1 || fail "lexidor-import.exe --help failed"
+checked=$("$wine" "$top/lexidor-check.exe" | tr -d '\r' | tail -n 1)
+grep -q 'no problems$' <<<"$checked" || fail "lexidor-check.exe finds the lexidor.dat beside it not clean: $checked"
+echo "lexidor-check.exe: $checked"
+"$wine" "$top/lexidor-export.exe" "$top/lexidor.dat" "$scratch/sample.tsv" >/dev/null ||
+    fail "lexidor-export.exe cannot write a table"
+"$wine" "$top/lexidor-import.exe" "$scratch/sample.tsv" "$scratch/sample.dat" >/dev/null ||
+    fail "lexidor-import.exe cannot read the table lexidor-export.exe wrote"
+cmp -s "$scratch/sample.dat" "$top/lexidor.dat" || fail "export and import under Wine do not give lexidor.dat back"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

@@ -10,8 +10,9 @@ packages=(
     clang libclang-rt-14-dev llvm
     fonts-liberation xvfb xauth xdotool x11-utils libx11-dev imagemagick
     dbus-daemon at-spi2-core python3-pyatspi
-    hyperfine ripgrep time file unzip
+    hyperfine ripgrep time file unzip strace sdcv dictd dict dictzip
     stardict-czech dict-freedict-eng-ces dict-freedict-ces-eng desktop-file-utils appstream dpkg-dev help2man lintian
+    bash-completion
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
 )
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -133,6 +134,41 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos, bool* valid) noexce
         *valid = true;
     }
     return c;
+}
+
+Utf8Scan ScanUtf8(std::string_view text) noexcept {
+    Utf8Scan scan;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        // ASCII eight bytes at a time: the bulk of a dictionary in either encoding.
+        while (pos + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, 8);
+            if ((word & 0x8080808080808080ull) != 0) {
+                break;
+            }
+            pos += 8;
+        }
+        if (pos >= text.size()) {
+            break;
+        }
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const std::size_t start = pos;
+        bool valid = true;
+        DecodeUtf8(text, pos, &valid);
+        if (!valid) {
+            scan.valid = false;
+            scan.firstInvalid = start;
+            break;
+        }
+        if (scan.firstMultiByte == Utf8Scan::npos) {
+            scan.firstMultiByte = start;
+        }
+    }
+    return scan;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

@@ -228,6 +228,10 @@ void FoldedSearch::SearchText(std::string_view text, std::size_t firstLine, std:
     lexidor::SearchText(folded_, firstLine, query_, mode_, matches);
 }
 
+void FoldedSearch::SearchFoldedBlock(const LineBlock& folded, FoundList& found) const {
+    SearchLines(folded, query_, mode_, found);
+}
+
 FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int mode) {
     // A block small enough to stay in the cache from the fold to the scan.
     constexpr std::size_t kBlock = std::size_t{1} << 17;

@@ -25,6 +25,10 @@ public:
 
     // Reads up to size bytes into into; 0 only at the end. Throws LoadError.
     std::size_t Read(char* into, std::size_t size);
+    // Reads up to size bytes from offset of a file (not standard input), so that a compressed dictionary's chunks
+    // can be read in any order; 0 only at the end. Where Read goes on afterwards is not defined (Windows moves
+    // it, POSIX does not). Throws LoadError.
+    std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size);
     // The size a regular file had when it was opened; 0 for standard input.
     std::uint64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
     // The failure text for reason, naming the file (or standard input).

@@ -73,6 +73,18 @@ std::size_t InputFile::Read(char* into, std::size_t size) {
     }
 }
 
+std::size_t InputFile::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
+    for (;;) {
+        const ssize_t got = ::pread(fd_, into, size, static_cast<off_t>(offset));
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            FailWithSystemError();
+        }
+    }
+}
+
 std::string InputFile::FailureText(const std::string& reason) const {
     return standardInput_ ? "Cannot read standard input. " + reason : OpenFailureText(path_, reason);
 }

@@ -101,6 +101,23 @@ std::size_t InputFile::Read(char* into, std::size_t size) {
     return got;
 }
 
+std::size_t InputFile::ReadAt(std::uint64_t offset, char* into, std::size_t size) {
+    // With an offset in the OVERLAPPED, ReadFile on a synchronous handle reads from there.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (!::ReadFile(handle_, into, chunk, &got, &at)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        throw LoadError(FailureText(SystemReason(error)));
+    }
+    return got;
+}
+
 std::string InputFile::FailureText(const std::string& reason) const {
     return standardInput_ ? "Cannot read standard input. " + reason : OpenFailureText(path_, reason);
 }

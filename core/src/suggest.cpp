@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lexidor/fold.h"
+#include "lexidor/variants.h"
 
 #include "lines.h"
 
@@ -110,6 +111,10 @@ NearWords::NearWords(std::string_view query) : query_(query), limit_(query.size(
 }
 
 std::size_t NearWords::Distance(std::string_view word) const {
+    // A word that begins with the query (folded) is what the reader was typing: as near as the word itself.
+    if (BeginsWithQuery(word)) {
+        return 0;
+    }
     if (LengthGap(query_.size(), word.size()) > limit_) {
         return limit_ + 1;
     }
@@ -117,13 +122,40 @@ std::size_t NearWords::Distance(std::string_view word) const {
                                : RowDistance(query_, word, limit_);
 }
 
-void NearWords::Offer(std::size_t line, std::string_view word) {
-    if (query_.empty() || word.empty()) {
-        return; // an empty query looks for nothing, and a line without a word has nothing to offer
+bool NearWords::BeginsWithQuery(std::string_view word) const noexcept {
+    if (word.size() < query_.size()) {
+        return false;
     }
-    const std::size_t distance = Distance(word);
+    if (query_.size() <= 64) {
+        for (std::size_t k = 0; k < query_.size(); ++k) {
+            if ((match_[static_cast<unsigned char>(word[k])] >> k & 1) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return std::equal(query_.begin(), query_.end(), word.begin(), [](char a, char b) {
+        return FoldByte(static_cast<unsigned char>(a)) == FoldByte(static_cast<unsigned char>(b));
+    });
+}
+
+void NearWords::Offer(std::size_t line, std::string_view headword) {
+    if (query_.empty()) {
+        return; // an empty query looks for nothing
+    }
+    // The entry's nearest variant stands for it, the first of equally near ones.
+    std::string_view word;
+    std::size_t distance = limit_ + 1;
+    ForEachVariant(headword, [&](std::string_view variant) {
+        if (distance > 0) {
+            if (const std::size_t d = Distance(variant); d < distance) {
+                distance = d;
+                word = variant;
+            }
+        }
+    });
     if (distance > limit_) {
-        return;
+        return; // no variant near enough, or no word at all
     }
     // Lines come in order, so a word joins behind every one at the same distance or nearer.
     if (best_.size() == kMaxSuggestions && best_.back().distance <= distance) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "lines.h"
+
 namespace lexidor {
 
 std::string UpperAscii(std::string_view text) {
@@ -30,6 +32,13 @@ bool ParseDecimal(std::string_view text, std::size_t& value) noexcept {
     }
     value = parsed;
     return true;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    detail::CutLines(text.data(), text.size(), false,
+                     [&](std::size_t offset, std::size_t length) { lines.push_back(text.substr(offset, length)); });
+    return lines;
 }
 
 } // namespace lexidor

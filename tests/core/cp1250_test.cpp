@@ -114,3 +114,42 @@ TEST(Cp1250, CzechTextConverts) {
 
 } // namespace
 } // namespace lexidor
+
+namespace lexidor {
+namespace {
+
+TEST(Cp1250, ScanUtf8TellsUtf8FromWindows1250) {
+    struct Case {
+        std::string text;
+        bool valid;
+        std::size_t firstMultiByte, firstInvalid;
+    };
+    constexpr auto npos = Utf8Scan::npos;
+    const Case cases[] = {
+        {"", true, npos, npos},
+        {"plain ASCII, longer than eight bytes", true, npos, npos},
+        {"abcdefgh\xC4\x8D"
+         "aj",
+         true, 8, npos},             // "čaj" after a whole word of ASCII
+        {"\xC2\xA4", true, 0, npos}, // "¤"
+        {"abc\xE8"
+         "aj",
+         false, npos, 3}, // "čaj" in Windows-1250
+        {"\xC4\x8D"
+         "abcdefghij\x9A",
+         false, 0, 12},                          // valid first, a lone continuation byte later
+        {"\xC0\xAF", false, npos, 0},            // an overlong form
+        {"\xED\xA0\x80", false, npos, 0},        // a surrogate
+        {"abcdefg\xF0\x9F\x98", false, npos, 7}, // cut short at the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Utf8Scan scan = ScanUtf8(c.text);
+        EXPECT_EQ(scan.valid, c.valid);
+        EXPECT_EQ(scan.firstMultiByte, c.firstMultiByte);
+        EXPECT_EQ(scan.firstInvalid, c.firstInvalid);
+    }
+}
+
+} // namespace
+} // namespace lexidor

@@ -110,14 +110,44 @@ TEST(NearWords, RanksByDistanceThenLineOrder) {
 }
 
 TEST(NearWords, KeepsTheFiveNearestAndFoldsAccents) {
-    // Three words that fold to "rezim" itself, four one letter away and one far off: the three, then the two
-    // earliest of distance 1.
-    const Dictionary dictionary = Dictionary::FromBytes(Cp("režimy¤\nrezime¤\nREŽIN¤\nrežiš¤\n"
+    // Three words that fold to "rezim" itself and one that begins with it, all at distance 0; four one letter
+    // away and one far off: the four, then the earliest of distance 1.
+    const Dictionary dictionary = Dictionary::FromBytes(Cp("ržim¤\nrezi¤\nREŽIN¤\nrežiš¤\n"
                                                            "režim¤\nřežim¤\nrežím¤\nbrezim¤\nrežimistka¤\n"));
     NearWords near(Cp("rezim"));
     near.OfferLines(dictionary.Lines());
     EXPECT_EQ(Words(near),
-              (std::vector<std::string>{"režim 0@4", "řežim 0@5", "režím 0@6", "režimy 1@0", "rezime 1@1"}));
+              (std::vector<std::string>{"režim 0@4", "řežim 0@5", "režím 0@6", "režimistka 0@8", "ržim 1@0"}));
+}
+
+// Each entry is measured by its spelling variants and named by the nearest of them, once.
+TEST(NearWords, NamesTheNearestVariantOfEachEntry) {
+    const Dictionary dictionary = Dictionary::FromBytes(Cp("abulie¤\n"
+                                                           "abúzus, abusus¤\n"
+                                                           "aušus¤\n"
+                                                           "filozofie, filosofie¤\n"
+                                                           "gymnázium,gymnasium¤\n"
+                                                           "abc, abd¤\n"
+                                                           "abusus¤jiný řádek\n"));
+    struct Case {
+        const char* query;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"abusis", {"abusus 1@1", "abulie 2@0", "aušus 2@2"}},
+        {"abusus", {"abusus 0@1", "aušus 1@2"}}, // equal; the same variant on line 6 counts once
+        {"abus", {"abusus 0@1"}},                // a variant that begins with the query is nearest
+        {"filozofje", {"filozofie 1@3"}},
+        {"filosofje", {"filosofie 1@3"}},
+        {"gymnazium", {"gymnázium 0@4"}}, // one variant folds to it, the other is one letter away
+        {"gymnasyum", {"gymnasium 1@4"}},
+        {"abe", {"abc 1@5"}}, // two variants one letter away: one suggestion for the entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        NearWords near(Cp(c.query));
+        near.OfferLines(dictionary.Lines());
+        EXPECT_EQ(Words(near), c.words);
+    }
 }
 
 TEST(NearWords, AllowsOneEditUpToFourLettersAndTwoBeyond) {
@@ -126,9 +156,9 @@ TEST(NearWords, AllowsOneEditUpToFourLettersAndTwoBeyond) {
         const char* word;
         bool suggested;
     } cases[] = {
-        {"kóta", "kota", true},    {"kota", "kotel", false}, {"kot", "kotě", true},
-        {"kot", "kotel", false},   {"kotle", "kotel", true}, {"kotel", "kotlík", false},
-        {"motel", "hostel", true}, {"x", "y", true},         {"x", "yz", false},
+        {"kóta", "kota", true},   {"kota", "kotel", false},   {"kot", "kotě", true}, {"kot", "kotel", true},
+        {"kotle", "kotel", true}, {"kotel", "kotlík", false}, // kotel begins with kot
+        {"kot", "okotě", false},  {"motel", "hostel", true},  {"x", "y", true},      {"x", "yz", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.query) + " / " + c.word);

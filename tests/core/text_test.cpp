@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "lexidor/text.h"
 #include "test_text.h"
 
@@ -29,6 +32,27 @@ TEST(TextRules, DecimalTextRoundTrips) {
     EXPECT_EQ(value, 7u);
     ASSERT_TRUE(ParseDecimal("123456", value));
     EXPECT_EQ(value, 123456u);
+}
+
+// The lines of input where each one counts (the queries of a batch): the dictionary's breaks, but a NUL is a
+// byte like any other and empty lines at the end are lines too.
+TEST(TextRules, SplitLinesKeepsEveryLine) {
+    struct Case {
+        std::string text;
+        std::vector<std::string_view> lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\nb\rc\n\n", {"a", "b", "c", ""}},
+        {"\n\r\n\r", {"", "", ""}},
+        {"x\ty\r\n", {"x\ty"}},
+        {std::string("a\0b\n\0", 5), {std::string_view("a\0b", 3), std::string_view("\0", 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(SplitLines(c.text), c.lines);
+    }
 }
 
 } // namespace

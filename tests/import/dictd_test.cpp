@@ -16,6 +16,7 @@
 
 #include "dictd.h"
 #include "flatten.h"
+#include "gzip_fixture.h"
 #include "importer.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
@@ -27,6 +28,8 @@ namespace fs = std::filesystem;
 using namespace lexidor;
 using namespace lexidor::import;
 using lexidor::test::Cp;
+using lexidor::test::Dictzip;
+using lexidor::test::Gzip;
 using namespace std::string_literals;
 
 // dictd's base-64 digits written the plain way, as the reference for the reader.
@@ -58,6 +61,9 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// An article written in place of its text: the entry points at the article of the entry before it.
+const std::string kSameArticle = "<the article before>";
+
 // A dictd dictionary in memory: entries in index order, each with its article's bytes.
 struct Dictd {
     std::vector<std::pair<std::string, std::string>> entries;
@@ -67,9 +73,14 @@ struct Dictd {
     void Build() {
         index.clear();
         dict.clear();
+        std::size_t offset = 0, length = 0;
         for (const auto& [word, article] : entries) {
-            index += word + '\t' + Base64(dict.size()) + '\t' + Base64(article.size()) + '\n';
-            dict += article;
+            if (article != kSameArticle) {
+                offset = dict.size();
+                length = article.size();
+                dict += article;
+            }
+            index += word + '\t' + Base64(offset) + '\t' + Base64(length) + '\n';
         }
     }
     fs::path Write(const fs::path& dir) const {
@@ -84,6 +95,15 @@ struct Dictd {
         return dir / "d.index";
     }
 };
+
+// Writes a dictd dictionary of the entries into a folder of its own and imports it.
+ImportSummary ImportEntries(const std::vector<std::pair<std::string, std::string>>& entries, std::string& out) {
+    Folder dir;
+    Dictd d;
+    d.entries = entries;
+    d.Build();
+    return ImportDictd(d.Write(*dir), out);
+}
 
 TEST(DictdFormat, ReadsBase64Numbers) {
     const std::pair<const char*, std::uint64_t> good[] = {
@@ -119,27 +139,81 @@ TEST(DictdFormat, ReadsBase64Numbers) {
     }
 }
 
-TEST(DictdFormat, CutsTheHeadLineThatRepeatsTheHeadword) {
+TEST(DictdFormat, MakesSearchFormsAsTheIndexHoldsThem) {
+    const std::pair<const char*, const char*> forms[] = {
+        {"New York City", "new york city"},
+        {"a ball-park figure", "a ballpark figure"},
+        {"… aber dalli!", "aber dalli"},
+        {"Bring die Kabel nicht durcheinander, wenn du den Fernseher verrückst.",
+         "bring die kabel nicht durcheinander wenn du den fernseher verrückst"},
+        {"  ČESKÝ\t\u00A0 Ráj ", "český ráj"},
+        {"Fernseh\u0085", "fernseh"},
+        {"Москва ΣΩ", "москва σω"},
+        {"a blackout (TV)", "a blackout tv"},
+        {"-", ""},
+        {"x × y", "x y"},
+    };
+    for (const auto& [text, form] : forms) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(DictdSearchForm(text), form);
+    }
+    for (const char* key : {"new york city", " vielleicht ", "český ráj", "москва", "", "6 am"}) {
+        EXPECT_TRUE(IsDictdSearchForm(key)) << key;
+    }
+    for (const char* key : {"Aard-vark", "Ae", "a-b", "Москва", "x.y"}) {
+        EXPECT_FALSE(IsDictdSearchForm(key)) << key;
+    }
+}
+
+TEST(DictdFormat, CutsTheHeadLineThatRepeatsTheKey) {
     struct Case {
-        std::string article, headword, partOfSpeech, body;
+        std::string article, key;
+        bool repeats;
+        std::string headword, rest, body;
     };
     const Case cases[] = {
-        {"house <n>\nfirma\n", "house", "<n>", "firma\n"},
-        {"house\ndům\n", "house", "", "dům\n"},
-        {"House  <v> \r\nubytovat", "house", "<v>", "ubytovat"},
-        {"A\nA\n", "a", "", "A\n"},
-        {"Čech <n>\nCzech\n", "čech", "<n>", "Czech\n"},
-        {"  dům\nhouse\n", "dům", "", "house\n"},
-        {"house", "house", "", ""},
-        {"housekeeper\nhospodyně\n", "house", "", "housekeeper\nhospodyně\n"},
-        {"a ball-park figure\nodhad\n", "a ballpark figure", "", "a ball-park figure\nodhad\n"},
-        {"ho\n", "house", "", "ho\n"},
-        {"", "house", "", ""},
+        // proper noun and part of speech
+        {"New York City <n>\n [jmén] New York\n", "new york city", true, "New York City", "<n>", " [jmén] New York\n"},
+        // capitalised noun with its pronunciation
+        {"Antennenfernsehen /ˈantən/\nterrestrial television\n", "antennenfernsehen", true, "Antennenfernsehen",
+         "/ˈantən/", "terrestrial television\n"},
+        // a sentence: its punctuation is part of the headword, up to the last word of the key
+        {"Bring die Kabel nicht durcheinander, wenn du den Fernseher verrückst. /bɾˈɪŋ/\nDon't\n",
+         "bring die kabel nicht durcheinander wenn du den fernseher verrückst", true,
+         "Bring die Kabel nicht durcheinander, wenn du den Fernseher verrückst.", "/bɾˈɪŋ/", "Don't\n"},
+        // a key of blanks at the ends for the signs around the words
+        {"… aber dalli! /ˌɑːbɜ/\nhurry up\n", " aber dalli", true, "… aber dalli!", "/ˌɑːbɜ/", "hurry up\n"},
+        // the text cut off by the dictionary itself, the key with a blank where the cut is
+        {"Consultative Group for International Agricultural ***\n [eko] CGIAR\n",
+         "consultative group for international agricultural ", true,
+         "Consultative Group for International Agricultural ***", "", " [eko] CGIAR\n"},
+        {"House  <v> \r\nubytovat", "house", true, "House", "<v>", "ubytovat"},
+        {"A\nA\n", "a", true, "A", "", "A\n"},
+        {"  dům\nhouse\n", "dům", true, "dům", "", "house\n"},
+        {"house", "house", true, "house", "", ""},
+        {"- <n>\npomlčka\n", "", true, "-", "<n>", "pomlčka\n"},
+        // a C1 control after the headword does not hide the line
+        {"Fernseh\u0085 /fˈɛɾnzeː/ <adj>\ntelevisual\n", "fernseh", true, "Fernseh", "\u0085 /fˈɛɾnzeː/ <adj>",
+         "televisual\n"},
+        {"Kot\u0085\nexcrement\n", "kot", true, "Kot", "\u0085", "excrement\n"},
+        {"house \0\t\0\nx"s, "house", true, "house", "\0\t\0"s, "x"},
+        // a key written with capitals and signs (GCIDE) is compared by its search form too
+        {"Aardvark \\Aard\"vark\\, n.\nearth-pig\n", "Aard-vark", true, "Aardvark", "\\Aard\"vark\\, n.",
+         "earth-pig\n"},
+        // no repeat: another word, a start of one, or a word that only begins like the key
+        {"housekeeper\nhospodyně\n", "house", false, "", "", "housekeeper\nhospodyně\n"},
+        {"Ampere /ˈampərə/ (A /ˈɑː/) <n>\nampere\n", "a", false, "", "", "Ampere /ˈampərə/ (A /ˈɑː/) <n>\nampere\n"},
+        {"Abide \\A*bide\"\\, v. i.\nwait\n", "Abid", false, "", "", "Abide \\A*bide\"\\, v. i.\nwait\n"},
+        {"Akut-Zeichen (´) <n>\nacute\n", "", false, "", "", "Akut-Zeichen (´) <n>\nacute\n"},
+        {"ho\n", "house", false, "", "", "ho\n"},
+        {"", "house", false, "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.article);
-        const auto cut = SplitDictdArticle(c.article, c.headword);
-        EXPECT_EQ(cut.partOfSpeech, c.partOfSpeech);
+        const auto cut = SplitDictdArticle(c.article, c.key);
+        EXPECT_EQ(cut.repeatsKey, c.repeats);
+        EXPECT_EQ(cut.headword, c.headword);
+        EXPECT_EQ(cut.rest, c.rest);
         EXPECT_EQ(cut.body, c.body);
     }
 }
@@ -174,16 +248,16 @@ TEST(DictdImport, WritesOneLinePerHeadword) {
          3,
          0,
          0},
-        {"same headword in a row joined in index order, apart not",
+        {"same headword in a row joined in index order; apart, or written otherwise, not",
          {utf8,
           {"a", "A\nA\n"},
           {"a", "a\nnějaký\n"},
           {"a", "a <art>\nneurčitý člen\n"},
           {"b", "b\nbé\n"},
           {"a", "a\nzase\n"}},
-         "a¤A; nějaký; <art> neurčitý člen\r\nb¤bé\r\na¤zase\r\n",
-         3,
-         2,
+         "A¤A\r\na¤nějaký; <art> neurčitý člen\r\nb¤bé\r\na¤zase\r\n",
+         4,
+         1,
          0},
         {"a part of speech of blanks and control bytes alone adds no blank in front",
          {utf8, {"house", std::string("house \0\t\0\nd\xC5\xAFm\n", 15)}},
@@ -212,7 +286,7 @@ TEST(DictdImport, WritesOneLinePerHeadword) {
         {"UTF-8 bytes without the meta entry are read as Latin-1", {{"caf\xC3\xA9", "x\n"}}, "cafA©¤x\r\n", 1, 0, 1},
         {"headwords that would break the format are skipped (a NUL would end the file's text when it is read)",
          {utf8,
-          {"", "- <n>\npomlčka\n"},
+          {"", "x\npomlčka\n"},
           {"a¤b", "x\n"},
           {"c\rd", "x\n"},
           {std::string("e\0f", 3), "x\n"},
@@ -233,17 +307,110 @@ TEST(DictdImport, WritesOneLinePerHeadword) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Folder dir;
-        Dictd d;
-        d.entries = c.entries;
-        d.Build();
         std::string out;
-        const auto summary = ImportDictd(d.Write(*dir), out);
+        const auto summary = ImportEntries(c.entries, out);
         EXPECT_EQ(out, Cp(c.expected));
         EXPECT_EQ(summary.written, c.written);
         EXPECT_EQ(summary.joined, c.joined);
         EXPECT_EQ(summary.replacedCount, c.replaced);
         EXPECT_EQ(summary.entries, c.entries.size());
+    }
+}
+
+// What the import does to headwords, each rule on a dictionary of its own, with what the summary counts.
+TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
+    const auto utf8 = std::pair{"00-database-utf8"s, "00-database-utf8\n"s};
+    struct Counts {
+        std::size_t written = 0, joined = 0, fromHeadLine = 0, keysKept = 0, trimmed = 0, duplicates = 0, changed = 0,
+                    equal = 0, meta = 1, replaced = 0;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string expected; // UTF-8 here, Windows-1250 in the file
+        Counts counts;
+    };
+    const Case cases[] = {
+        {"the first line's headword for a search key; what follows it stays in front, after a blank",
+         {utf8,
+          {"new york city", "New York City <n>\n [jmén] New York (město)\n"},
+          {"prague", "Prague <adj>\npražský\n"},
+          {"prague", "Prague <n>\n [zem] Praha\n"},
+          {"antennenfernsehen", "Antennenfernsehen /ˈantən/\nterrestrial television\n"},
+          {"bring die kabel nicht durcheinander", "Bring die Kabel nicht durcheinander! /b/\nDon't jumble\n"},
+          {" aber dalli", "… aber dalli! /a/\nhurry up\n"},
+          {"dcerka", "dcerka /ttsˈerka/\ndaughter\n"}},
+         "New York City¤<n> [jmén] New York (město)\r\nPrague¤<adj> pražský; <n> [zem] Praha\r\n"
+         "Antennenfernsehen¤/'anten/ terrestrial television\r\n"
+         "Bring die Kabel nicht durcheinander!¤/b/ Don't jumble\r\n… aber dalli!¤/a/ hurry up\r\n"
+         "dcerka¤/tts'erka/ daughter\r\n",
+         {.written = 6, .joined = 1, .fromHeadLine = 6, .replaced = 3}},
+        {"the key where the first line does not repeat it, or where the index writes it with capitals or signs",
+         {utf8,
+          {"a", "Ampere (A) <n>\nampere\n"},
+          {"abid", "Abide \\A*bide\"\\, v.\nwait\n"},
+          {"Ae", "AE \\[AE]\\ or Ae\nx\n"},
+          {"Aard-vark", "aardvark <n>\nearth-pig\n"}},
+         "a¤Ampere (A) <n>; ampere\r\nabid¤Abide \\A*bide\"\\, v.; wait\r\nAe¤\\[AE]\\ or Ae x\r\n"
+         "Aard-vark¤<n> earth-pig\r\n",
+         {.written = 4, .keysKept = 2}},
+        {"headwords trimmed and their blanks collapsed",
+         {utf8,
+          {"  all     in the world ", "World\nsvět\n"},
+          {"a posteriori ", "a posteriori … <adj>\nx\n"},
+          {"ok", "ok\ny\n"}},
+         "all in the world¤World; svět\r\na posteriori …¤<adj> x\r\nok¤y\r\n",
+         {.written = 3, .fromHeadLine = 1, .keysKept = 1, .trimmed = 1}},
+        {"an index entry identical to the one before is left out; the same article under another key is not",
+         {utf8,
+          {"skiascopy", "Skiascopy\ntext\n"},
+          {"skiascopy", kSameArticle},
+          {"skiascopy", kSameArticle},
+          {"retinoscopy", kSameArticle},
+          {"skiascopy", "Skiascopy\nmore\n"}},
+         "Skiascopy¤text\r\nretinoscopy¤Skiascopy; text\r\nSkiascopy¤more\r\n",
+         {.written = 3, .fromHeadLine = 2, .keysKept = 1, .duplicates = 2}},
+        {"no-break spaces and C1 controls become blanks and are counted; a C1 control hides no headword line",
+         {utf8,
+          {"fernseh", "Fernseh\u0085 /f/ <adj>\ntelevisual\u00A0set\n"},
+          {"kot", "Kot\u0085\nexcrement\u0096s\n"},
+          {"a\u00A0b", "c\nd\n"}},
+         "Fernseh¤/f/ <adj> televisual set\r\nKot¤excrement s\r\na b¤c; d\r\n",
+         {.written = 3, .fromHeadLine = 2, .keysKept = 1, .changed = 5}},
+        {"headwords made equal by a replacement or a trim are counted, in a row or apart",
+         {utf8,
+          {"crepe", "Crepe\nthin pancake\n"},
+          {"dům", "dům\nhouse\n"},
+          {"crêpe", "Crêpe\npalačinka\n"},
+          {"x", "x\n1\n"},
+          {"x ", "y\n2\n"},
+          {"x", "x\n3\n"}},
+         "Crepe¤thin pancake\r\ndům¤house\r\nCrepe¤palačinka\r\nx¤1; y; 2; 3\r\n",
+         {.written = 4, .joined = 2, .fromHeadLine = 2, .keysKept = 1, .trimmed = 1, .equal = 2, .replaced = 1}},
+        {"meta entries, and entries of other names that point at their articles, are not imported",
+         {{"00-database-short", "00-database-short\n     Test\n"},
+          {"00-gcide-short", kSameArticle},
+          utf8,
+          {"00-gcide-other", "00-gcide-other\nno meta article\n"}},
+         "00-gcide-other¤no meta article\r\n",
+         {.written = 1, .meta = 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        const auto s = ImportEntries(c.entries, out);
+        EXPECT_EQ(out, Cp(c.expected));
+        EXPECT_EQ(s.written, c.counts.written);
+        EXPECT_EQ(s.joined, c.counts.joined);
+        EXPECT_EQ(s.fromHeadLine.count, c.counts.fromHeadLine);
+        EXPECT_EQ(s.keysKept.count, c.counts.keysKept);
+        EXPECT_EQ(s.trimmed.count, c.counts.trimmed);
+        EXPECT_EQ(s.duplicates.count, c.counts.duplicates);
+        EXPECT_EQ(s.changedCount, c.counts.changed);
+        EXPECT_EQ(s.equalHeadwords.count, c.counts.equal);
+        EXPECT_EQ(s.metaEntries, c.counts.meta);
+        EXPECT_EQ(s.replacedCount, c.counts.replaced);
+        EXPECT_EQ(s.written + s.joined + s.metaEntries + s.duplicates.count + s.SkippedCount(), c.entries.size());
     }
 }
 
@@ -254,33 +421,102 @@ TEST(DictdImport, ReadsDictzipAndShowsTheMetaEntriesInTheSummary) {
     d.entries = {
         {"00-database-short", "00-database-short\n     Anglicko-\n  český slovník\n"},
         {"00-database-url", "00-database-url\n     http://example.org/d\n"},
+        {"00-dict-url", kSameArticle},
         {"00databaseutf8", "\n"},
         {"00databaseinfo", "Lots of words about the dictionary\n"},
         {"čaj", "čaj\ntea\n"},
         {"čaj", "čaj\ntea (the plant)\n"},
+        {"čaj", kSameArticle},
+        {" ostatní ", "jiné\nother\n"},
         {"pěna", "pěna\nfoam\n"},
+        {"new york", "New York\u0085 <n>\nNew York\u00A0City\n"},
+        {"ostatní", "ostatní\u00A0 \nothers\n"},
     };
     d.Build();
     const auto index = d.Write(*dir);
     ASSERT_TRUE(fs::exists(*dir / "d.dict.dz"));
     std::string out;
     const auto summary = ImportDictionary(index, out);
-    EXPECT_EQ(out, Cp("čaj¤tea; tea (the plant)\r\npěna¤foam\r\n"));
+    EXPECT_EQ(out, Cp("čaj¤tea; tea (the plant)\r\nostatní¤jiné; other\r\npěna¤foam\r\n"
+                      "New York¤<n> New York City\r\nostatní¤others\r\n"));
     EXPECT_EQ(summary.bookname, "Anglicko- český slovník");
     EXPECT_EQ(summary.url, "http://example.org/d");
-    EXPECT_EQ(summary.metaEntries, 4u);
+    EXPECT_EQ(summary.metaEntries, 5u);
 
     const auto text = SummaryText(summary);
     SCOPED_TRACE(text);
-    EXPECT_EQ(text.find("Imported \"Anglicko- český slovník\": 2 entries written, 0 skipped"), 0u);
-    EXPECT_NE(text.find("Not imported: 4 entries describing the dictionary (00database...); its short name is "
-                        "\"Anglicko- český slovník\", its URL \"http://example.org/d\"."),
+    EXPECT_EQ(text.find("Imported \"Anglicko- český slovník\": 5 entries written, 0 skipped"), 0u);
+    EXPECT_NE(text.find("Not imported: 5 entries describing the dictionary (00database..., and 1 other name for "
+                        "their articles, e.g. \"00-dict-url\"); its short name is \"Anglicko- český slovník\", its "
+                        "URL \"http://example.org/d\"."),
               std::string::npos);
     EXPECT_NE(text.find("Joined 1 entry to the one before them"), std::string::npos);
+    EXPECT_NE(text.find("Took 1 headword as the first line of the article writes them, not as the index has them, "
+                        "e.g. \"new york\" -> \"New York\"."),
+              std::string::npos);
+    EXPECT_NE(text.find("Kept 1 headword as the index has them; the first line of the article does not repeat "
+                        "them, e.g. \" ostatní \"."),
+              std::string::npos);
+    EXPECT_NE(text.find("Left out 1 index entry identical to the one before them (headword, offset and length), "
+                        "e.g. \"čaj\" (line 8)."),
+              std::string::npos);
+    EXPECT_NE(text.find("Trimmed 1 headword of blanks at their ends or between their words, e.g. \" ostatní \"."),
+              std::string::npos);
+    EXPECT_NE(text.find("Changed 3 characters to blanks (no-break spaces and control characters):\n"
+                        "  2 x \"\u00A0\" (U+00A0) -> \" \", e.g. in \"New York\"\n"
+                        "  1 x \"\\x85\" (U+0085) -> \" \", e.g. in \"New York\"\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("1 headword became equal to another one through these changes, e.g. \" ostatní \", "
+                        "\"ostatní\" -> \"ostatní\"."),
+              std::string::npos);
 
     const auto dictionary = Dictionary::FromBytes(out);
-    ASSERT_EQ(dictionary.Count(), 2u);
+    ASSERT_EQ(dictionary.Count(), 5u);
     EXPECT_EQ(MeaningForDisplay(EntryMeaning(dictionary[0])), "tea\r\ntea (the plant)");
+}
+
+// dictd passes over empty lines and lines of blanks in an index; so does the import, counting them in the line
+// numbers of its messages.
+TEST(DictdImport, PassesOverBlankIndexLines) {
+    Folder dir;
+    Dictd d;
+    d.entries = {{"00databaseutf8", "\n"}, {"one", "one\njedna\n"}, {"two", "two\ndvě\n"}};
+    d.Build();
+    const auto first = d.index.find('\n') + 1;
+    d.index.insert(first, "\n \t\r\n\r\n");
+    d.index += "\n\n";
+    std::string out;
+    const auto summary = ImportDictd(d.Write(*dir), out);
+    EXPECT_EQ(out, Cp("one¤jedna\r\ntwo¤dvě\r\n"));
+    EXPECT_EQ(summary.entries, 3u);
+}
+
+// The data file is read only as far as the index asks: a compressed tail that no entry reaches is never
+// inflated, however large or broken it is, and zero padding after the gzip stream is accepted as gzip -d does.
+TEST(DictdImport, ReadsTheDataOnlyAsFarAsTheIndexAsks) {
+    Dictd d;
+    d.entries = {{"00databaseutf8", "\n"}, {"one", "one\njedna\n"}, {"two", "two\ndvě\n"}};
+    d.Build();
+    const std::string tail(4 << 20, '\0'); // no entry points into it
+    const auto withTail = Gzip(d.dict + tail);
+    auto dictzipTail = Dictzip(d.dict + tail, 1024);
+    dictzipTail[dictzipTail.size() - 9] ^= 0x55; // inside the last chunk
+    const std::pair<const char*, std::string> files[] = {
+        {"gzip with zero padding", Gzip(d.dict) + std::string(512, '\0')},
+        {"dictzip", Dictzip(d.dict, 8)},
+        {"gzip of a large tail, cut off", withTail.substr(0, withTail.size() / 2)},
+        {"dictzip of a large tail, its last chunk broken", dictzipTail},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        Folder dir;
+        d.Write(*dir);
+        fs::remove(*dir / "d.dict");
+        WriteBytes(*dir / "d.dict.dz", bytes);
+        std::string out;
+        EXPECT_NO_THROW(ImportDictd(*dir / "d.index", out));
+        EXPECT_EQ(out, Cp("one¤jedna\r\ntwo¤dvě\r\n"));
+    }
 }
 
 // A fault gives one line naming the file and what is wrong with it.
@@ -295,7 +531,7 @@ TEST(DictdImport, RefusesCorruptDictionaries) {
         {"line without tabs", [](Dictd& d) { d.index.insert(0, "broken line\n"); }, "d.index",
          "line 1: not \"headword<TAB>offset<TAB>length\""},
         {"four fields", [](Dictd& d) { d.index.insert(0, "a\tA\tB\tC\n"); }, "d.index", "line 1: not"},
-        {"empty line", [](Dictd& d) { d.index += "\n"; }, "d.index", "line 4: not"},
+        {"blank lines count", [](Dictd& d) { d.index += "\n \t\r\nbroken\n"; }, "d.index", "line 6: not"},
         {"bad digit", [](Dictd& d) { d.index += "x\tA-\tB\n"; }, "d.index",
          "line 4: the offset \"A-\" is no base-64 number of at most 64 bits"},
         {"empty length", [](Dictd& d) { d.index += "x\tA\t\n"; }, "d.index", "line 4: the length \"\" is no"},
@@ -439,8 +675,10 @@ TEST(DictdDebianDictionaries, EnglishCzech) {
     EXPECT_EQ(summary.metaEntries, 6u);
     EXPECT_EQ(summary.bookname, "English-Czech dicts.info/FreeDict Dictionary ver. 0.1.3");
     EXPECT_EQ(summary.url, "unknown");
-    EXPECT_EQ(summary.SkippedCount(), 2u); // two entries without a headword
-    EXPECT_EQ(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount(), summary.entries);
+    EXPECT_EQ(summary.SkippedCount(), 0u);
+    EXPECT_EQ(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount() +
+                  summary.duplicates.count,
+              summary.entries);
 
     const auto d = Dictionary::FromBytes(out);
     EXPECT_EQ(d.Count(), summary.written);
@@ -448,6 +686,12 @@ TEST(DictdDebianDictionaries, EnglishCzech) {
                                         "[hud] house (styl hudby); dům; <n> domácnost"));
     EXPECT_EQ(MeaningOf(d, "10th"), Cp("<num> desátý; <adj> desátý"));
     EXPECT_EQ(SearchWords(d, "00DATABASE", smWordStarts).size(), 0u);
+    // The index's keys are lower case; the headwords are as the articles write them.
+    EXPECT_EQ(MeaningOf(d, "New York City"), Cp("<n> [jmén] New York (město) (město v USA)"));
+    EXPECT_EQ(MeaningOf(d, "Czech Republic"), Cp("<n> [zem] Česká republika"));
+    EXPECT_TRUE(MeaningOf(d, "Prague").starts_with(Cp("<adj> pražský; <n> [zem] Praha"))) << MeaningOf(d, "Prague");
+    EXPECT_EQ(MeaningOf(d, "new york city"), "<missing>");
+    EXPECT_EQ(MeaningOf(d, "-"), Cp("<n> pomlčka; -")); // the key of "-" is empty
 }
 
 TEST(DictdDebianDictionaries, CzechEnglish) {

@@ -14,7 +14,13 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "dict_data.h"
 #include "flatten.h"
+#include "gzip_fixture.h"
 #include "importer.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
@@ -31,6 +37,8 @@ using namespace lexidor::import;
 using namespace std::string_literals;
 
 using lexidor::test::Cp;
+using lexidor::test::Dictzip;
+using lexidor::test::Gzip;
 using lexidor::test::RunProgram;
 using lexidor::test::RunResult;
 using lexidor::test::TempDir;
@@ -40,39 +48,6 @@ std::string Be32(std::uint32_t v) {
 }
 std::string Be64(std::uint64_t v) {
     return Be32(static_cast<std::uint32_t>(v >> 32)) + Be32(static_cast<std::uint32_t>(v));
-}
-
-std::string Deflate(std::string_view data, int windowBits) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, data.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-std::string Gzip(std::string_view data) {
-    return Deflate(data, 16 + MAX_WBITS);
-}
-
-// A dictzip file as dictzip writes it: one gzip member whose header carries the "RA" random-access field.
-std::string Dictzip(std::string_view data) {
-    const std::string ra = "RA"s + '\x06' + '\0' + "\x01\x00\x00\xFF\x01\x00"s; // version 1, chunk length, 1 chunk
-    std::string out = "\x1F\x8B\x08\x04"s + "\0\0\0\0"s + "\x02\x03"s;          // FEXTRA, mtime 0, xfl, OS unix
-    out += static_cast<char>(ra.size()) + "\0"s + ra;
-    out += Deflate(data, -MAX_WBITS);
-    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    for (std::uint32_t v : {static_cast<std::uint32_t>(crc), static_cast<std::uint32_t>(data.size())}) {
-        for (int i = 0; i < 4; ++i) {
-            out += static_cast<char>(v >> (8 * i));
-        }
-    }
-    return out;
 }
 
 void WriteBytes(const fs::path& path, std::string_view bytes) {
@@ -90,6 +65,7 @@ struct Field {
 struct Entry {
     std::string word;
     std::vector<Field> fields;
+    bool sameArticleAsBefore = false; // the .idx points at the article of the entry before; fields unused
 };
 
 // A StarDict dictionary in memory: Build() makes the three files' bytes, which a test may then damage.
@@ -126,12 +102,17 @@ struct StarDict {
     void Build() {
         dict.clear();
         idx.clear();
+        std::size_t offset = 0, size = 0;
         for (const auto& entry : entries) {
-            const auto article = Article(entry);
+            if (!entry.sameArticleAsBefore) {
+                const auto article = Article(entry);
+                offset = dict.size();
+                size = article.size();
+                dict += article;
+            }
             idx += entry.word + '\0';
-            idx += offsetBits == 64 ? Be64(dict.size()) : Be32(static_cast<std::uint32_t>(dict.size()));
-            idx += Be32(static_cast<std::uint32_t>(article.size()));
-            dict += article;
+            idx += offsetBits == 64 ? Be64(offset) : Be32(static_cast<std::uint32_t>(offset));
+            idx += Be32(static_cast<std::uint32_t>(size));
         }
         MakeIfo(entries.size(), idx.size());
     }
@@ -151,7 +132,7 @@ struct StarDict {
     fs::path Write(const fs::path& dir) const {
         WriteBytes(dir / "d.ifo", ifo);
         WriteBytes(IdxPath(dir), idxGz ? Gzip(idx) : idx);
-        WriteBytes(DictPath(dir), dictDz ? Dictzip(dict) : dict);
+        WriteBytes(DictPath(dir), dictDz ? Dictzip(dict, 16) : dict); // small chunks: articles span several
         return dir / "d.ifo";
     }
 };
@@ -236,6 +217,53 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ImportLayout,
                                                 }}),
                          [](const testing::TestParamInfo<Layout>& info) { return info.param.name; });
 
+// Headwords are trimmed, blanks of other kinds counted, repeated .idx entries left out and headwords made equal
+// counted, as in every format.
+TEST(ImportHeadwords, AreTrimmedAndEveryChangeCounted) {
+    StarDict sd;
+    sd.sametypesequence = "m";
+    sd.entries = {
+        {" aber  dalli ", {{'m', "hurry"}}},
+        {"aber dalli", {{'m', "quick"}}},
+        {"Skiascopy", {{'m', "text"}}},
+        {"Skiascopy", {}, true},
+        {"Skiascopy", {}, true},
+        {"Retinoscopy", {}, true},
+        {"no\u00A0break", {{'m', "a\u00A0b\u0085c"}}},
+        {"\u00A0\t\u0085", {{'m', "blanks alone"}}},
+        {"Crêpe", {{'m', "p"}}},
+        {"Crepe", {{'m', "q"}}},
+    };
+    sd.Build();
+    TempDir dir;
+    std::string out;
+    const auto s = ImportStarDict(sd.Write(*dir), out);
+    EXPECT_EQ(out, Cp("aber dalli¤hurry\r\naber dalli¤quick\r\nSkiascopy¤text\r\nRetinoscopy¤text\r\n"
+                      "no break¤a b c\r\nCrepe¤p\r\nCrepe¤q\r\n"));
+    EXPECT_EQ(s.written, 7u);
+    EXPECT_EQ(s.duplicates.count, 2u);
+    EXPECT_EQ(s.trimmed.count, 1u);
+    EXPECT_EQ(s.skipped.at(SkipReason::EmptyHeadword).count, 1u);
+    EXPECT_EQ(s.changedCount, 3u); // the no-break spaces in a headword and a meaning, the C1 control; none skipped
+    EXPECT_EQ(s.changed.at(0xA0).count, 2u);
+    EXPECT_EQ(s.changed.at(0x85).example, "no\u00A0break");
+    EXPECT_EQ(s.replacedCount, 1u);
+    EXPECT_EQ(s.equalHeadwords.count, 2u);
+
+    const auto text = SummaryText(s);
+    SCOPED_TRACE(text);
+    EXPECT_NE(text.find("Left out 2 index entries identical to the one before them (headword, offset and length), "
+                        "e.g. \"Skiascopy\" (entry 4), \"Skiascopy\" (entry 5)."),
+              std::string::npos);
+    EXPECT_NE(text.find("Trimmed 1 headword of blanks at their ends or between their words, e.g. \" aber  dalli \"."),
+              std::string::npos);
+    EXPECT_NE(text.find("2 headwords became equal to another one through these changes, e.g. "), std::string::npos);
+    EXPECT_NE(text.find("\"Crêpe\", \"Crepe\" -> \"Crepe\""), std::string::npos);
+    EXPECT_NE(text.find("\" aber  dalli \", \"aber dalli\" -> \"aber dalli\""), std::string::npos);
+    EXPECT_NE(text.find("1 with an empty headword or one of blanks alone, e.g. \"\u00A0\\x09\\x85\" (entry 8)"),
+              std::string::npos);
+}
+
 TEST(ImportMeaning, FlattensMarkupAndTextAsLines) {
     struct Case {
         const char* name;
@@ -261,6 +289,8 @@ TEST(ImportMeaning, FlattensMarkupAndTextAsLines) {
          {{'g', "AT&T &bogus; a < b &#; &#xZZ;"}},
          "AT&T &bogus; a < b &#; &#xZZ;"},
         {"unterminated tag stays text", {{'g', "a <b"}}, "a <b"},
+        {"tags after one that never closes still close", {{'h', "<a \"x<b>y<p>z"}}, "<a \"xy; z"},
+        {"and skip '>' in their quoted values", {{'g', "<a 'x <b>c<i x=\">\">d"}}, "<a 'x cd"},
         {"fields are lines of one meaning", {{'t', "ipa"}, {'m', ""}, {'y', "kana"}, {'m', "x; y"}}, "ipa; kana; x; y"},
         {"folding", {{'m', "ǘ ﬁ ā ‐ x\u200By ½ Ω"}}, "ü fi a - xy 1/2 ?"},
         {"decomposed letters compose", {{'m', "e\u0301 a\u0304 z\u030C x\u0301"}}, "é a ž x"},
@@ -273,6 +303,28 @@ TEST(ImportMeaning, FlattensMarkupAndTextAsLines) {
         }
         Cp1250Writer writer;
         EXPECT_EQ(writer.Meaning(texts, "w"), Cp(c.meaning));
+    }
+}
+
+// Markup that never closes costs each byte once: a megabyte of "<a", "&", "&#" or an unclosed quoted value is
+// kept as text. (These ran for minutes when every '<' or '&' searched the rest of the article.)
+TEST(ImportLinear, UnclosedMarkupInALargeArticleStaysText) {
+    auto repeat = [](std::string_view piece) {
+        std::string text;
+        while (text.size() < (1u << 20)) {
+            text += piece;
+        }
+        return text;
+    };
+    const std::string shapes[] = {repeat("<a"), repeat("&"), repeat("&#"), repeat("<a \""), repeat("&amp")};
+    for (const auto& text : shapes) {
+        SCOPED_TRACE(text.substr(0, 8));
+        for (char type : {'g', 'h'}) {
+            EXPECT_TRUE(FlattenField(type, text) == text);
+        }
+        auto copy = text;
+        EXPECT_EQ(DecodeNumericReferences(copy), 0u);
+        EXPECT_TRUE(copy == text);
     }
 }
 
@@ -412,32 +464,109 @@ TEST(ImportFormat, ReadsIdxOffsetsOfBothWidths) {
     EXPECT_THROW(ParseIdx("w\0"s + Be32(0) + Be32(5), 64, "x.idx"), InputError);
 }
 
-TEST(ImportFormat, InflatesGzipAndDictzip) {
-    const std::string text = "hello, dictionary";
-    EXPECT_EQ(Gunzip(Gzip(text), "f.gz"), text);
-    EXPECT_EQ(Gunzip(Dictzip(text), "f.dz"), text);
-    EXPECT_EQ(Gunzip(Gzip("hello, ") + Gzip("dictionary"), "f.gz"), text); // members follow each other
+// Every layout of compressed data gives the same bytes for any range, read in any order.
+TEST(ImportData, ReadsRangesOfPlainGzipAndDictzipData) {
+    const std::string text = "hello, dictionary: every range of these bytes reads the same";
+    std::string bogusTable = Dictzip(text, 8);
+    bogusTable[bogusTable.find("RA") + 2] += 2; // a table longer than its field: read as plain gzip
+    struct Layout {
+        const char* name;
+        std::string bytes;
+        bool compressed = true;
+    };
+    const Layout layouts[] = {
+        {"plain", text, false},
+        {"gzip", Gzip(text)},
+        {"gzip members", Gzip(text.substr(0, 20)) + Gzip(text.substr(20))},
+        {"gzip with zero padding, as gzip -d accepts", Gzip(text) + std::string(1000, '\0')},
+        {"dictzip, chunks of 8", Dictzip(text, 8)},
+        {"dictzip, one chunk", Dictzip(text, 1000)},
+        {"dictzip, last chunk full", Dictzip(text, text.size() / 2)},
+        {"dictzip with zero padding, read as gzip", Dictzip(text, 8) + std::string(3, '\0')},
+        {"gzip with an inconsistent RA field", bogusTable},
+    };
+    const std::pair<std::uint64_t, std::uint64_t> ranges[] = {
+        {40, 5}, {0, 3}, {6, 20}, {0, text.size()}, {text.size() - 1, 1}, {text.size(), 0}, {17, 0}, {9, 1}, {3, 40},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        auto data = MakeDictData(ByteSourceOf(layout.bytes), layout.compressed, "f.dz");
+        for (const auto& [offset, length] : ranges) {
+            SCOPED_TRACE(std::to_string(offset) + "+" + std::to_string(length));
+            const auto bytes = data->Read(offset, length);
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_EQ(*bytes, text.substr(offset, length));
+        }
+        for (const auto& [offset, length] :
+             {std::pair<std::uint64_t, std::uint64_t>{text.size(), 1}, {text.size() + 1, 0}, {1, UINT64_MAX}}) {
+            EXPECT_FALSE(data->Read(offset, length).has_value()) << offset << "+" << length;
+        }
+        EXPECT_EQ(data->Size(), text.size());
+    }
+}
 
+TEST(ImportData, RefusesBrokenCompressedData) {
+    const std::string text = "hello, dictionary";
     const auto good = Gzip(text);
+    auto flipped = good;
+    flipped[good.size() - 6] ^= 0x55; // inside the CRC
+    auto dictzip = Dictzip(text, 4);
+    dictzip[dictzip.find("d.dict\0"s) + 7] = '\xFF'; // the first chunk starts a block of the reserved type
     struct Broken {
         const char* name;
         std::string bytes;
+        std::string fault;
     };
-    auto flipped = good;
-    flipped[good.size() - 6] ^= 0x55; // inside the CRC
     const Broken broken[] = {
-        {"empty", ""},        {"truncated", good.substr(0, good.size() - 5)},
-        {"bad CRC", flipped}, {"trailing garbage", good + "xx"},
-        {"not gzip", text},
+        {"empty", "", "broken gzip stream (the file is empty)"},
+        {"truncated", good.substr(0, good.size() - 5), "broken gzip stream (the file ends inside it)"},
+        {"bad CRC", flipped, "broken gzip stream (incorrect data check)"},
+        {"trailing garbage", good + "xx", "broken gzip stream (unexpected data after its end at byte "},
+        {"garbage after zero padding", good + std::string(5, '\0') + "x", "unexpected data after its end"},
+        {"not gzip", text, "broken gzip stream (incorrect header check)"},
+        {"dictzip: a damaged chunk", dictzip, "broken dictzip chunk "},
+        {"dictzip: chunks longer than the table says", Dictzip(text, 8, 4),
+         "chunk 1 of 3 (it inflates to more than the 4 bytes of a chunk)"},
+        {"dictzip: truncated, read as gzip", Dictzip(text, 4).substr(0, 40), "the file ends inside it"},
     };
     for (const auto& b : broken) {
         SCOPED_TRACE(b.name);
         try {
-            Gunzip(b.bytes, "f.gz");
+            const auto data = MakeDictData(ByteSourceOf(b.bytes), true, "f.gz");
+            data->Read(0, data->Size());
             ADD_FAILURE() << "no error";
         } catch (const InputError& e) {
-            EXPECT_TRUE(std::string(e.what()).starts_with("f.gz: broken gzip stream")) << e.what();
+            EXPECT_TRUE(std::string(e.what()).starts_with("f.gz: broken ")) << e.what();
+            EXPECT_NE(std::string(e.what()).find(b.fault), std::string::npos) << e.what();
         }
+    }
+}
+
+// Compressed data is read only as far as the entries need: damage beyond the last byte asked for is never
+// reached, which is what keeps a gzip bomb behind a small entry from being inflated.
+TEST(ImportData, ReadsCompressedDataOnlyAsFarAsAsked) {
+    const std::string text = "needed bytes" + std::string(1 << 20, 'z');
+    const auto gzip = Gzip(text);
+    auto dictzip = Dictzip(text, 4096);
+    // The last chunk starts a deflate block of the reserved type: its size is the table's last entry.
+    const auto table = dictzip.find("RA") + 4;
+    const auto count =
+        static_cast<unsigned char>(dictzip[table + 4]) + 256 * static_cast<unsigned char>(dictzip[table + 5]);
+    const auto lastSize = static_cast<unsigned char>(dictzip[table + 6 + 2 * (count - 1)]) +
+                          256 * static_cast<unsigned char>(dictzip[table + 7 + 2 * (count - 1)]);
+    dictzip[dictzip.size() - 8 - lastSize] = '\xFF';
+    const std::pair<const char*, std::string> cut[] = {
+        {"gzip cut short", gzip.substr(0, gzip.size() / 2)},
+        {"gzip with a broken end", gzip.substr(0, gzip.size() - 8) + "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"},
+        {"dictzip with its last chunk broken", dictzip},
+    };
+    for (const auto& [name, bytes] : cut) {
+        SCOPED_TRACE(name);
+        auto data = MakeDictData(ByteSourceOf(bytes), true, "f.gz");
+        const auto head = data->Read(0, 12);
+        ASSERT_TRUE(head.has_value());
+        EXPECT_EQ(*head, "needed bytes");
+        EXPECT_THROW(data->Size(), InputError);
     }
 }
 
@@ -473,11 +602,10 @@ TEST(ImportTool, RefusesCorruptInputWithoutWritingAnything) {
          [](StarDict& s) { s.dictDz = true; },
          {},
          "d.dict.dz",
-         "broken gzip stream",
+         "broken dictzip chunk 1 of ",
          [](const fs::path& dir) {
              auto bytes = ReadBytes(dir / "d.dict.dz");
-             bytes[bytes.size() / 2] ^= 0x5A;
-             bytes[bytes.size() - 7] ^= 0x5A;
+             bytes[bytes.find("d.dict\0"s) + 7] = '\xFF'; // a deflate block of the reserved type
              WriteBytes(dir / "d.dict.dz", bytes);
          }},
         {"truncated idx.gz",
@@ -583,6 +711,64 @@ TEST(ImportTool, WritesOnlyWhereItMay) {
     EXPECT_NE(withSyn.out.find("Not read: the synonyms in " + (*dir / "d.syn").string()), std::string::npos)
         << withSyn.out;
 }
+
+#ifndef _WIN32
+// Only regular files are read, as lexidor-find reads them: a named pipe would block, a device never end.
+TEST(ImportTool, RefusesWhatIsNoRegularFileAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo((*dir / "pipe.ifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((*dir / "pipe.index").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", *dir / "zero.ifo");
+    fs::create_symlink("/dev/zero", *dir / "zero.index");
+    fs::create_directory(*dir / "folder.ifo");
+    for (const char* name : {"pipe", "zero", "folder"}) { // regular companions: the named file is what is refused
+        for (const char* suffix : {".idx", ".dict"}) {
+            WriteBytes(*dir / (std::string(name) + suffix), "x");
+        }
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"pipe.ifo", "cannot read (Not a regular file)"}, {"pipe.index", "cannot read (Not a regular file)"},
+        {"zero.ifo", "cannot read (Not a regular file)"}, {"zero.index", "cannot read (Not a regular file)"},
+        {"folder.ifo", "cannot read (Is a directory)"},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        const auto r = RunImport({(*dir / name).string(), (*dir / "out.dat").string()}, *dir);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "lexidor-import: " + (*dir / name).string() + ": " + fault + "\n");
+        EXPECT_FALSE(fs::exists(*dir / "out.dat"));
+    }
+}
+
+// The new name reaches the disk too: the folder is flushed after the rename. Seen from the outside with strace,
+// which prints each descriptor's path (-y).
+TEST(ImportTool, FlushesTheFolderAfterTheRename) {
+    TempDir dir;
+    if (RunProgram("/usr/bin/strace", {"-o", "/dev/null", "true"}).exitCode != 0) {
+        GTEST_SKIP() << "strace cannot trace here";
+    }
+    StarDict sd;
+    sd.entries = SampleEntries();
+    sd.Build();
+    const auto ifo = sd.Write(*dir).string();
+    const auto trace = *dir / "trace.txt";
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "new file");
+        std::vector<std::string> args = {
+            "-f", "-y", "-e", "trace=rename,renameat,renameat2,link,fsync", "-o", trace.string(), LEXIDOR_IMPORT_EXE};
+        if (force) {
+            args.push_back("--force");
+        }
+        args.insert(args.end(), {ifo, (*dir / "out.dat").string()});
+        ASSERT_EQ(RunProgram("/usr/bin/strace", args, *dir).exitCode, 0);
+        const auto text = ReadBytes(trace);
+        const auto renamed = text.find("out.dat\"");
+        ASSERT_NE(renamed, std::string::npos) << text;
+        EXPECT_NE(text.find("fsync(", renamed), std::string::npos) << text;
+        EXPECT_NE(text.find("<" + (*dir).string() + ">) = 0", renamed), std::string::npos) << text;
+    }
+}
+#endif
 
 constexpr const char* kDebianDictionary = "/usr/share/stardict/dic/czech-cizi.ifo";
 

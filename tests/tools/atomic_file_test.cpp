@@ -13,12 +13,18 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "atomic_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using lexidor::tools::AtomicFile;
+using lexidor::tools::Existing;
+using lexidor::tools::TargetExists;
 using lexidor::tools::WriteError;
 using lexidor::tools::WriteFileAtomically;
 
@@ -112,6 +118,67 @@ TEST_F(AtomicFileTest, SaysWhatFailed) {
     file.Commit();
     EXPECT_THROW(file.Write("late"), WriteError);
     EXPECT_THROW(file.Commit(), WriteError);
+}
+
+// Without leave to replace, a target that appeared while the file was written is kept, and the new file goes.
+TEST_F(AtomicFileTest, KeepsATargetThatAppearedMeanwhile) {
+    const auto target = dir_ / "out.dat";
+    {
+        AtomicFile file(target);
+        file.Write("new");
+        Put(target, "theirs");
+        EXPECT_THROW(file.Commit(Existing::Keep), TargetExists);
+    }
+    EXPECT_EQ(Read(target), "theirs");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+
+    AtomicFile fresh(dir_ / "fresh.dat");
+    fresh.Write("new");
+    fresh.Commit(Existing::Keep);
+    EXPECT_EQ(Read(dir_ / "fresh.dat"), "new");
+}
+
+#ifndef _WIN32
+// A replaced file's rwx bits pass to the new one; set-id bits, which belong to no data file, do not.
+TEST_F(AtomicFileTest, KeepsTheReplacedFilesPermissions) {
+    const std::pair<mode_t, mode_t> cases[] = {{0600, 0600}, {0640, 0640}, {0444, 0444}, {04755, 0755}};
+    const auto target = dir_ / "out.dat";
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        Put(target, "old");
+        ASSERT_EQ(chmod(target.c_str(), before), 0);
+        WriteFileAtomically(target, "new");
+        struct stat info {};
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, after);
+        EXPECT_EQ(Read(target), "new");
+        fs::remove(target);
+    }
+}
+#endif
+
+// A signal the caller ignores (nohup, a job in the background) stays ignored while the file is written.
+TEST_F(AtomicFileTest, IgnoredSignalsStayIgnored) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto target = dir_ / "out.dat";
+#ifdef _WIN32
+    const int signals[] = {SIGINT, SIGTERM};
+#else
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+    for (int sig : signals) {
+        SCOPED_TRACE(sig);
+        EXPECT_EXIT(
+            {
+                std::signal(sig, SIG_IGN);
+                AtomicFile file(target);
+                file.Write("written");
+                std::raise(sig);
+                file.Commit();
+                std::exit(Read(target) == "written" ? 0 : 1); // the child has a folder of its own
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 #ifdef _WIN32

@@ -27,6 +27,8 @@
 #include "lexidor/platform.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
+#include "lexidor/text.h"
+#include "lexidor/variants.h"
 #include "lexidor/version.h"
 #include "licence.h"
 
@@ -35,7 +37,11 @@ namespace {
 
 constexpr const char* kProgram = "lexidor-find";
 
-enum class Format { Entries, Numbers, Json };
+enum class Format { Entries, Numbers, Json, Count };
+
+// The exact-word mode, beside the four of SearchMode: entries with a spelling variant equal to the query. The
+// search answers it with VariantSearch (VariantIndex in a batch); SearchLines itself matches nothing in it.
+constexpr auto kWordMode = static_cast<SearchMode>(4);
 
 // Thrown at the first write that fails (a full disk, a closed pipe): the lookup stops there rather than read
 // the rest of the file for nothing.
@@ -170,6 +176,19 @@ bool NeedsJsonEscape(std::string_view cp1250) {
     return false;
 }
 
+// A Windows-1250 field as a JSON string; scratch keeps its storage from one field to the next.
+void AppendJsonField(std::string& out, std::string_view cp1250, std::string& scratch) {
+    if (!NeedsJsonEscape(cp1250)) {
+        out += '"';
+        AppendCp1250AsUtf8(out, cp1250);
+        out += '"';
+        return;
+    }
+    scratch.clear();
+    AppendCp1250AsUtf8(scratch, cp1250);
+    AppendJsonString(out, scratch);
+}
+
 // Writes entries in the chosen format as they come, each with its line number.
 class EntryWriter {
 public:
@@ -197,37 +216,30 @@ public:
             out += written_ == 0 ? "\n{\"line\":" : ",\n{\"line\":";
             AppendNumber(out, n);
             out += ",\"word\":";
-            AppendJsonField(out, EntryWord(line));
+            AppendJsonField(out, EntryWord(line), utf8_);
             out += ",\"meaning\":";
-            AppendJsonField(out, EntryMeaning(line));
+            AppendJsonField(out, EntryMeaning(line), utf8_);
             out += '}';
+            break;
+        case Format::Count:
             break;
         }
         ++written_;
         output_.MaybeFlush();
     }
 
-    // Closes the JSON array; returns how many entries were written.
+    // Closes the JSON array, or writes the count; returns how many entries were written (or counted).
     std::size_t Finish() {
         if (format_ == Format::Json) {
             output_.Buffer() += written_ == 0 ? "]\n" : "\n]\n";
+        } else if (format_ == Format::Count) {
+            AppendNumber(output_.Buffer(), written_);
+            output_.Buffer() += '\n';
         }
         return written_;
     }
 
 private:
-    void AppendJsonField(std::string& out, std::string_view cp1250) {
-        if (!NeedsJsonEscape(cp1250)) {
-            out += '"';
-            AppendCp1250AsUtf8(out, cp1250);
-            out += '"';
-            return;
-        }
-        utf8_.clear();
-        AppendCp1250AsUtf8(utf8_, cp1250);
-        AppendJsonString(out, utf8_);
-    }
-
     Format format_;
     Output& output_;
     std::string utf8_;
@@ -239,22 +251,209 @@ constexpr const char* kExamples = R"(Examples:
   lexidor-find -m contains logie     words that contain "logie"
   lexidor-find -m meaning "věda o"   entries whose meaning contains "věda o"
   lexidor-find -m letter c           words listed under C: those that begin with c, C, č or Č
+  lexidor-find -m word abusus        entries spelt "abusus", also as a variant: "abúzus, abusus"
+  lexidor-find -f -m word abuzus     the same with case and accents forgiven: "abúzus, abusus"
   lexidor-find -f cizi               words that begin with "cizi", "cizí", "CIZÍ" and the like
   lexidor-find -f -m meaning rezim   entries whose meaning contains "režim", "REŽIM", "rezim", ...
+  lexidor-find -c -m meaning lék     how many meanings contain "lék"
   lexidor-find -j -d slovnik.dat ab  matches as JSON, from another dictionary
   lexidor-find -n -- -ismus          line numbers of words that begin with "-ismus"
   lexidor-find --all -n              every line number of the dictionary
+  lexidor-find --batch -m word < words.txt             each line of words.txt looked up as a word
+  lexidor-find --batch -c -m meaning < queries.txt     QUERY<TAB>N for each line, 0 included
+  lexidor-find --batch --missing -m word < words.txt   the lines of words.txt that no entry spells
 
 The dictionary is a Windows-1250 text file, one "word¤meaning" entry a line; by default the lexidor.dat
 beside this program. Letters A-Z match regardless of case, accented letters exactly as written; with -f
-every letter matches regardless of case and accents (č, Č, c and C alike).
-When a word lookup (starts, contains) finds nothing, up to 5 near words go to standard error, nearest first:
-  lexidor-find: nothing found; did you mean: abstrakce | abstrakt
+every letter matches regardless of case and accents (č, Č, c and C alike). A headword may list spelling
+variants separated by commas ("filozofie, filosofie"); -m word matches one of them whole.
+When a word lookup (starts, contains, word) finds nothing, up to 5 near words go to standard error,
+nearest first, each the variant that came near:
+  lexidor-find: nothing found; did you mean: filozofie
 --no-suggest leaves them out; they never appear on standard output.
-Exit status: 0 when something was printed, 1 when nothing matched, 2 on an error.)";
+
+--batch reads the queries from standard input, one a line (UTF-8; CR LF, LF and CR end a line), looks each
+up in the chosen mode and reads the dictionary only once. It writes
+  QUERY<TAB>WORD<TAB>MEANING   for each entry found (-n: QUERY<TAB>LINE)
+  QUERY<TAB>N                  with -c, for every query, 0 included
+  {"query": ..., "entries": [{"line", "word", "meaning"}, ...]}   with -j, one line for every query
+  QUERY                        with --missing, for each query that found nothing
+in the order of the input, and names no near words. A query that holds a tab is refused (status 2) except
+with -j and --missing, since it would split its output line; -d - cannot be used with --batch.
+Exit status: 0 when something matched (with --batch: any query), 1 when nothing did, 2 on an error.)";
 
 void Message(std::FILE* err, const std::string& text) {
     std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
+}
+
+// Why a query has no Windows-1250 form: "a character that Windows-1250 cannot hold (U+0101) at byte 3".
+std::string QueryFailureText(const Cp1250Failure& failure) {
+    char what[64];
+    if (failure.reason == Cp1250Failure::kNoForm) {
+        std::snprintf(what, sizeof what, "a character that Windows-1250 cannot hold (U+%04X)",
+                      static_cast<unsigned>(failure.character));
+    } else {
+        std::snprintf(what, sizeof what, "bytes that are not UTF-8");
+    }
+    return std::string(what) + " at byte " + std::to_string(failure.offset);
+}
+
+// ---- --batch: many queries on one load of the dictionary ----
+
+// The lookups of a batch, on the dictionary held in memory: the exact-word mode through an index of the
+// variants, the forgiving ones on one folded copy of the text, the rest straight on the text.
+class BatchSearch {
+public:
+    BatchSearch(const Dictionary& dictionary, int mode, bool fold) : lines_(dictionary.Lines()), mode_(mode) {
+        if (mode == kWordMode) {
+            index_.emplace(lines_, fold);
+        } else if (fold && mode != smInitialLetter) {
+            folded_ = FoldText(lines_.text);
+            foldedLines_ = LineBlock{folded_, lines_.spans, 0};
+            fold_ = true;
+        }
+    }
+
+    // Replaces found with the query's matches (query in Windows-1250).
+    void Find(std::string_view query, FoundList& found) const {
+        found.clear();
+        if (index_) {
+            index_->Find(query, found);
+        } else if (fold_) {
+            FoldedSearch(query, mode_).SearchFoldedBlock(foldedLines_, found);
+        } else {
+            SearchLines(lines_, query, mode_, found);
+        }
+    }
+
+private:
+    LineBlock lines_;
+    int mode_;
+    std::optional<VariantIndex> index_;
+    bool fold_ = false;
+    std::string folded_;
+    LineBlock foldedLines_;
+};
+
+// Writes each query's answer in the chosen form (see kExamples).
+class BatchWriter {
+public:
+    BatchWriter(Format format, bool missing, Output& output) : format_(format), missing_(missing), output_(output) {}
+
+    // Whether the query can be written in this form: a tab would split the line of a form that begins QUERY<TAB>.
+    bool CanWrite(std::string_view query) const {
+        return missing_ || format_ == Format::Json || query.find('\t') == std::string_view::npos;
+    }
+
+    // query as read (UTF-8, possibly broken); found the matching lines of lines.
+    void Add(std::string_view query, const FoundList& found, const LineBlock& lines) {
+        std::string& out = output_.Buffer();
+        if (missing_) {
+            if (found.empty()) {
+                out.append(query);
+                out += '\n';
+            }
+        } else if (format_ == Format::Json) {
+            out += "{\"query\":";
+            AppendJsonString(out, ValidUtf8(query));
+            out += ",\"entries\":[";
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                const std::string_view line = lines[found[i] - lines.firstLine];
+                out += i == 0 ? "{\"line\":" : ",{\"line\":";
+                AppendNumber(out, found[i]);
+                out += ",\"word\":";
+                AppendJsonField(out, EntryWord(line), scratch_);
+                out += ",\"meaning\":";
+                AppendJsonField(out, EntryMeaning(line), scratch_);
+                out += '}';
+            }
+            out += "]}\n";
+        } else if (format_ == Format::Count) {
+            out.append(query);
+            out += '\t';
+            AppendNumber(out, found.size());
+            out += '\n';
+        } else {
+            for (const std::size_t n : found) {
+                out.append(query);
+                out += '\t';
+                if (format_ == Format::Numbers) {
+                    AppendNumber(out, n);
+                } else {
+                    const std::string_view line = lines[n - lines.firstLine];
+                    AppendCp1250AsUtf8(out, EntryWord(line));
+                    out += '\t';
+                    AppendCp1250AsUtf8(out, EntryMeaning(line));
+                }
+                out += '\n';
+                output_.MaybeFlush();
+            }
+        }
+        output_.MaybeFlush();
+    }
+
+private:
+    // JSON holds Unicode only: a broken byte of the query is written as U+FFFD.
+    const std::string& ValidUtf8(std::string_view text) {
+        scratch_.clear();
+        for (std::size_t pos = 0; pos < text.size();) {
+            AppendUtf8(scratch_, DecodeUtf8(text, pos));
+        }
+        return scratch_;
+    }
+
+    Format format_;
+    bool missing_;
+    Output& output_;
+    std::string scratch_;
+};
+
+std::string ReadAll(std::FILE* in) {
+    std::string bytes;
+    char piece[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) {
+        bytes.append(piece, got);
+    }
+    if (std::ferror(in)) {
+        throw std::runtime_error("cannot read the queries from standard input");
+    }
+    return bytes;
+}
+
+// Looks up every line of in; returns the exit status. Problems with one query are reported as
+// "<stdin>:LINE: ..." and the others are still answered.
+int RunBatch(const std::filesystem::path& path, int mode, bool fold, Format format, bool missing, std::FILE* in,
+             std::FILE* out, std::FILE* err) {
+    const Dictionary dictionary = LoadDictionary(path);
+    const std::string input = ReadAll(in);
+    const BatchSearch search(dictionary, mode, fold);
+    Output output(out);
+    BatchWriter writer(format, missing, output);
+    bool matched = false;
+    bool refused = false;
+    FoundList found;
+    const std::vector<std::string_view> queries = SplitLines(input);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        const std::string_view query = queries[i];
+        const auto where = [&] { return "<stdin>:" + std::to_string(i + 1) + ": "; };
+        if (!writer.CanWrite(query)) {
+            Message(err, where() + "the query holds a tab, which would split its output line (-j can write it)");
+            refused = true;
+            continue;
+        }
+        found.clear();
+        Cp1250Failure failure;
+        if (const std::optional<std::string> cp1250 = Utf8ToCp1250(query, &failure)) {
+            search.Find(*cp1250, found);
+        } else {
+            Message(err, where() + "the query has " + QueryFailureText(failure) + ", so nothing matches");
+        }
+        matched = matched || !found.empty();
+        writer.Add(query, found, dictionary.Lines());
+    }
+    output.Finish(); // a failed write throws OutputFailed, reported by RunFind
+    return refused ? 2 : matched ? 0 : 1;
 }
 
 // One line on err naming the near headwords, when there are any.
@@ -276,11 +475,16 @@ void SuggestNearWords(const NearWords& near, std::FILE* err) {
 const std::map<std::string, SearchMode> kModes = {{"starts", smWordStarts},
                                                   {"contains", smWordContains},
                                                   {"meaning", smMeaningContains},
-                                                  {"letter", smInitialLetter}};
+                                                  {"letter", smInitialLetter},
+                                                  {"word", kWordMode}};
 
 } // namespace
 
 int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    return RunFind(args, stdin, out, err);
+}
+
+int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
     CLI::App app("Looks words up in a Lexidor dictionary.", kProgram);
     app.footer(kExamples);
     app.set_version_flag("--version", kToolVersion);
@@ -293,7 +497,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     app.add_option("-d,--dict", dictPath,
                    "Dictionary file (default: lexidor.dat beside this program); - reads standard input")
         ->option_text("FILE");
-    app.add_option("-m,--mode", mode, "starts (default), contains, meaning or letter")
+    app.add_option("-m,--mode", mode, "starts (default), contains, meaning, letter or word")
         ->transform(
             [](const std::string& name) {
                 const auto found = kModes.find(name);
@@ -314,6 +518,10 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     auto* numbersFlag = app.add_flag("-n,--numbers", numbers, "Print only the line numbers (0-based)");
     auto* jsonFlag = app.add_flag("-j,--json", json, "Print a JSON array of {line, word, meaning}");
     numbersFlag->excludes(jsonFlag);
+    bool count = false;
+    auto* countFlag = app.add_flag("-c,--count", count, "Print only the number of matching entries");
+    countFlag->excludes(numbersFlag);
+    countFlag->excludes(jsonFlag);
     bool fold = false;
     bool noSuggest = false;
     auto* foldFlag = app.add_flag("-f,--fold", fold, "Match every letter regardless of case and accents");
@@ -323,12 +531,23 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     allFlag->excludes(queryOption);
     allFlag->excludes("--mode");
     allFlag->excludes(foldFlag);
+    bool batch = false;
+    bool missing = false;
+    auto* batchFlag =
+        app.add_flag("--batch", batch, "Look up each line of standard input as a query, on one read of the dictionary");
+    batchFlag->excludes(queryOption);
+    batchFlag->excludes(allFlag);
+    auto* missingFlag = app.add_flag("--missing", missing, "With --batch: print only the queries that found nothing");
+    missingFlag->needs(batchFlag);
+    missingFlag->excludes(numbersFlag);
+    missingFlag->excludes(jsonFlag);
+    missingFlag->excludes(countFlag);
 
     try {
         // CLI11 takes the arguments last first.
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         app.parse(reversed);
-        if (!all && !query) {
+        if (!all && !batch && !query) {
             throw CLI::RequiredError("QUERY");
         }
         if (dictPath && dictPath->empty()) {
@@ -336,7 +555,11 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         }
         if (fold && mode == smInitialLetter) {
             // The letter mode has its own fold, the one the letter bar of the window uses.
-            throw CLI::ValidationError("--fold", "works with the modes starts, contains and meaning");
+            throw CLI::ValidationError("--fold", "works with the modes starts, contains, meaning and word");
+        }
+        if (batch && dictPath == "-") {
+            // Standard input holds the queries.
+            throw CLI::ValidationError("--batch", "reads the queries from standard input, so -d - cannot be used");
         }
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), out);
@@ -349,12 +572,15 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
         return 2;
     }
 
-    const Format format = numbers ? Format::Numbers : json ? Format::Json : Format::Entries;
+    const Format format = numbers ? Format::Numbers : json ? Format::Json : count ? Format::Count : Format::Entries;
 
     try {
         // On Windows std::filesystem::path from std::string would read the ANSI code page.
         const std::filesystem::path path =
             !dictPath ? DataFilePath() : std::filesystem::path(std::u8string(dictPath->begin(), dictPath->end()));
+        if (batch) {
+            return RunBatch(path, mode, fold, format, missing, in, out, err);
+        }
         // A one-shot lookup reads the file through one reused buffer and never holds all of it.
         LineStream stream = dictPath == "-" ? LineStream::StandardInput() : LineStream(path);
 
@@ -371,14 +597,30 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             Cp1250Failure failure;
             const std::optional<std::string> cp1250 = Utf8ToCp1250(*query, &failure);
             if (cp1250) {
-                const bool suggest = !noSuggest && (mode == smWordStarts || mode == smWordContains);
+                const bool suggest =
+                    !noSuggest && (mode == smWordStarts || mode == smWordContains || mode == kWordMode);
                 NearWords near(*cp1250);
                 FoldedSearch folded(*cp1250, mode);
                 std::size_t matched = 0;
+                if (mode == kWordMode) {
+                    VariantSearch words(*cp1250, fold);
+                    FoundList found;
+                    while (stream.Next(block)) {
+                        found.clear();
+                        words.Search(block, found);
+                        for (const std::size_t n : found) {
+                            writer.Add(n, block[n - block.firstLine]);
+                        }
+                        matched += found.size();
+                        if (suggest && matched == 0) {
+                            near.OfferLines(block);
+                        }
+                    }
+                }
                 std::vector<TextMatch> matches;
                 std::string_view text;
                 std::size_t firstLine = 0;
-                while (stream.NextText(text, firstLine)) {
+                while (mode != kWordMode && stream.NextText(text, firstLine)) {
                     matches.clear();
                     if (fold) {
                         folded.SearchText(text, firstLine, matches);
@@ -401,15 +643,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
             } else {
                 // No line of a Windows-1250 file can hold that character, so nothing matches; still a valid
                 // (empty) answer in the chosen format.
-                char what[64];
-                if (failure.reason == Cp1250Failure::kNoForm) {
-                    std::snprintf(what, sizeof what, "a character that Windows-1250 cannot hold (U+%04X)",
-                                  static_cast<unsigned>(failure.character));
-                } else {
-                    std::snprintf(what, sizeof what, "bytes that are not UTF-8");
-                }
-                Message(err, std::string("the query has ") + what + " at byte " + std::to_string(failure.offset) +
-                                 ", so nothing matches");
+                Message(err, "the query has " + QueryFailureText(failure) + ", so nothing matches");
             }
         }
         const std::size_t written = writer.Finish();

@@ -11,7 +11,8 @@
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    // UTF-8 bytes out, with no LF -> CR LF translation.
+    // UTF-8 bytes in and out, with no CR LF translation.
+    _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif

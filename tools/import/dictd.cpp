@@ -1,8 +1,6 @@
 #include "dictd.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
 #include <system_error>
 
 #include "lexidor/cp1250.h"
@@ -32,9 +30,10 @@ int DictdDigit(char c) noexcept {
     return -1;
 }
 
-// Unicode's simple lower case for the letters of Latin scripts (ASCII, Latin-1, Latin Extended-A), which is
-// where dictd's index keys and article heads differ: 'A' -> 'a', 'Č' -> 'č', 'Ÿ' -> 'ÿ'; others unchanged.
-char32_t LatinLower(char32_t c) noexcept {
+// Unicode's simple lower case for the letters of the Latin, Greek and Cyrillic scripts (ASCII, Latin-1, Latin
+// Extended-A, the basic Greek and Cyrillic capitals), which is where dictd's index keys and article heads differ:
+// 'A' -> 'a', 'Č' -> 'č', 'Ÿ' -> 'ÿ', 'Ж' -> 'ж', 'Ё' -> 'ё', 'Σ' -> 'σ'; others unchanged.
+char32_t SimpleLower(char32_t c) noexcept {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
         return c + 0x20;
     }
@@ -46,8 +45,65 @@ char32_t LatinLower(char32_t c) noexcept {
     if (c == 0x178) {
         return 0xFF;
     }
+    if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 0x50;
+    }
     return c;
 }
+
+// Letters and digits, which a search form keeps. Outside ASCII everything from U+00C0 on is taken for a letter
+// except the signs among them: × ÷, the punctuation, symbol and arrow blocks (U+2000-U+2BFF, U+2E00-U+2E7F,
+// U+3000-U+303F) and U+FFFD. The Latin-1 signs (U+00A1-U+00BF) are no letters.
+bool IsWordCharacter(char32_t c) noexcept {
+    if (c < 0x80) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+    return c >= 0xC0 && c != 0xD7 && c != 0xF7 && !(c >= 0x2000 && c <= 0x2BFF) && !(c >= 0x2E00 && c <= 0x2E7F) &&
+           !(c >= 0x3000 && c <= 0x303F) && c != 0xFFFD;
+}
+
+// Blanks, no-break spaces and control characters (C0, DEL, C1) all part words, in a key as in an article, where
+// they become blanks too: "Fernseh\u0085 /fˈɛɾnzeː/" is the headword "Fernseh" and its pronunciation.
+bool IsFormBlank(char32_t c) noexcept {
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
+}
+
+// Makes a search form a character at a time, handing each character of the form to emit:
+// "a ball-park" -> 'a', ' ', 'b', 'a', 'l', 'l', 'p', 'a', 'r', 'k'.
+class SearchFormMaker {
+public:
+    template <class Emit> void Add(char32_t c, Emit&& emit) {
+        if (c > ' ' && c < 0x7F) { // the common case first
+            const bool upper = c >= 'A' && c <= 'Z';
+            if (upper || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+                if (blank_) {
+                    emit(U' ');
+                    blank_ = false;
+                }
+                started_ = true;
+                emit(upper ? c + ('a' - 'A') : c);
+            }
+            return;
+        }
+        if (IsFormBlank(c)) {
+            blank_ = started_;
+        } else if (IsWordCharacter(c)) {
+            if (blank_) {
+                emit(U' ');
+                blank_ = false;
+            }
+            started_ = true;
+            emit(SimpleLower(c));
+        }
+    }
+
+private:
+    bool started_ = false;
+    bool blank_ = false;
+};
 
 bool IsBlank(char c) noexcept {
     return c == ' ' || c == '\t';
@@ -121,59 +177,77 @@ DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const fs::p
     return entry;
 }
 
-bool DictdTextLines::Next(std::string_view& line) {
-    if (pos_ >= text_.size()) {
+namespace {
+
+// The line at text[pos] without its LF (and a CR before it), pos moved past it. False when no line starts there,
+// or, unless the text is whole, when its LF is not in the text yet.
+bool CutLine(std::string_view text, std::size_t& pos, std::size_t end, bool whole, std::string_view& line) {
+    if (pos >= text.size() || (end == std::string_view::npos && !whole)) {
         return false;
     }
-    auto end = text_.find('\n', pos_);
     if (end == std::string_view::npos) {
-        end = text_.size();
+        end = text.size();
     }
-    line = text_.substr(pos_, end - pos_);
-    pos_ = end + 1;
+    line = text.substr(pos, end - pos);
+    pos = end + 1;
     if (line.ends_with('\r')) {
         line.remove_suffix(1);
     }
     return true;
 }
 
-DictdFileLines::DictdFileLines(const fs::path& file) : file_(file) {
-    Rewind();
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
 }
+
+} // namespace
+
+bool DictdTextLines::Next(std::string_view& line) {
+    return CutLine(text_, pos_, pos_ < text_.size() ? text_.find('\n', pos_) : std::string_view::npos, true, line);
+}
+
+DictdFileLines::DictdFileLines(const fs::path& file) : source_(OpenByteSource(file)) {}
 
 DictdFileLines::~DictdFileLines() = default;
 
 void DictdFileLines::Rewind() {
-    std::error_code ec;
-    if (fs::is_directory(file_, ec)) {
-        throw InputError(file_, "cannot read (it is a folder)");
-    }
-    in_ = std::make_unique<std::ifstream>(file_, std::ios::binary);
-    if (!*in_) {
-        throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
-    }
+    buffer_.clear();
+    pos_ = searched_ = 0;
+    read_ = 0;
+    end_ = false;
 }
 
 bool DictdFileLines::Next(std::string_view& line) {
-    if (!std::getline(*in_, line_)) {
-        if (in_->bad()) {
-            throw InputError(file_, std::string("cannot read (") + std::strerror(errno) + ")");
+    constexpr std::size_t kPiece = 1 << 16;
+    for (;;) {
+        // Only the bytes not searched yet are searched: a long line read in many pieces costs each byte once.
+        const auto lf = buffer_.find('\n', std::max(pos_, searched_));
+        if (CutLine(buffer_, pos_, lf, end_, line)) {
+            return true;
         }
-        return false;
+        if (end_) {
+            return false;
+        }
+        buffer_.erase(0, pos_);
+        searched_ = buffer_.size();
+        pos_ = 0;
+        buffer_.resize(searched_ + kPiece);
+        const auto got = source_->ReadAt(read_, buffer_.data() + searched_, kPiece);
+        buffer_.resize(searched_ + got);
+        read_ += got;
+        end_ = got == 0;
     }
-    line = line_;
-    if (line.ends_with('\r')) {
-        line.remove_suffix(1);
-    }
-    return true;
 }
 
 bool DictdIndex::Next(DictdEntry& entry) {
     std::string_view line;
-    if (!lines_.Next(line)) {
-        return false;
-    }
-    entry = ParseDictdLine(line, ++number_, file_);
+    do {
+        if (!lines_.Next(line)) {
+            return false;
+        }
+        ++number_;
+    } while (IsBlankLine(line));
+    entry = ParseDictdLine(line, number_, file_);
     return true;
 }
 
@@ -206,30 +280,76 @@ std::string Latin1ToUtf8(std::string_view latin1) {
     return out;
 }
 
-DictdArticle SplitDictdArticle(std::string_view article, std::string_view headword) {
-    auto end = article.find('\n');
-    const auto first = article.substr(0, end);
-    const auto rest = end == std::string_view::npos ? std::string_view() : article.substr(end + 1);
+std::string DictdSearchForm(std::string_view utf8) {
+    std::string form;
+    SearchFormMaker maker;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        maker.Add(DecodeUtf8(utf8, pos), [&](char32_t c) {
+            if (c < 0x80) {
+                form += static_cast<char>(c);
+            } else {
+                AppendUtf8(form, c);
+            }
+        });
+    }
+    return form;
+}
 
-    // The first line must begin with the headword, letter for letter up to case, and end or go on with a blank.
-    std::size_t at = 0;
-    std::size_t w = 0;
-    while (at < first.size() && IsBlank(first[at])) {
-        ++at;
-    }
-    while (w < headword.size()) {
-        if (at >= first.size()) {
-            return {{}, article};
-        }
-        if (LatinLower(DecodeUtf8(first, at)) != LatinLower(DecodeUtf8(headword, w))) {
-            return {{}, article};
+bool IsDictdSearchForm(std::string_view utf8) noexcept {
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = DecodeUtf8(utf8, pos);
+        if (!IsFormBlank(c) && (!IsWordCharacter(c) || SimpleLower(c) != c)) {
+            return false;
         }
     }
-    const auto tail = first.substr(at);
-    if (!Trim(tail).empty() && !IsBlank(tail.front())) {
-        return {{}, article};
+    return true;
+}
+
+DictdArticle SplitDictdArticle(std::string_view article, std::string_view key) {
+    const auto end = article.find('\n');
+    auto first = article.substr(0, end);
+    if (first.ends_with('\r')) {
+        first.remove_suffix(1);
     }
-    return {Trim(tail), rest};
+    const auto body = end == std::string_view::npos ? std::string_view() : article.substr(end + 1);
+
+    // The line's search form is compared with the key's a character at a time, and at each end of a word whether
+    // all of the key's is matched; the scan stops at the first difference.
+    const auto wanted = DictdSearchForm(key);
+    SearchFormMaker maker;
+    std::size_t matched = 0; // bytes of wanted
+    bool differs = false;
+    const auto compare = [&](char32_t c) {
+        std::size_t next = matched;
+        if (differs || next >= wanted.size()) {
+            differs = true;
+        } else if (c < 0x80) {
+            differs = wanted[next] != static_cast<char>(c);
+            matched += differs ? 0 : 1;
+        } else if (DecodeUtf8(wanted, next) != c) {
+            differs = true;
+        } else {
+            matched = next;
+        }
+    };
+    std::size_t headEnd = std::string_view::npos;
+    for (std::size_t pos = 0; pos < first.size();) {
+        const char32_t c = DecodeUtf8(first, pos);
+        maker.Add(c, compare);
+        if (differs) {
+            break;
+        }
+        if (matched == wanted.size() && !IsFormBlank(c)) {
+            std::size_t next = pos;
+            if (pos == first.size() || IsFormBlank(DecodeUtf8(first, next))) {
+                headEnd = pos; // an end of a word
+            }
+        }
+    }
+    if (headEnd == std::string_view::npos) {
+        return {false, {}, {}, article};
+    }
+    return {true, Trim(first.substr(0, headEnd)), Trim(first.substr(headEnd)), body};
 }
 
 } // namespace lexidor::import

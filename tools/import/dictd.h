@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "stardict.h" // InputError
+#include "dict_data.h" // ByteSource
+#include "stardict.h"  // InputError
 
 namespace lexidor::import {
 
@@ -61,7 +61,7 @@ private:
 };
 
 // Lines read from the file a piece at a time, so that a large index is never held whole. Throws InputError
-// `<file>: cannot read (<reason>)`.
+// `<file>: cannot read (<reason>)`, at once for anything but a regular file.
 class DictdFileLines : public DictdLines {
 public:
     explicit DictdFileLines(const std::filesystem::path& file);
@@ -70,12 +70,16 @@ public:
     void Rewind() override;
 
 private:
-    std::filesystem::path file_;
-    std::unique_ptr<std::ifstream> in_;
-    std::string line_;
+    std::unique_ptr<ByteSource> source_;
+    std::string buffer_;       // the file's bytes from the start of the next line on
+    std::size_t pos_ = 0;      // where the next line starts in buffer_
+    std::size_t searched_ = 0; // buffer_ up to here holds no LF after pos_
+    std::uint64_t read_ = 0;   // the file's bytes in buffer_ and before it
+    bool end_ = false;         // the file is read to its end
 };
 
-// The entries of an index, one line after another.
+// The entries of an index, one line after another. Empty lines and lines of blanks alone are passed over (but
+// counted), as dictd does.
 class DictdIndex {
 public:
     DictdIndex(DictdLines& lines, const std::filesystem::path& file) : lines_(lines), file_(file) {}
@@ -88,7 +92,9 @@ private:
     std::size_t number_ = 0;
 };
 
-// Meta entries describe the dictionary and are not words: "00databaseshort", "00-database-url", ...
+// Meta entries describe the dictionary and are not words: "00databaseshort", "00-database-url", ... These are the
+// names dictd itself reads for a dictionary's name, URL and encoding. (An entry of another name that points at the
+// same article, as GCIDE's "00-gcide-short" does, is found by the import, which knows the offsets.)
 bool IsDictdMetaEntry(std::string_view word) noexcept;
 // The name of a meta entry without its prefix and dashes: "00-database-short" -> "short",
 // "00databaseutf8" -> "utf8", "00-database-dictfmt-1.13.0" -> "dictfmt1.13.0".
@@ -97,16 +103,29 @@ std::string DictdMetaName(std::string_view word);
 // Latin-1 bytes as UTF-8: "caf\xE9" -> "café".
 std::string Latin1ToUtf8(std::string_view latin1);
 
-// An article cut at its head line. dictd articles usually start with a line that repeats the headword, compared
-// without regard to letter case, sometimes followed by a part of speech:
-//   ("house <n>\nfirma\n", "house") -> {"<n>", "firma\n"}
-//   ("A\nA\n", "a")                 -> {"", "A\n"}
-//   ("a ball-park figure\nx", "a ballpark figure") -> {"", "a ball-park figure\nx"} (no repeat: all kept)
-// Both texts UTF-8.
+// The search form dictd's tools make of a headword for the index: lower case, letters and digits kept, every other
+// character dropped, blanks (space, tab, no-break space, and control characters, which the import makes blanks)
+// collapsed to one and trimmed. UTF-8 in and out: "New York City" -> "new york city", "a ball-park figure" ->
+// "a ballpark figure", "… aber dalli!" -> "aber dalli", "Fernseh\u0085" -> "fernseh".
+std::string DictdSearchForm(std::string_view utf8);
+// Whether a key can be a search form as the index holds it: no capital letter, nothing but letters, digits and
+// blanks. "new york city", " vielleicht " -> true; "Aard-vark", "Ae" -> false (the index holds them as written).
+bool IsDictdSearchForm(std::string_view utf8) noexcept;
+
+// An article cut at its headword line. dictd articles usually start with a line that repeats the headword as
+// written, perhaps followed by a pronunciation or a part of speech. The line repeats the key when a start of it
+// that ends at a blank (or the line's end) has the key's search form; the longest such start is the headword:
+//   ("New York City <n>\nNew York\n", "new york city") -> {true, "New York City", "<n>", "New York\n"}
+//   ("… aber dalli! /ˌɑːbɜ/\nhurry up\n", " aber dalli") -> {true, "… aber dalli!", "/ˌɑːbɜ/", "hurry up\n"}
+//   ("Prague\nPraha\n", "prague")                      -> {true, "Prague", "", "Praha\n"}
+//   ("housekeeper\nhospodyně\n", "house")               -> {false, "", "", the whole article}
+// A start of the search form is not enough: "a" is not "Ampere (A) <n>", nor "abid" "Abide". Both texts UTF-8.
 struct DictdArticle {
-    std::string_view partOfSpeech; // what follows the headword on its line, trimmed
-    std::string_view body;         // the rest of the article
+    bool repeatsKey = false;
+    std::string_view headword; // the start of the first line that repeats the key, trimmed
+    std::string_view rest;     // what follows it on its line, trimmed
+    std::string_view body;     // the lines after it; the whole article when the first line does not repeat the key
 };
-DictdArticle SplitDictdArticle(std::string_view article, std::string_view headword);
+DictdArticle SplitDictdArticle(std::string_view article, std::string_view key);
 
 } // namespace lexidor::import

@@ -30,6 +30,8 @@ struct EntityEntry {
 #include "fold_table.inc"
 
 constexpr char32_t kInvalid = 0xFFFD;
+// The furthest a reference's ';' may lie from its '&': "&#1114111;" and every entity name fit.
+constexpr std::size_t kLongestReference = 12;
 
 bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -45,6 +47,10 @@ bool IsCombining(char32_t c) {
 // Characters that only space text apart: in a meaning they all become one blank.
 bool IsBlank(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
+}
+
+bool IsC1OrNoBreak(char32_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0xA0;
 }
 
 bool IsCharacter(std::uint32_t value) {
@@ -83,8 +89,10 @@ std::optional<std::uint32_t> NumericReference(std::string_view body) {
 
 // "&amp;" at text[pos] -> '&', pos past the ';'. nullopt (pos unchanged) when it is no known entity.
 std::optional<char32_t> Entity(std::string_view text, std::size_t& pos) {
-    const auto semicolon = text.find(';', pos + 1);
-    if (semicolon == std::string_view::npos || semicolon - pos > 12) {
+    // Only the next dozen bytes are looked at: a longer name is no entity, and "&" after "&" without a ";" must not
+    // send every one of them to the end of the text.
+    const auto semicolon = text.substr(0, pos + kLongestReference + 1).find(';', pos + 1);
+    if (semicolon == std::string_view::npos) {
         return std::nullopt;
     }
     const auto body = text.substr(pos + 1, semicolon - pos - 1);
@@ -135,6 +143,65 @@ std::size_t TagEnd(std::string_view text, std::size_t pos) {
     return std::string_view::npos;
 }
 
+// TagEnd for the tags of one text, asked in ascending order, in linear time overall. A tag that closes is
+// skipped whole, so scanning forward costs each byte once; but a '<' that never closes ("<a<a<a...") would scan
+// to the end again for every '<' after it. So the first scan that reaches the end instead works out, in one pass
+// from the end back, where the tag at every later '<' closes.
+class TagEnds {
+public:
+    explicit TagEnds(std::string_view text) : text_(text) {}
+
+    std::size_t At(std::size_t pos) {
+        if (!known_.empty() && pos >= known_.front().first) {
+            while (next_ < known_.size() && known_[next_].first < pos) {
+                ++next_;
+            }
+            if (next_ < known_.size() && known_[next_].first == pos) {
+                return known_[next_].second;
+            }
+        }
+        const auto end = TagEnd(text_, pos);
+        if (end == std::string_view::npos && known_.empty()) {
+            Learn(pos);
+        }
+        return end;
+    }
+
+private:
+    // Where the scan from each position in each state (outside quotes, inside "...", inside '...') finds its '>',
+    // carried from the end of the text back to pos; recorded at every '<'.
+    void Learn(std::size_t pos) {
+        constexpr auto kNone = std::string_view::npos;
+        std::size_t outside = kNone, inDouble = kNone, inSingle = kNone; // for the scan from k + 1
+        for (std::size_t k = text_.size(); k-- > pos;) {
+            const char c = text_[k];
+            if (c == '<') {
+                known_.emplace_back(k, outside);
+            }
+            const std::size_t wasOutside = outside;
+            if (c == '>') {
+                outside = k + 1;
+            } else if (c == '"') {
+                outside = inDouble;
+            } else if (c == '\'') {
+                outside = inSingle;
+            }
+            if (c == '"') {
+                inDouble = wasOutside;
+            }
+            if (c == '\'') {
+                inSingle = wasOutside;
+            }
+        }
+        std::reverse(known_.begin(), known_.end());
+        next_ = 0;
+    }
+
+    std::string_view text_;
+    std::vector<std::pair<std::size_t, std::size_t>> known_; // ('<' position, TagEnd there), ascending
+    std::size_t next_ = 0;
+};
+
 std::size_t FindNoCase(std::string_view text, std::string_view needle, std::size_t from) {
     for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
         std::size_t k = 0;
@@ -152,6 +219,7 @@ std::string FlattenMarkup(std::string_view in, bool html) {
     std::string out;
     out.reserve(in.size());
     int pre = 0;
+    TagEnds tagEnds(in);
     std::size_t i = 0;
     while (i < in.size()) {
         const char c = in[i];
@@ -162,7 +230,7 @@ std::string FlattenMarkup(std::string_view in, bool html) {
         }
         if (c == '<' && i + 1 < in.size() &&
             (IsAsciiLetter(in[i + 1]) || in[i + 1] == '/' || in[i + 1] == '!' || in[i + 1] == '?')) {
-            const auto end = TagEnd(in, i);
+            const auto end = tagEnds.At(i);
             if (end != std::string_view::npos) {
                 std::size_t n = i + 1;
                 const bool closing = in[n] == '/';
@@ -176,7 +244,7 @@ std::string FlattenMarkup(std::string_view in, bool html) {
                 i = end;
                 if (html && !closing && (name == "script" || name == "style")) {
                     const auto close = FindNoCase(in, "</" + name, i);
-                    const auto after = close == std::string_view::npos ? std::string_view::npos : TagEnd(in, close);
+                    const auto after = close == std::string_view::npos ? std::string_view::npos : tagEnds.At(close);
                     i = after == std::string_view::npos ? in.size() : after;
                     continue;
                 }
@@ -234,6 +302,10 @@ std::string FlattenField(char type, std::string_view utf8) {
     }
 }
 
+bool IsHeadwordBlank(char32_t character) noexcept {
+    return character == ' ' || character == '\t' || IsC1OrNoBreak(character);
+}
+
 std::size_t DecodeNumericReferences(std::string& utf8) {
     if (utf8.find("&#") == std::string::npos) {
         return 0;
@@ -244,8 +316,8 @@ std::size_t DecodeNumericReferences(std::string& utf8) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         if (utf8.compare(i, 2, "&#") == 0) {
-            const auto semicolon = utf8.find(';', i + 2);
-            if (semicolon != std::string::npos && semicolon - i <= 12) {
+            const auto semicolon = std::string_view(utf8).substr(0, i + kLongestReference + 1).find(';', i + 2);
+            if (semicolon != std::string::npos) {
                 const auto number = NumericReference(std::string_view(utf8).substr(i + 1, semicolon - i - 1));
                 if (number && IsCharacter(*number)) {
                     AppendUtf8(out, static_cast<char32_t>(*number));
@@ -281,12 +353,27 @@ char32_t ComposeCharacter(char32_t base, char32_t mark) noexcept {
     return it->composed;
 }
 
-void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::string_view where) {
-    if (meaning && (character == '\n' || character == '\r')) {
+void Cp1250Writer::NoteBlank(char32_t character, std::string_view where) {
+    auto& entry = changed_[character];
+    if (entry.count++ == 0) {
+        entry.with = " ";
+        entry.example = where;
+    }
+    ++changedTotal_;
+}
+
+void Cp1250Writer::Put(std::string& out, char32_t character, Mode mode, std::string_view where) {
+    if (mode == Mode::Meaning && (character == '\n' || character == '\r')) {
         out += '\n';
         return;
     }
-    if (meaning && IsBlank(character)) {
+    const bool blank =
+        mode == Mode::Meaning ? IsBlank(character) : mode == Mode::Headword && IsHeadwordBlank(character);
+    if (blank) {
+        if (character != ' ' && character != '\t') {
+            NoteBlank(character, where);
+        }
+        altered_ = altered_ || character != ' ';
         out += ' ';
         return;
     }
@@ -294,6 +381,7 @@ void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::
         out += static_cast<char>(byte);
         return;
     }
+    altered_ = true;
     const auto fold = FoldCharacter(character);
     const std::u32string_view with = fold ? *fold : U"?";
     for (char32_t c : with) {
@@ -307,7 +395,7 @@ void Cp1250Writer::Put(std::string& out, char32_t character, bool meaning, std::
     ++total_;
 }
 
-void Cp1250Writer::Append(std::string& out, std::string_view utf8, bool meaning, std::string_view where) {
+void Cp1250Writer::Append(std::string& out, std::string_view utf8, Mode mode, std::string_view where) {
     char32_t pending = 0;
     bool havePending = false;
     std::size_t pos = 0;
@@ -320,28 +408,55 @@ void Cp1250Writer::Append(std::string& out, std::string_view utf8, bool meaning,
         if (havePending && IsCombining(c)) {
             if (const char32_t composed = ComposeCharacter(pending, c)) {
                 pending = composed;
+                altered_ = true;
                 continue;
             }
         }
         if (havePending) {
-            Put(out, pending, meaning, where);
+            Put(out, pending, mode, where);
         }
         pending = c;
         havePending = true;
     }
     if (havePending) {
-        Put(out, pending, meaning, where);
+        Put(out, pending, mode, where);
     }
 }
 
 void Cp1250Writer::AppendText(std::string& out, std::string_view utf8, std::string_view where) {
-    Append(out, utf8, false, where);
+    Append(out, utf8, Mode::Text, where);
+}
+
+Cp1250Writer::HeadwordChanges Cp1250Writer::AppendHeadword(std::string& out, std::string_view utf8,
+                                                           std::string_view where) {
+    const auto start = out.size();
+    altered_ = false;
+    Append(out, utf8, Mode::Headword, where);
+    // Collapse and trim the blanks in place.
+    std::size_t to = start;
+    bool blank = false;
+    for (std::size_t from = start; from < out.size(); ++from) {
+        if (out[from] == ' ') {
+            blank = to > start;
+            continue;
+        }
+        if (blank) {
+            out[to++] = ' ';
+            blank = false;
+        }
+        out[to++] = out[from];
+    }
+    HeadwordChanges changes;
+    changes.trimmed = to != out.size();
+    out.resize(to);
+    changes.changed = changes.trimmed || altered_;
+    return changes;
 }
 
 std::string Cp1250Writer::Meaning(const std::vector<std::string>& texts, std::string_view where) {
     std::string bytes;
     for (const auto& text : texts) {
-        Append(bytes, text, true, where);
+        Append(bytes, text, Mode::Meaning, where);
         bytes += '\n';
     }
     std::string meaning;

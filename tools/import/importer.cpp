@@ -1,12 +1,17 @@
 #include "importer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <set>
+#include <utility>
 
+#include "dict_data.h"
 #include "dictd.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
 #include "stardict.h"
+#include "text_table.h"
 
 namespace lexidor::import {
 
@@ -14,13 +19,14 @@ namespace {
 
 constexpr std::size_t kExamples = 3;
 
-// The headword as it may be shown on a terminal: invalid UTF-8 becomes U+FFFD, control characters "\xNN".
+// The headword as it may be shown on a terminal: invalid UTF-8 becomes U+FFFD, control characters (C0, DEL, C1)
+// "\xNN".
 std::string Printable(std::string_view utf8) {
     std::string out;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const char32_t c = DecodeUtf8(utf8, pos);
-        if (c < 0x20 || c == 0x7F) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
             out += hex;
@@ -34,6 +40,13 @@ std::string Printable(std::string_view utf8) {
 void Note(ImportSummary::Examples& examples, std::string example) {
     if (examples.count++ < kExamples) {
         examples.examples.push_back(std::move(example));
+    }
+}
+
+// Note for counts of many entries: the example is made only while one is wanted.
+template <class MakeExample> void NoteWith(ImportSummary::Examples& examples, MakeExample&& make) {
+    if (examples.count++ < kExamples) {
+        examples.examples.push_back(make());
     }
 }
 
@@ -73,18 +86,27 @@ const char* FieldTypeName(char type) {
 const char* SkipText(SkipReason reason) {
     switch (reason) {
     case SkipReason::EmptyHeadword:
-        return "with an empty headword";
+        return "with an empty headword or one of blanks alone";
     case SkipReason::SeparatorInHeadword:
         return "whose headword holds \"¤\"";
     case SkipReason::LineBreakInHeadword:
         return "whose headword holds a line break (CR or LF) or a NUL";
+    case SkipReason::NoSeparator:
+        return "without a tab or \"¤\" between word and meaning";
     }
     return "";
 }
 
-// Why a headword cannot be written (it would break the line format); nullopt when it can.
-std::optional<SkipReason> CheckHeadword(std::string_view word) {
-    if (word.empty()) {
+// Why a headword cannot be written (it would break the line format); nullopt when it can. A headword of blanks
+// alone is empty too, unless the word is taken as written (a text table's), when only no text at all is empty.
+std::optional<SkipReason> CheckHeadword(std::string_view word, bool asWritten = false) {
+    // A first byte of ASCII other than a blank settles it at once.
+    const auto first = static_cast<unsigned char>(word.empty() ? 0 : word[0]);
+    bool blank = word.empty() || (!asWritten && (first <= ' ' || first >= 0x80));
+    for (std::size_t pos = 0; pos < word.size() && blank;) {
+        blank = IsHeadwordBlank(DecodeUtf8(word, pos));
+    }
+    if (blank) {
         return SkipReason::EmptyHeadword;
     }
     if (word.find("\xC2\xA4") != std::string_view::npos) {
@@ -101,6 +123,146 @@ void NoteSkipped(ImportSummary& summary, SkipReason reason, const std::string& n
     Note(summary.skipped[reason], word.empty() ? number : "\"" + word + "\" (" + number + ")");
 }
 
+std::string Quoted(std::string_view utf8) {
+    return "\"" + Printable(utf8) + "\"";
+}
+
+// Headwords the import made equal to another one: "ENTÊTEUR" written "ENTETEUR" beside an "ENTETEUR" of its own,
+// " aber dalli" trimmed beside "aber dalli". Every written headword leaves a 64-bit hash of its written form; only
+// the changed ones (few) keep their texts, and at the end each changed form is looked up among all of them.
+class EqualHeadwords {
+public:
+    explicit EqualHeadwords(std::size_t entries) { hashes_.reserve(entries); }
+
+    // written: the Windows-1250 bytes; original: the UTF-8 they came from; changed: the two differ.
+    void Add(std::string_view written, std::string_view original, bool changed) {
+        hashes_.push_back(Hash(written));
+        if (changed) {
+            auto& form = changed_[std::string(written)];
+            ++form.entries;
+            form.originals.insert(std::string(original));
+        }
+    }
+
+    // "2 headwords became equal", e.g. `"ENTÊTEUR", "ENTETEUR" -> "ENTETEUR"`.
+    void Report(ImportSummary::Examples& equal) {
+        if (changed_.empty()) {
+            return; // nothing was made equal to anything
+        }
+        std::sort(hashes_.begin(), hashes_.end());
+        for (const auto& [written, form] : changed_) {
+            const auto [first, last] = std::equal_range(hashes_.begin(), hashes_.end(), Hash(written));
+            const auto asWritten = Cp1250ToUtf8(written);
+            const bool unchangedToo = static_cast<std::size_t>(last - first) > form.entries;
+            const std::size_t distinct = form.originals.size() + (unchangedToo ? 1 : 0);
+            if (distinct < 2) {
+                continue;
+            }
+            std::string example;
+            for (const auto& original : form.originals) {
+                example += (example.empty() ? "" : ", ") + Quoted(original);
+            }
+            if (unchangedToo) {
+                example += ", " + Quoted(asWritten);
+            }
+            Note(equal, example + " -> " + Quoted(asWritten));
+            equal.count += distinct - 2; // Note counted one
+        }
+    }
+
+private:
+    static std::uint64_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+    struct Form {
+        std::size_t entries = 0;
+        std::set<std::string> originals;
+    };
+    std::vector<std::uint64_t> hashes_;
+    std::map<std::string, Form> changed_;
+};
+
+// Writes a headword that passed CheckHeadword into headword (emptied first) and notes what changed it.
+void MakeHeadword(Cp1250Writer& writer, std::string& headword, std::string_view utf8, std::string_view shown,
+                  ImportSummary& summary, EqualHeadwords& equal) {
+    headword.clear();
+    const auto changes = writer.AppendHeadword(headword, utf8, shown);
+    if (changes.trimmed) {
+        NoteWith(summary.trimmed, [&] { return Quoted(utf8); });
+    }
+    equal.Add(headword, utf8, changes.changed);
+}
+
+bool IsSameEntry(const IdxEntry& a, const IdxEntry& b) {
+    return a.word == b.word && a.offset == b.offset && a.size == b.size;
+}
+
+// Writes a dictd entry: a new line, or its meaning added to the open line when the headword is the same.
+void AppendDictdEntry(Cp1250Writer& writer, std::string& out, const DictdArticle& parts, std::string_view shown,
+                      const std::string& headword, std::string& open, bool& openHasMeaning, ImportSummary& summary) {
+    std::string meaning = writer.Meaning({std::string(parts.body)}, shown);
+    if (!parts.rest.empty()) {
+        const auto head = writer.Meaning({std::string(parts.rest)}, shown);
+        // A rest of blanks alone flattens to nothing and adds no blank in front.
+        if (!head.empty()) {
+            meaning = meaning.empty() ? head : head + " " + meaning;
+        }
+    }
+    if (!open.empty() && headword == open) {
+        ++summary.joined;
+        if (!meaning.empty()) {
+            if (openHasMeaning) {
+                out += "; ";
+            }
+            out += meaning;
+            openHasMeaning = true;
+        }
+        return;
+    }
+    if (!open.empty()) {
+        out += "\r\n";
+    }
+    out += headword;
+    out += '\xA4';
+    out += meaning;
+    open = headword;
+    openHasMeaning = !meaning.empty();
+    ++summary.written;
+}
+
+void TakeWriterCounts(const Cp1250Writer& writer, ImportSummary& summary) {
+    summary.replaced = writer.Replacements();
+    summary.replacedCount = writer.ReplacedCount();
+    summary.changed = writer.Changed();
+    summary.changedCount = writer.ChangedCount();
+}
+
+// Characters by how often they were met, the commonest first: `  3 x "ā" (U+0101) -> "a", e.g. in "Māori"`.
+std::string CharacterList(const std::map<char32_t, Cp1250Writer::Replaced>& characters) {
+    std::vector<std::pair<char32_t, const Cp1250Writer::Replaced*>> byCount;
+    for (const auto& [c, r] : characters) {
+        byCount.emplace_back(c, &r);
+    }
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [](const auto& a, const auto& b) { return a.second->count > b.second->count; });
+    constexpr std::size_t kShown = 10;
+    std::string text;
+    for (std::size_t i = 0; i < byCount.size() && i < kShown; ++i) {
+        const auto [c, r] = byCount[i];
+        std::string what = "invalid UTF-8";
+        if (c != 0xFFFD) {
+            std::string character;
+            AppendUtf8(character, c);
+            what = Quoted(character) + " (" + CodePoint(c) + ")";
+        }
+        text += "  " + std::to_string(r->count) + " x " + what + " -> \"" + r->with + "\", e.g. in \"" + r->example +
+                "\"\n";
+    }
+    if (byCount.size() > kShown) {
+        text += "  and " + std::to_string(byCount.size() - kShown) + " other characters\n";
+    }
+    return text;
+}
+
 } // namespace
 
 std::size_t ImportSummary::SkippedCount() const {
@@ -115,44 +277,53 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     const auto files = FindFiles(ifo);
     const auto info = ParseIfo(ReadFile(files.ifo), files.ifo);
 
-    std::string idx = ReadFile(files.idx);
-    if (IsCompressed(files.idx)) {
-        idx = Gunzip(idx, files.idx);
+    // The .idx is read only as far as the .ifo says it goes, and one byte more to see that it ends there.
+    const auto idxData = OpenDictData(files.idx);
+    const bool longer = idxData->Read(info.idxfilesize, 1).has_value();
+    const auto idx = longer ? std::nullopt : idxData->Read(0, info.idxfilesize);
+    if (!idx) {
+        throw InputError(
+            files.idx,
+            "holds " + (longer ? "more than " + std::to_string(info.idxfilesize) : std::to_string(idxData->Size())) +
+                " bytes, but the .ifo says idxfilesize=" + std::to_string(info.idxfilesize));
     }
-    if (idx.size() != info.idxfilesize) {
-        throw InputError(files.idx, "holds " + std::to_string(idx.size()) +
-                                        " bytes, but the .ifo says idxfilesize=" + std::to_string(info.idxfilesize));
-    }
-    const auto entries = ParseIdx(idx, info.idxoffsetbits, files.idx);
+    const auto entries = ParseIdx(*idx, info.idxoffsetbits, files.idx);
     if (entries.size() != info.wordcount) {
         throw InputError(files.idx, "holds " + std::to_string(entries.size()) +
                                         " entries, but the .ifo says wordcount=" + std::to_string(info.wordcount));
     }
 
-    std::string dict = ReadFile(files.dict);
-    if (IsCompressed(files.dict)) {
-        dict = Gunzip(dict, files.dict);
-    }
+    const auto dict = OpenDictData(files.dict);
 
     ImportSummary summary;
     summary.bookname = info.bookname;
     summary.entries = entries.size();
     Cp1250Writer writer;
+    EqualHeadwords equal(entries.size());
     std::vector<std::string> texts;
+    std::string written;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
         const std::string number = "entry " + std::to_string(i + 1);
         std::string headword = entry.word;
         summary.numericReferences += DecodeNumericReferences(headword);
         const std::string word = Printable(headword);
-        if (entry.offset > dict.size() || entry.size > dict.size() - entry.offset) {
+        const auto article = dict->Read(entry.offset, entry.size);
+        if (!article) {
             throw InputError(files.dict, number + " \"" + word + "\" lies beyond the end of the file (offset " +
                                              std::to_string(entry.offset) + ", size " + std::to_string(entry.size) +
-                                             ", file size " + std::to_string(dict.size()) + ")");
+                                             ", file size " + std::to_string(dict->Size()) + ")");
+        }
+        if (i > 0 && IsSameEntry(entries[i - 1], entry)) {
+            Note(summary.duplicates, "\"" + word + "\" (" + number + ")");
+            if (progress) {
+                progress(i + 1, entries.size());
+            }
+            continue;
         }
         std::vector<Field> fields;
         try {
-            fields = SplitFields(std::string_view(dict).substr(entry.offset, entry.size), info.sametypesequence);
+            fields = SplitFields(*article, info.sametypesequence);
         } catch (const InputError&) {
             throw;
         } catch (const std::exception& e) {
@@ -162,6 +333,7 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
         if (const auto skip = CheckHeadword(headword)) {
             NoteSkipped(summary, *skip, number, word);
         } else {
+            MakeHeadword(writer, written, headword, word, summary, equal);
             texts.clear();
             for (const auto& field : fields) {
                 if (IsTextField(field.type)) {
@@ -173,7 +345,7 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
                     Note(summary.fieldsLeftOut[field.type], "\"" + word + "\"");
                 }
             }
-            writer.AppendText(out, headword, word);
+            out += written;
             out += '\xA4';
             out += writer.Meaning(texts, word);
             out += "\r\n";
@@ -183,8 +355,8 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
             progress(i + 1, entries.size());
         }
     }
-    summary.replaced = writer.Replacements();
-    summary.replacedCount = writer.ReplacedCount();
+    TakeWriterCounts(writer, summary);
+    equal.Report(summary.equalHeadwords);
     if (!files.syn.empty()) {
         summary.synonymsNotRead = PathToUtf8(files.syn);
     }
@@ -194,14 +366,11 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& out, const ImportProgress& progress) {
     const auto files = FindDictdFiles(indexFile);
     DictdFileLines index(files.index);
-    std::string dict = ReadFile(files.dict);
-    if (IsCompressed(files.dict)) {
-        dict = Gunzip(dict, files.dict);
-    }
-    return ImportDictdData(files, index, dict, out, progress);
+    const auto dict = OpenDictData(files.dict);
+    return ImportDictdData(files, index, *dict, out, progress);
 }
 
-ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::string_view dict, std::string& out,
+ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictData& dict, std::string& out,
                               const ImportProgress& progress) {
     // First pass: the whole index is checked before anything is converted, and the meta entries say how.
     ImportSummary summary;
@@ -209,22 +378,25 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
     DictdEntry entry;
     std::size_t lines = 0;
     auto article = [&](const DictdEntry& e) {
-        if (e.offset > dict.size() || e.length > dict.size() - e.offset) {
+        const auto bytes = dict.Read(e.offset, e.length);
+        if (!bytes) {
             throw InputError(files.dict, "the entry of line " + std::to_string(e.line) + " \"" +
                                              Printable(utf8 ? std::string(e.word) : Latin1ToUtf8(e.word)) +
                                              "\" lies beyond the end of the file (offset " + std::to_string(e.offset) +
                                              ", length " + std::to_string(e.length) + ", file size " +
-                                             std::to_string(dict.size()) + ")");
+                                             std::to_string(dict.Size()) + ")");
         }
-        return dict.substr(e.offset, e.length);
+        return *bytes;
     };
     std::string shortName, url;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> metaArticles; // offset and length
     index.Rewind();
     for (DictdIndex walk(index, files.index); walk.Next(entry);) {
         ++lines;
         if (!IsDictdMetaEntry(entry.word)) {
             continue;
         }
+        metaArticles.emplace(entry.offset, entry.length);
         const auto name = DictdMetaName(entry.word);
         if (name == "utf8") {
             utf8 = true;
@@ -256,49 +428,46 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
 
     // Second pass: the entries, a line per run of one headword.
     Cp1250Writer writer;
+    EqualHeadwords equal(lines);
     std::string open; // the headword of the line being written, as stored; empty when none is open
     bool openHasMeaning = false;
-    std::string word;
+    std::string key, headword;
+    DictdEntry previous;
+    std::string previousKey; // previous.word points into a line that is gone
     std::size_t done = 0;
     index.Rewind();
     for (DictdIndex walk(index, files.index); walk.Next(entry);) {
         ++done;
         const auto bytes = article(entry);
-        if (IsDictdMetaEntry(entry.word)) {
+        const bool duplicate =
+            done > 1 && entry.word == previousKey && entry.offset == previous.offset && entry.length == previous.length;
+        previous = entry;
+        previousKey.assign(entry.word);
+        key = text(entry.word);
+        if (duplicate) {
+            Note(summary.duplicates, Quoted(key) + " (line " + std::to_string(entry.line) + ")");
+        } else if (IsDictdMetaEntry(entry.word)) {
             ++summary.metaEntries;
-        } else if (word = text(entry.word); const auto skip = CheckHeadword(word)) {
-            NoteSkipped(summary, *skip, "line " + std::to_string(entry.line), Printable(word));
+        } else if (metaArticles.contains({entry.offset, entry.length})) {
+            ++summary.metaEntries;
+            Note(summary.metaAliases, Quoted(key));
         } else {
-            const auto shown = Printable(word);
             const auto utf8Article = text(bytes);
-            const auto parts = SplitDictdArticle(utf8Article, word);
-            std::string meaning = writer.Meaning({std::string(parts.body)}, shown);
-            if (!parts.partOfSpeech.empty()) {
-                const auto head = writer.Meaning({std::string(parts.partOfSpeech)}, shown);
-                // A part of speech of blanks alone flattens to nothing and adds no blank in front.
-                if (!head.empty()) {
-                    meaning = meaning.empty() ? head : head + " " + meaning;
-                }
-            }
-            if (!open.empty() && entry.word == open) {
-                ++summary.joined;
-                if (!meaning.empty()) {
-                    if (openHasMeaning) {
-                        out += "; ";
-                    }
-                    out += meaning;
-                    openHasMeaning = true;
-                }
+            const auto parts = SplitDictdArticle(utf8Article, key);
+            // The first line writes the headword as the dictionary does; the key may be its search form alone.
+            const bool fromLine = parts.repeatsKey && parts.headword != key && IsDictdSearchForm(key);
+            const std::string_view shownWord = fromLine ? parts.headword : std::string_view(key);
+            const auto shown = Printable(shownWord);
+            if (const auto skip = CheckHeadword(shownWord)) {
+                NoteSkipped(summary, *skip, "line " + std::to_string(entry.line), shown);
             } else {
-                if (!open.empty()) {
-                    out += "\r\n";
+                MakeHeadword(writer, headword, shownWord, shown, summary, equal);
+                if (fromLine) {
+                    NoteWith(summary.fromHeadLine, [&] { return Quoted(key) + " -> " + Quoted(shownWord); });
+                } else if (!parts.repeatsKey) {
+                    NoteWith(summary.keysKept, [&] { return Quoted(key); });
                 }
-                writer.AppendText(out, word, shown);
-                out += '\xA4';
-                out += meaning;
-                open = entry.word;
-                openHasMeaning = !meaning.empty();
-                ++summary.written;
+                AppendDictdEntry(writer, out, parts, shown, headword, open, openHasMeaning, summary);
             }
         }
         if (progress) {
@@ -308,8 +477,8 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, std::s
     if (!open.empty()) {
         out += "\r\n";
     }
-    summary.replaced = writer.Replacements();
-    summary.replacedCount = writer.ReplacedCount();
+    TakeWriterCounts(writer, summary);
+    equal.Report(summary.equalHeadwords);
     return summary;
 }
 
@@ -321,7 +490,43 @@ ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& o
     if (name.ends_with(".index")) {
         return ImportDictd(file, out, progress);
     }
-    throw InputError(file, "the dictionary is named by its .ifo (StarDict) or .index (dictd) file");
+    if (name.ends_with(".tsv") || name.ends_with(".txt")) {
+        return ImportTextTable(file, out, progress);
+    }
+    throw InputError(file, "the dictionary is named by its .ifo (StarDict) or .index (dictd) file, or is a text "
+                           "table ending in .tsv or .txt");
+}
+
+ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const ImportProgress& progress) {
+    const TextTable table = ReadTextTable(ReadFile(file), file);
+    ImportSummary summary;
+    summary.bookname = PathToUtf8(file.stem());
+    summary.encoding = TableEncodingName(table.encoding);
+    summary.entries = table.rows.size() + table.noSeparator.size();
+    Cp1250Writer writer;
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+        const TableRow& row = table.rows[i];
+        const std::string word = Printable(row.word);
+        if (const auto skip = CheckHeadword(row.word, true)) {
+            NoteSkipped(summary, *skip, "line " + std::to_string(row.line), word);
+        } else {
+            // A table is the user's own dictionary (often a lexidor.dat saved as UTF-8): its words are taken as
+            // written, blanks and all, so that it comes back byte for byte; lexidor-check points out the blanks.
+            writer.AppendText(out, row.word, word);
+            out += '\xA4';
+            writer.AppendText(out, row.meaning, word);
+            out += "\r\n";
+            ++summary.written;
+        }
+        if (progress) {
+            progress(i + 1, table.rows.size());
+        }
+    }
+    for (const std::size_t line : table.noSeparator) {
+        Note(summary.skipped[SkipReason::NoSeparator], "line " + std::to_string(line));
+    }
+    TakeWriterCounts(writer, summary);
+    return summary;
 }
 
 std::string SummaryText(const ImportSummary& s) {
@@ -329,19 +534,8 @@ std::string SummaryText(const ImportSummary& s) {
     text += "Imported \"" + Printable(s.bookname) + "\": " + Plural(s.written, "entry", "entries") + " written, " +
             std::to_string(s.SkippedCount()) + " skipped, " + Plural(s.replacedCount, "character", "characters") +
             " replaced.\n";
-    if (s.metaEntries > 0) {
-        text += "Not imported: " + Plural(s.metaEntries, "entry", "entries") +
-                " describing the dictionary (00database...); its short name is \"" + s.bookname + "\", its URL \"" +
-                s.url + "\".\n";
-    }
-    if (s.joined > 0) {
-        text += "Joined " + Plural(s.joined, "entry", "entries") +
-                " to the one before them, which has the same headword.\n";
-    }
-    if (s.numericReferences > 0) {
-        text += "Decoded " +
-                Plural(s.numericReferences, "numeric character reference", "numeric character references") +
-                " left in the text after its markup (\"&#8211;\" -> \"–\").\n";
+    if (!s.encoding.empty()) {
+        text += "Read as " + s.encoding + ".\n";
     }
     auto examples = [](const ImportSummary::Examples& e) {
         std::string list;
@@ -350,6 +544,42 @@ std::string SummaryText(const ImportSummary& s) {
         }
         return list;
     };
+    if (s.metaEntries > 0) {
+        text +=
+            "Not imported: " + Plural(s.metaEntries, "entry", "entries") + " describing the dictionary (00database...";
+        if (s.metaAliases.count > 0) {
+            text += ", and " + Plural(s.metaAliases.count, "other name", "other names") + " for their articles" +
+                    examples(s.metaAliases);
+        }
+        text += "); its short name is \"" + s.bookname + "\", its URL \"" + s.url + "\".\n";
+    }
+    if (s.fromHeadLine.count > 0) {
+        text += "Took " + Plural(s.fromHeadLine.count, "headword", "headwords") +
+                " as the first line of the article writes them, not as the index has them" + examples(s.fromHeadLine) +
+                ".\n";
+    }
+    if (s.keysKept.count > 0) {
+        text += "Kept " + Plural(s.keysKept.count, "headword", "headwords") +
+                " as the index has them; the first line of the article does not repeat them" + examples(s.keysKept) +
+                ".\n";
+    }
+    if (s.joined > 0) {
+        text += "Joined " + Plural(s.joined, "entry", "entries") +
+                " to the one before them, which has the same headword.\n";
+    }
+    if (s.duplicates.count > 0) {
+        text += "Left out " + Plural(s.duplicates.count, "index entry", "index entries") +
+                " identical to the one before them (headword, offset and length)" + examples(s.duplicates) + ".\n";
+    }
+    if (s.trimmed.count > 0) {
+        text += "Trimmed " + Plural(s.trimmed.count, "headword", "headwords") +
+                " of blanks at their ends or between their words" + examples(s.trimmed) + ".\n";
+    }
+    if (s.numericReferences > 0) {
+        text += "Decoded " +
+                Plural(s.numericReferences, "numeric character reference", "numeric character references") +
+                " left in the text after its markup (\"&#8211;\" -> \"–\").\n";
+    }
     if (s.SkippedCount() > 0) {
         text += "Skipped " + Plural(s.SkippedCount(), "entry", "entries") + ":\n";
         for (const auto& [reason, e] : s.skipped) {
@@ -358,27 +588,16 @@ std::string SummaryText(const ImportSummary& s) {
     }
     if (s.replacedCount > 0) {
         text += "Replaced " + Plural(s.replacedCount, "character", "characters") + " that Windows-1250 cannot hold:\n";
-        std::vector<std::pair<char32_t, const Cp1250Writer::Replaced*>> byCount;
-        for (const auto& [c, r] : s.replaced) {
-            byCount.emplace_back(c, &r);
-        }
-        std::stable_sort(byCount.begin(), byCount.end(),
-                         [](const auto& a, const auto& b) { return a.second->count > b.second->count; });
-        constexpr std::size_t kShown = 10;
-        for (std::size_t i = 0; i < byCount.size() && i < kShown; ++i) {
-            const auto [c, r] = byCount[i];
-            std::string what = "invalid UTF-8";
-            if (c != 0xFFFD) {
-                what = "\"";
-                AppendUtf8(what, c);
-                what += "\" (" + CodePoint(c) + ")";
-            }
-            text += "  " + std::to_string(r->count) + " x " + what + " -> \"" + r->with + "\", e.g. in \"" +
-                    r->example + "\"\n";
-        }
-        if (byCount.size() > kShown) {
-            text += "  and " + std::to_string(byCount.size() - kShown) + " other characters\n";
-        }
+        text += CharacterList(s.replaced);
+    }
+    if (s.changedCount > 0) {
+        text += "Changed " + Plural(s.changedCount, "character", "characters") +
+                " to blanks (no-break spaces and control characters):\n";
+        text += CharacterList(s.changed);
+    }
+    if (s.equalHeadwords.count > 0) {
+        text += Plural(s.equalHeadwords.count, "headword", "headwords") +
+                " became equal to another one through these changes" + examples(s.equalHeadwords) + ".\n";
     }
     if (!s.fieldsLeftOut.empty()) {
         std::size_t n = 0;

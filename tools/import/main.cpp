@@ -1,4 +1,5 @@
-// lexidor-import [--force] DICT.ifo|DICT.index OUT.dat: a StarDict or dictd dictionary -> lexidor.dat.
+// lexidor-import [--force] DICT.ifo|DICT.index|TABLE.tsv|TABLE.txt OUT.dat: a StarDict or dictd dictionary, or a
+// text table -> lexidor.dat.
 // Exit status: 0 done; 1 wrong usage, the output exists (without --force) or cannot be written; 2 the dictionary
 // is missing or corrupt. On any failure no output file appears and an existing one is left as it was.
 #include <algorithm>
@@ -52,17 +53,20 @@ std::string TargetRefusal(const fs::path& target, bool force) {
 
 int main(int argc, char** argv) {
     lexidor::UseUtf8Console();
-    CLI::App app{"Turns a StarDict or dictd dictionary into a lexidor.dat: Windows-1250 text, one \"word¤meaning\" a "
-                 "line."};
+    CLI::App app{"Turns a StarDict or dictd dictionary, or a text table, into a lexidor.dat: Windows-1250 text, one "
+                 "\"word¤meaning\" a line."};
     app.footer("The format is told by the name: DICT.ifo is StarDict (its .idx[.gz] and .dict[.dz] lie beside it),\n"
-               "DICT.index is dictd (its .dict or .dict.dz lies beside it).\n"
+               "DICT.index is dictd (its .dict or .dict.dz lies beside it), DICT.tsv or DICT.txt a text table:\n"
+               "\"word<TAB>meaning\" or \"word¤meaning\" a line, UTF-8 (with or without a byte-order mark) or\n"
+               "Windows-1250; after a tab \\n is a line break (\"; \"), \\t a tab and \\\\ a backslash.\n"
                "Exit status: 0 done; 1 wrong usage, OUT.dat exists (without --force) or cannot be written;\n"
                "2 the dictionary is missing or corrupt. On failure OUT.dat is neither created nor changed.");
     bool force = false;
     std::string dictionaryArg;
     std::string outArg;
     app.add_flag("-f,--force", force, "Replace OUT.dat when it exists");
-    app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo or a dictd .index file")->required();
+    app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo, a dictd .index, or a .tsv or .txt table")
+        ->required();
     app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
     app.set_version_flag("--version", std::string("lexidor-import ") + lexidor::kToolVersion + "\n" +
                                           lexidor::tools::kLicenceNotice);
@@ -100,7 +104,11 @@ int main(int argc, char** argv) {
         });
         bar.Clear();
         file.Write(bytes);
-        file.Commit();
+        // Without --force, a file that appeared at the target while the import ran is kept as well.
+        file.Commit(force ? lexidor::tools::Existing::Replace : lexidor::tools::Existing::Keep);
+    } catch (const lexidor::tools::TargetExists& e) {
+        bar.Clear();
+        return Fail(kUsageOrOutput, std::string(e.what()) + "; add --force to replace it");
     } catch (const lexidor::tools::WriteError& e) {
         bar.Clear();
         return Fail(kUsageOrOutput, e.what());

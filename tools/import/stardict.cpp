@@ -1,14 +1,9 @@
 #include "stardict.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
-
-#include <zlib.h>
 
 #include "lexidor/platform.h"
 
@@ -159,72 +154,6 @@ std::vector<IdxEntry> ParseIdx(std::string_view data, int offsetBits, const fs::
     return entries;
 }
 
-std::string Gunzip(std::string_view data, const fs::path& file) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
-        throw InputError(file, "cannot start zlib");
-    }
-    struct Closer {
-        z_stream* s;
-        ~Closer() { inflateEnd(s); }
-    } closer{&stream};
-
-    std::string out;
-    // A gzip stream ends with its size modulo 2^32; reserving it spares the copies of a growing string (the pages
-    // are only touched as they fill). Capped at deflate's best ratio, so that a forged size reserves no more.
-    if (data.size() >= 18) {
-        std::uint32_t size = 0;
-        for (int i = 1; i <= 4; ++i) { // little-endian: the last byte is the highest
-            size = (size << 8) | static_cast<unsigned char>(data[data.size() - static_cast<std::size_t>(i)]);
-        }
-        out.reserve(std::min<std::size_t>(size, data.size() * 1032));
-    }
-    std::string chunk(1 << 16, '\0');
-    std::size_t consumed = 0;
-    bool finished = false;
-    if (data.empty()) {
-        throw InputError(file, "broken gzip stream (the file is empty)");
-    }
-    while (true) {
-        if (stream.avail_in == 0 && consumed < data.size()) {
-            const auto take = std::min<std::size_t>(data.size() - consumed, 1u << 30);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + consumed));
-            stream.avail_in = static_cast<uInt>(take);
-            consumed += take;
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-        stream.avail_out = static_cast<uInt>(chunk.size());
-        const int rc = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk.data(), chunk.size() - stream.avail_out);
-        if (rc == Z_STREAM_END) {
-            const std::size_t left = stream.avail_in + (data.size() - consumed);
-            if (left == 0) {
-                finished = true;
-                break;
-            }
-            // Another gzip member may follow; anything else after the stream is damage.
-            const std::size_t at = data.size() - left;
-            if (left < 2 || static_cast<unsigned char>(data[at]) != 0x1F ||
-                static_cast<unsigned char>(data[at + 1]) != 0x8B) {
-                throw InputError(file, "broken gzip stream (unexpected data after its end at byte " +
-                                           std::to_string(at) + ")");
-            }
-            inflateReset(&stream);
-            continue;
-        }
-        if (rc == Z_BUF_ERROR && stream.avail_in == 0 && consumed == data.size()) {
-            break;
-        }
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
-            throw InputError(file, std::string("broken gzip stream (") + (stream.msg ? stream.msg : zError(rc)) + ")");
-        }
-    }
-    if (!finished) {
-        throw InputError(file, "broken gzip stream (the file ends inside it)");
-    }
-    return out;
-}
-
 std::vector<Field> SplitFields(std::string_view article, std::string_view sametypesequence) {
     std::vector<Field> fields;
     auto sized = [&](char type, bool last) {
@@ -304,33 +233,6 @@ StarDictFiles FindFiles(const fs::path& ifo) {
         files.syn = syn;
     }
     return files;
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::error_code ec;
-    if (fs::is_directory(file, ec)) {
-        throw InputError(file, "cannot read (it is a folder)");
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
-    }
-    // Read at the file's size in one piece: a string grown by appending would hold up to twice the bytes.
-    std::string bytes;
-    const auto size = fs::file_size(file, ec);
-    if (!ec && size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    // Whatever the size said (a growing file, a pipe), the rest is read too.
-    if (in.good()) {
-        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (in.bad()) {
-        throw InputError(file, std::string("cannot read (") + std::strerror(errno) + ")");
-    }
-    return bytes;
 }
 
 bool IsCompressed(const fs::path& file) {

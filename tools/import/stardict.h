@@ -41,10 +41,6 @@ struct IdxEntry {
 // offsetBits is 64). Throws InputError for a truncated entry.
 std::vector<IdxEntry> ParseIdx(std::string_view data, int offsetBits, const std::filesystem::path& file);
 
-// The whole content of a gzip file (dictzip's .dz is one gzip member with an extra field; several members are
-// read one after another). Throws InputError for a broken or truncated stream.
-std::string Gunzip(std::string_view data, const std::filesystem::path& file);
-
 // One field of an article: its type character and its bytes.
 struct Field {
     char type = 0;
@@ -67,7 +63,8 @@ struct StarDictFiles {
 // Throws InputError when the .ifo name does not end in ".ifo" or a companion file is missing.
 StarDictFiles FindFiles(const std::filesystem::path& ifo);
 
-// A whole file's bytes; Throws InputError `<file>: cannot read (<reason>)`.
+// A whole regular file's bytes (a named pipe, a device or a folder is refused at once). Throws InputError
+// `<file>: cannot read (<reason>)`.
 std::string ReadFile(const std::filesystem::path& file);
 
 // True for names ending in ".gz" or ".dz".

@@ -14,7 +14,13 @@
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
+#include <cstdio> // renameat2
 #include <unistd.h>
 #endif
 
@@ -47,6 +53,32 @@ int ProcessId() {
     return _getpid();
 }
 constexpr int kInterrupts[] = {SIGINT, SIGTERM};
+
+enum class Placed { Done, Exists, Failed };
+// Windows keeps no permission bits of this kind, and its renames need no flush of the folder.
+void KeepPermissions(const fs::path&, int) {}
+int FlushFolder(const fs::path&) {
+    return 0;
+}
+std::string SystemReason(DWORD error) {
+    return std::system_category().message(static_cast<int>(error));
+}
+Placed Replace(const fs::path& from, const fs::path& to, std::string& reason) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return Placed::Done;
+    }
+    reason = SystemReason(::GetLastError());
+    return Placed::Failed;
+}
+// Without MOVEFILE_REPLACE_EXISTING the move fails, in one step, when the target exists.
+Placed PlaceNew(const fs::path& from, const fs::path& to, std::string& reason) {
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return Placed::Done;
+    }
+    const DWORD error = ::GetLastError();
+    reason = SystemReason(error);
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Placed::Exists : Placed::Failed;
+}
 #else
 int OpenNew(const fs::path& path) {
     return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -67,6 +99,70 @@ int ProcessId() {
     return static_cast<int>(getpid());
 }
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+enum class Placed { Done, Exists, Failed };
+
+// The replaced file's rwx bits for user, group and others pass to the new file (set-id bits do not: they belong
+// to no dictionary). Nothing to keep when the target is no regular file.
+void KeepPermissions(const fs::path& target, int fd) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        ::fchmod(fd, info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+    }
+}
+
+// 0, or the errno of the failed fsync. A file system that cannot flush a folder (EINVAL) has nothing to flush.
+int FlushFolder(const fs::path& target) {
+    const auto dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+Placed Failed(std::string& reason) {
+    reason = std::strerror(errno);
+    return Placed::Failed;
+}
+
+Placed Replace(const fs::path& from, const fs::path& to, std::string& reason) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? Placed::Done : Failed(reason);
+}
+
+// Never over a file that exists at the moment of the move, however late it appeared: renameat2 with
+// RENAME_NOREPLACE where the kernel and the file system have it, else a hard link, which fails as well when the
+// name is taken. Only a file system without either (FAT) falls back to a look before an ordinary rename.
+Placed PlaceNew(const fs::path& from, const fs::path& to, std::string& reason) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return Placed::Done;
+    }
+    if (errno == EEXIST) {
+        return Placed::Exists;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return Failed(reason);
+    }
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return Placed::Done;
+    }
+    if (errno == EEXIST) {
+        return Placed::Exists;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
+        return Failed(reason);
+    }
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        return Placed::Exists;
+    }
+    return Replace(from, to, reason);
+}
 #endif
 
 // The temporary file being filled, for the interrupt handler, which may only call async-signal-safe functions
@@ -74,6 +170,27 @@ constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 fs::path::value_type g_tempPath[4096];
 std::atomic<bool> g_haveTemp{false};
 std::atomic<bool> g_slotTaken{false};
+
+extern "C" void RemoveTempAndDie(int sig);
+
+// A signal the caller ignores stays ignored (nohup ignores SIGHUP, a shell SIGINT for a job in the background):
+// the program must outlive it, as it would without a temporary file.
+void CatchUnlessIgnored(int sig) {
+#ifdef _WIN32
+    if (std::signal(sig, RemoveTempAndDie) == SIG_IGN) {
+        std::signal(sig, SIG_IGN);
+    }
+#else
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = RemoveTempAndDie;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+#endif
+}
 
 extern "C" void RemoveTempAndDie(int sig) {
     if (g_haveTemp.load()) {
@@ -97,7 +214,7 @@ bool Register(const fs::path& temp) {
     g_tempPath[text.size()] = 0;
     g_haveTemp = true;
     for (int sig : kInterrupts) {
-        std::signal(sig, RemoveTempAndDie);
+        CatchUnlessIgnored(sig);
     }
     return true;
 }
@@ -172,9 +289,12 @@ void AtomicFile::Write(std::string_view bytes) {
     }
 }
 
-void AtomicFile::Commit() {
+void AtomicFile::Commit(Existing existing) {
     if (!live_) {
         throw WriteError(PathToUtf8(target_) + ": cannot write (the file is already closed)");
+    }
+    if (existing == Existing::Replace) {
+        KeepPermissions(target_, fd_);
     }
     const bool flushed = Flush(fd_);
     const int flushError = errno;
@@ -185,17 +305,25 @@ void AtomicFile::Commit() {
         Discard();
         throw Failure(target_, "cannot write", std::strerror(flushed ? closeError : flushError));
     }
-    std::error_code ec;
-    fs::rename(temp_, target_, ec);
-    if (ec) {
+    std::string reason;
+    const Placed placed =
+        existing == Existing::Replace ? Replace(temp_, target_, reason) : PlaceNew(temp_, target_, reason);
+    if (placed != Placed::Done) {
         Discard();
-        throw Failure(target_, "cannot put the new file in place", ec.message());
+        if (placed == Placed::Exists) {
+            throw TargetExists(PathToUtf8(target_) + ": already exists");
+        }
+        throw Failure(target_, "cannot put the new file in place", reason);
     }
     if (registered_) {
         Unregister();
     }
     registered_ = false;
     live_ = false;
+    if (const int error = FlushFolder(target_); error != 0) {
+        throw Failure(target_, "the new file is in place, but its folder could not be flushed to the disk",
+                      std::strerror(error));
+    }
 }
 
 void WriteFileAtomically(const fs::path& target, std::string_view bytes) {

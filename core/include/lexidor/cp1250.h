@@ -39,4 +39,15 @@ std::optional<std::string> Utf16ToCp1250(std::u16string_view utf16, Cp1250Failur
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos, bool* valid = nullptr) noexcept;
 void AppendUtf8(std::string& out, char32_t character);
 
+// How a text reads as UTF-8, for telling a file in UTF-8 from one in Windows-1250. The scan stops at the first
+// invalid sequence. "caj" -> valid, no multi-byte; "čaj" in UTF-8 -> valid, first multi-byte at 0;
+// "\xE8" "aj" (Windows-1250) -> not valid, first invalid at 0.
+struct Utf8Scan {
+    static constexpr std::size_t npos = std::string_view::npos;
+    bool valid = true;
+    std::size_t firstMultiByte = npos; // offset of the first character of more than one byte
+    std::size_t firstInvalid = npos;   // offset of the first invalid sequence
+};
+Utf8Scan ScanUtf8(std::string_view text) noexcept;
+
 } // namespace lexidor

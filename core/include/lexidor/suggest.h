@@ -19,12 +19,16 @@ std::size_t FoldedEditDistance(std::string_view a, std::string_view b, std::size
 struct Suggestion {
     std::size_t line;
     std::size_t distance;
-    std::string word; // as written in the dictionary
+    std::string word; // the variant of the headword, as written in the dictionary
 };
 
-// Gathers the nearest headwords of a query: at most kMaxSuggestions, each within Limit() of it, ranked by
-// distance and then by line order; a word written the same way on several lines counts once, at its first line.
-// "abstrakse" over {abstrakce, abstrakt, abstraktní} -> abstrakce (1), abstrakt (2)
+// Gathers the nearest headwords of a query, one per entry, each named by its nearest spelling variant
+// (ForEachVariant): at most kMaxSuggestions, each within Limit() of it, ranked by distance and then by line order;
+// a variant written the same way on several lines counts once, at its first line. A variant that begins with the
+// query (folded) counts as distance 0.
+//   "abstrakse" over {abstrakce, abstrakt, abstraktní} -> abstrakce (1), abstrakt (2)
+//   "abusis" over {"abulie", "abúzus, abusus", "aušus"} -> abusus (1), abulie (2), aušus (2)
+//   "filozofje" over {"filozofie, filosofie"} -> filozofie (1)
 class NearWords {
 public:
     static constexpr std::size_t kMaxSuggestions = 5;
@@ -38,7 +42,7 @@ public:
     std::size_t Limit() const noexcept { return limit_; }
 
     // Offer the headwords in ascending line order.
-    void Offer(std::size_t line, std::string_view word);
+    void Offer(std::size_t line, std::string_view headword);
     void OfferLines(const LineBlock& block);
     // The headwords of text not cut into lines (see SearchText), its first line numbered firstLine.
     void OfferText(std::string_view text, std::size_t firstLine);
@@ -46,6 +50,7 @@ public:
     const std::vector<Suggestion>& Best() const noexcept { return best_; }
 
 private:
+    bool BeginsWithQuery(std::string_view word) const noexcept;
     std::size_t Distance(std::string_view word) const;
 
     std::string query_;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lexidor {
 
@@ -18,5 +19,10 @@ std::string DecimalText(std::size_t value);
 
 // "57" -> 57. Digits only (no sign, no blanks, no empty text), fitting in size_t; false otherwise.
 bool ParseDecimal(std::string_view text, std::size_t& value) noexcept;
+
+// Every line of text by the dictionary's line rules (CR LF, lone CR and lone LF each end one), for input where each
+// line counts: unlike in a dictionary, a NUL is an ordinary byte and empty lines at the end are kept.
+//   "a\r\nb\rc\n\n" -> {"a", "b", "c", ""};  "a" -> {"a"};  "a\n" -> {"a"};  "" -> {}
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 } // namespace lexidor

@@ -1,0 +1,93 @@
+// A headword's spelling variants: "filozofie, filosofie" is one entry under two spellings. The near words and the
+// exact-word lookup compare a query with each variant rather than with the whole headword.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexidor/dictionary.h"
+#include "lexidor/fold.h"
+#include "lexidor/search.h"
+
+namespace lexidor {
+
+// Calls visit(variant) for each comma-separated part of headword in order, with blanks (space, tab) trimmed from
+// both ends; a part that is empty after trimming is passed over. Nothing else splits: parentheses stay.
+//   "abonmá, abonomá, abonnement" -> "abonmá", "abonomá", "abonnement"
+//   "arzen,arzén,arsen" -> "arzen", "arzén", "arsen";  "aftongie," -> "aftongie";  "a. Chr. (n.)" -> itself
+template <typename Visit> void ForEachVariant(std::string_view headword, Visit&& visit) {
+    // One pass of plain loops: headwords are short, and the near-word search runs this on every line.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* p = headword.data();
+    const char* const end = p + headword.size();
+    for (;;) {
+        const char* first = p;
+        while (p != end && *p != ',') {
+            ++p;
+        }
+        const char* last = p;
+        while (first != last && blank(*first)) {
+            ++first;
+        }
+        while (last != first && blank(last[-1])) {
+            --last;
+        }
+        if (first != last) {
+            visit(std::string_view(first, static_cast<std::size_t>(last - first)));
+        }
+        if (p == end) {
+            return;
+        }
+        ++p;
+    }
+}
+std::vector<std::string_view> HeadwordVariants(std::string_view headword);
+
+// Whether a variant of headword equals query by the word search's letter rules: a..z and A..Z alike, every other
+// byte exact. With folded, by the forgiving fold of every letter (FoldByte).
+//   ("abúzus, abusus", "ABUSUS", false) -> true;  ("abúzus", "abuzus", false) -> false;  (…, true) -> true
+//   ("abúzus, abusus", "abú", …) -> false (a variant equals, it does not begin with, the query)
+bool HasVariant(std::string_view headword, std::string_view query, bool folded);
+
+// The lines whose headword has a variant equal to the query (HasVariant), block by block as a file is read: the
+// word-contains search, exact or folded, finds the lines that may hold it, and each of them is checked.
+class VariantSearch {
+public:
+    VariantSearch(std::string_view query, bool folded);
+
+    // Appends the numbers of the block's lines that match, as SearchLines does.
+    void Search(const LineBlock& block, FoundList& found);
+
+private:
+    std::string query_;
+    bool folded_;
+    FoldedSearch foldedSearch_;
+    FoundList candidates_;
+};
+
+// Every variant of a dictionary held in memory, sorted once, so that each of many exact-word lookups costs one
+// binary search instead of a pass over the text. Finds what VariantSearch finds.
+class VariantIndex {
+public:
+    VariantIndex(const LineBlock& lines, bool folded);
+
+    // Appends the ascending numbers of the lines whose headword has a variant equal to query.
+    void Find(std::string_view query, FoundList& found) const;
+
+private:
+    struct Key {
+        std::size_t offset; // into keys_
+        std::size_t length;
+        std::size_t line;
+    };
+    std::string_view KeyText(const Key& key) const noexcept { return {keys_.data() + key.offset, key.length}; }
+    void Normalize(std::string_view text, std::string& out) const;
+
+    bool folded_;
+    std::string keys_; // the variants, upper-cased (or folded), one after another
+    std::vector<Key> index_;
+};
+
+} // namespace lexidor

@@ -1,0 +1,134 @@
+#include "check_tool.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include "checker.h"
+#include "lexidor/dictionary.h"
+#include "lexidor/platform.h"
+#include "lexidor/version.h"
+#include "licence.h"
+
+namespace lexidor::check {
+
+namespace {
+
+constexpr const char* kProgram = "lexidor-check";
+constexpr int kProblems = 1;
+constexpr int kCannotRead = 2;
+
+int Fail(std::FILE* err, const std::string& message) {
+    std::fprintf(err, "%s: %s\n", kProgram, message.c_str());
+    return kCannotRead;
+}
+
+// "3 lines, 3 problems: 2 duplicate, 1 no-separator": the kinds in the order of their names.
+std::string SummaryOf(const CheckSummary& summary) {
+    std::map<std::string, std::size_t> byKind;
+    for (std::size_t k = 0; k < kProblemKinds; ++k) {
+        if (summary.byKind[k] > 0) {
+            byKind[ProblemName(static_cast<ProblemKind>(k))] = summary.byKind[k];
+        }
+    }
+    std::string text = std::to_string(summary.lines) + (summary.lines == 1 ? " line, " : " lines, ");
+    if (summary.problems == 0) {
+        return text + "no problems";
+    }
+    text += std::to_string(summary.problems) + (summary.problems == 1 ? " problem:" : " problems:");
+    const char* comma = " ";
+    for (const auto& [kind, n] : byKind) {
+        text += comma + std::to_string(n) + " " + kind;
+        comma = ", ";
+    }
+    return text;
+}
+
+} // namespace
+
+int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    CLI::App app("Checks a Lexidor dictionary for the slips of hand editing; never writes it.", kProgram);
+    app.footer("Each problem is reported as FILE:LINE: message, then a summary line.\n"
+               "Checks: a file saved as UTF-8, a line without \"¤\", an empty line, word or meaning, a duplicate\n"
+               "headword, a NUL byte (nothing after it is read), bytes with no character in Windows-1250 (0x81,\n"
+               "0x83, 0x88, 0x90, 0x98), blanks around a word, a lone CR, LF CR and mixed line ends.\n"
+               "Exit status: 0 the file is clean, 1 it has problems, 2 it cannot be read.");
+    bool json = false;
+    std::optional<std::string> fileArg;
+    app.add_flag("-j,--json", json, "Write the problems and the summary as one JSON object");
+    app.add_option("FILE", fileArg, "The dictionary (default: the lexidor.dat beside the program)");
+    app.set_version_flag("--version", kToolVersion);
+    app.allow_windows_style_options(false);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), out);
+        return std::fflush(out) == 0 ? 0 : kCannotRead;
+    } catch (const CLI::CallForVersion& e) {
+        std::fprintf(out, "%s %s\n%s\n", kProgram, e.what(), tools::kLicenceNotice);
+        return std::fflush(out) == 0 ? 0 : kCannotRead;
+    } catch (const CLI::ParseError& e) {
+        return Fail(err, std::string(e.what()) + " (see --help)");
+    }
+
+    const std::filesystem::path path = fileArg ? PathFromUtf8(*fileArg) : DataFilePath();
+    const std::string name = fileArg ? *fileArg : PathToUtf8(path);
+    // Text goes out a block at a time as the problems come: a file of a million slips makes a long report.
+    std::string text;
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    CheckSummary summary;
+    try {
+        const Dictionary dictionary = LoadDictionary(path);
+        std::error_code ec;
+        std::uint64_t size = std::filesystem::file_size(path, ec);
+        if (ec || size < dictionary.Text().size()) {
+            size = dictionary.Text().size();
+        }
+        summary = CheckDictionary(dictionary, size, [&](const Problem& problem) {
+            if (json) {
+                problems.push_back(
+                    {{"line", problem.line}, {"kind", ProblemName(problem.kind)}, {"message", problem.message}});
+                return;
+            }
+            text += name;
+            text += ':';
+            text += std::to_string(problem.line);
+            text += ": ";
+            text += problem.message;
+            text += '\n';
+            if (text.size() >= (std::size_t{1} << 20)) {
+                std::fwrite(text.data(), 1, text.size(), out);
+                text.clear();
+            }
+        });
+    } catch (const LoadError& e) {
+        return Fail(err, e.what());
+    } catch (const std::bad_alloc&) {
+        return Fail(err, name + ": not enough memory to check it");
+    }
+
+    if (json) {
+        const nlohmann::ordered_json report = {{"file", name},
+                                               {"lines", summary.lines},
+                                               {"utf8", summary.utf8},
+                                               {"problems", std::move(problems)},
+                                               {"summary", SummaryOf(summary)}};
+        std::fputs(report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str(), out);
+        std::fputc('\n', out);
+    } else {
+        text += name + ": " + SummaryOf(summary) + "\n";
+        std::fwrite(text.data(), 1, text.size(), out);
+    }
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        return Fail(err, "cannot write the report");
+    }
+    return summary.problems == 0 ? 0 : kProblems;
+}
+
+} // namespace lexidor::check

@@ -1,0 +1,64 @@
+// The slips a hand-edited lexidor.dat collects, found line by line: a file saved as UTF-8, a line without "¤", an
+// empty word or meaning, a duplicate headword, a NUL byte, bytes Windows-1250 has no character for, blanks around
+// a word, line ends of more than one kind.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lexidor/dictionary.h"
+
+namespace lexidor::check {
+
+enum class ProblemKind {
+    Utf8,          // the file is UTF-8 (reported once)
+    NoSeparator,   // a line without "¤"
+    EmptyLine,     // a line without any byte before the last line
+    EmptyWord,     // "¤meaning"
+    EmptyMeaning,  // "word¤"
+    Duplicate,     // a headword an earlier line already has
+    Nul,           // a NUL byte: the text ends there
+    UndefinedByte, // 0x81, 0x83, 0x88, 0x90 or 0x98
+    Blanks,        // a blank or tab at the start or end of the word
+    LineEnd,       // a lone CR, LF CR, or a line end unlike the first line's
+};
+// "utf8", "no-separator", "empty-line", "empty-word", "empty-meaning", "duplicate", "nul", "undefined-byte",
+// "blanks", "line-end"
+const char* ProblemName(ProblemKind kind) noexcept;
+
+struct Problem {
+    std::size_t line = 0; // 1-based
+    ProblemKind kind{};
+    std::string message; // UTF-8, one line
+};
+
+inline constexpr std::size_t kProblemKinds = static_cast<std::size_t>(ProblemKind::LineEnd) + 1;
+
+struct CheckSummary {
+    std::size_t lines = 0;    // lines read
+    bool utf8 = false;        // the file reads as UTF-8
+    std::size_t problems = 0; // problems found
+    std::array<std::size_t, kProblemKinds> byKind{};
+};
+
+// Takes each problem as it is found, in line order; the problem lives only for the call.
+using ProblemSink = std::function<void(const Problem&)>;
+
+// Checks a dictionary cut from fileSize bytes (more than its text when a NUL ended it). A file of a million slips
+// gives a million problems, so they are handed on and not kept.
+//   "a¤x\r\n¤y\r\nb\r\na¤z" -> line 2: empty word; line 3: no "¤"; line 4: duplicate of line 1
+CheckSummary CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize, const ProblemSink& sink);
+
+// The same, with the problems gathered.
+struct CheckResult {
+    std::vector<Problem> problems; // by line
+    std::size_t lines = 0;
+    bool utf8 = false;
+};
+CheckResult CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize);
+
+} // namespace lexidor::check

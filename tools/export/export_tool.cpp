@@ -1,0 +1,153 @@
+#include "export_tool.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <system_error>
+
+#include "atomic_file.h"
+#include "exporter.h"
+#include "lexidor/dictionary.h"
+#include "lexidor/platform.h"
+#include "lexidor/version.h"
+#include "licence.h"
+
+namespace lexidor::exporter {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kUsageOrOutput = 1;
+constexpr int kBadInput = 2;
+
+enum class Format { StarDict, Dictd, Tsv };
+
+// The format told by the output's name, and the name without its suffix: "x/cizi.ifo" -> StarDict, "x/cizi".
+std::optional<Format> FormatOf(const std::string& out, std::string& base) {
+    static const std::pair<std::string_view, Format> kSuffixes[] = {
+        {".ifo", Format::StarDict}, {".index", Format::Dictd}, {".tsv", Format::Tsv}};
+    for (const auto& [suffix, format] : kSuffixes) {
+        if (out.size() > suffix.size() && out.ends_with(suffix)) {
+            base = out.substr(0, out.size() - suffix.size());
+            return format;
+        }
+    }
+    return std::nullopt;
+}
+
+int Fail(std::FILE* err, int status, const std::string& message) {
+    std::fprintf(err, "lexidor-export: %s\n", message.c_str());
+    return status;
+}
+
+} // namespace
+
+int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    CLI::App app{"Writes a lexidor.dat in a format other dictionary programs read."};
+    app.footer("The format is told by OUT's name:\n"
+               "  NAME.ifo    StarDict 3.0.0: NAME.ifo, .idx, .dict.dz and .syn (the comma-separated variants)\n"
+               "  NAME.index  dictd: NAME.index and NAME.dict.dz\n"
+               "  NAME.tsv    UTF-8 \"word<TAB>meaning\" lines; \\n for each \"; \", \\t and \\\\ escaped\n"
+               "Lines without \"¤\" or with an empty word have no headword and are left out.\n"
+               "Exit status: 0 done; 1 wrong usage, an output file exists (without --force) or cannot be\n"
+               "written; 2 the dictionary cannot be read. On failure no output file is created or changed.");
+    std::string inArg, outArg, name, url = "unknown";
+    bool force = false;
+    app.add_flag("-f,--force", force, "Replace output files that exist");
+    app.add_option("--name", name, "The dictionary's title (default: IN's file name without .dat)");
+    app.add_option("--url", url, "dictd: the 00-database-url entry")->capture_default_str();
+    app.add_option("IN.dat", inArg, "The lexidor.dat to export")->required();
+    app.add_option("OUT", outArg, "NAME.ifo, NAME.index or NAME.tsv")->required();
+    app.set_version_flag("--version", std::string("lexidor-export ") + kToolVersion + "\n" + tools::kLicenceNotice);
+    app.name("lexidor-export");
+    app.allow_windows_style_options(false);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), out);
+        return std::fflush(out) == 0 ? 0 : kUsageOrOutput;
+    } catch (const CLI::CallForVersion& e) {
+        std::fprintf(out, "%s\n", e.what());
+        return std::fflush(out) == 0 ? 0 : kUsageOrOutput;
+    } catch (const CLI::ParseError& e) {
+        return Fail(err, kUsageOrOutput, std::string(e.what()) + " (see --help)");
+    }
+
+    std::string base;
+    const auto format = FormatOf(outArg, base);
+    if (!format) {
+        return Fail(err, kUsageOrOutput, outArg + ": the name must end in .ifo, .index or .tsv");
+    }
+    const fs::path in = PathFromUtf8(inArg);
+    if (name.empty()) {
+        name = PathToUtf8(in.stem());
+    }
+
+    Dictionary dictionary;
+    try {
+        dictionary = LoadDictionary(in);
+    } catch (const LoadError& e) {
+        return Fail(err, kBadInput, e.what());
+    }
+
+    try {
+        const ExportEntries entries = EntriesOf(dictionary);
+        std::vector<OutputFile> files;
+        switch (*format) {
+        case Format::StarDict:
+            files = StarDictFiles(entries.entries, name);
+            break;
+        case Format::Dictd:
+            files = DictdFiles(
+                entries.entries,
+                {name, "Exported from " + PathToUtf8(in.filename()) + " by lexidor-export " + kToolVersion + ".", url});
+            break;
+        case Format::Tsv:
+            files.push_back({".tsv", TsvText(entries.entries)});
+            break;
+        }
+        // Every name is checked before anything is written; each file then appears whole or not at all.
+        for (const auto& file : files) {
+            const fs::path target = PathFromUtf8(base + file.suffix);
+            std::error_code ec;
+            if (fs::is_directory(fs::status(target, ec))) {
+                return Fail(err, kUsageOrOutput, PathToUtf8(target) + ": is a folder");
+            }
+            if (!force && fs::exists(fs::symlink_status(target, ec))) {
+                return Fail(err, kUsageOrOutput, PathToUtf8(target) + ": already exists; add --force to replace it");
+            }
+        }
+        std::vector<std::unique_ptr<tools::AtomicFile>> written;
+        for (const auto& file : files) {
+            written.push_back(std::make_unique<tools::AtomicFile>(PathFromUtf8(base + file.suffix)));
+            written.back()->Write(file.bytes);
+        }
+        for (auto& file : written) {
+            file->Commit();
+        }
+        std::fprintf(out, "Exported %zu entries", entries.entries.size());
+        if (entries.leftOut > 0) {
+            std::fprintf(out, "; left out %zu %s without a word (the first at line %zu)", entries.leftOut,
+                         entries.leftOut == 1 ? "line" : "lines", entries.firstLeftOut);
+        }
+        std::fprintf(out, ".\n");
+        for (const auto& file : files) {
+            std::fprintf(out, "Wrote %s%s\n", base.c_str(), file.suffix.c_str());
+        }
+    } catch (const tools::WriteError& e) {
+        return Fail(err, kUsageOrOutput, e.what());
+    } catch (const std::bad_alloc&) {
+        return Fail(err, kUsageOrOutput, inArg + ": not enough memory to export it");
+    } catch (const std::exception& e) {
+        return Fail(err, kUsageOrOutput, inArg + ": " + e.what());
+    }
+    return std::fflush(out) == 0 ? 0 : kUsageOrOutput;
+}
+
+} // namespace lexidor::exporter

@@ -1,0 +1,15 @@
+// lexidor-export: the command line of the export, kept apart from main so that the tests run it in process.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace lexidor::exporter {
+
+// Runs one export. args are the UTF-8 arguments after the program name; the summary goes to out, a one-line
+// message to err. Returns 0 when done; 1 for wrong usage, an output that exists (without --force) or cannot be
+// written; 2 when the dictionary cannot be read. On failure no output file is created or changed.
+int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
+
+} // namespace lexidor::exporter

@@ -1,0 +1,436 @@
+#include "dict_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include <zlib.h>
+
+#include "byte_buffer.h" // ReadWholeFile, OpenFailureText
+#include "input_file.h"
+#include "lexidor/dictionary.h"
+#include "stardict.h" // InputError, IsCompressed
+
+namespace lexidor::import {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 16;
+constexpr std::uint64_t kNoEnd = std::numeric_limits<std::uint64_t>::max();
+
+// The reason alone from core's `Cannot open file "<full path>". <reason>`.
+std::string Reason(const fs::path& file, const LoadError& error) {
+    const std::string text = error.what();
+    const std::string prefix = detail::OpenFailureText(file, "");
+    return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
+}
+
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(const fs::path& file) try : file_(file), input_(file) {
+    } catch (const LoadError& e) {
+        throw InputError(file, "cannot read (" + Reason(file, e) + ")");
+    }
+
+    std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+        std::size_t done = 0;
+        try {
+            while (done < size) {
+                const auto got = input_.ReadAt(offset + done, into + done, size - done);
+                if (got == 0) {
+                    break;
+                }
+                done += got;
+            }
+        } catch (const LoadError& e) {
+            throw InputError(file_, "cannot read (" + Reason(file_, e) + ")");
+        }
+        return done;
+    }
+    std::uint64_t Size() const override { return input_.SizeAtOpen(); }
+
+private:
+    fs::path file_;
+    detail::InputFile input_;
+};
+
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+        if (offset >= bytes_.size()) {
+            return 0;
+        }
+        const auto n = std::min<std::uint64_t>(size, bytes_.size() - offset);
+        std::memcpy(into, bytes_.data() + offset, static_cast<std::size_t>(n));
+        return static_cast<std::size_t>(n);
+    }
+    std::uint64_t Size() const override { return bytes_.size(); }
+
+private:
+    std::string_view bytes_;
+};
+
+// The end of [offset, offset + length), or kNoEnd when it does not fit in 64 bits (so lies beyond any end).
+std::uint64_t RangeEnd(std::uint64_t offset, std::uint64_t length) {
+    return length > kNoEnd - offset ? kNoEnd : offset + length;
+}
+
+class PlainData : public DictData {
+public:
+    explicit PlainData(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+
+    std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t length) override {
+        const auto end = RangeEnd(offset, length);
+        if (end > source_->Size()) {
+            return std::nullopt;
+        }
+        // Entries mostly follow each other: one read of a block serves many of them.
+        if (offset < start_ || end > start_ + window_.size()) {
+            const auto size = std::min(source_->Size() - offset, std::max<std::uint64_t>(length, kBlock * 4));
+            window_.resize(static_cast<std::size_t>(size));
+            window_.resize(source_->ReadAt(offset, window_.data(), window_.size()));
+            start_ = offset;
+            if (window_.size() < length) {
+                return std::nullopt; // the file has shrunk since it was opened
+            }
+        }
+        return std::string_view(window_).substr(static_cast<std::size_t>(offset - start_),
+                                                static_cast<std::size_t>(length));
+    }
+    std::uint64_t Size() override { return source_->Size(); }
+
+private:
+    std::unique_ptr<ByteSource> source_;
+    std::string window_; // the file's bytes from start_ on
+    std::uint64_t start_ = 0;
+};
+
+class Inflater {
+public:
+    explicit Inflater(int windowBits, const fs::path& file) {
+        if (inflateInit2(&stream_, windowBits) != Z_OK) {
+            throw InputError(file, "cannot start zlib");
+        }
+    }
+    ~Inflater() { inflateEnd(&stream_); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    z_stream* operator->() { return &stream_; }
+    z_stream* get() { return &stream_; }
+
+private:
+    z_stream stream_{};
+};
+
+const char* ZlibReason(z_stream* stream, int rc) {
+    return stream->msg != nullptr ? stream->msg : zError(rc);
+}
+
+// Plain gzip: inflated from the start, kept up to the furthest byte asked for.
+class GzipStreamData : public DictData {
+public:
+    GzipStreamData(std::unique_ptr<ByteSource> source, const fs::path& file)
+        : source_(std::move(source)), file_(file), inflater_(16 + MAX_WBITS, file), in_(kBlock, '\0'),
+          chunk_(kBlock, '\0') {
+        // The size the gzip trailer gives (modulo 2^32, the last member's only), capped at deflate's best ratio.
+        unsigned char size[4] = {};
+        if (source_->Size() >= 18 && source_->ReadAt(source_->Size() - 4, reinterpret_cast<char*>(size), 4) == 4) {
+            const std::uint64_t stated = size[0] | (size[1] << 8) | (size[2] << 16) | (std::uint64_t{size[3]} << 24);
+            sizeHint_ = std::min(stated, source_->Size() * 1032);
+        }
+    }
+
+    std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t length) override {
+        const auto end = RangeEnd(offset, length);
+        Fill(end);
+        if (end > out_.size()) {
+            return std::nullopt;
+        }
+        return std::string_view(out_).substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    }
+    std::uint64_t Size() override {
+        Fill(kNoEnd);
+        return out_.size();
+    }
+
+private:
+    [[noreturn]] void Broken(const std::string& why) const {
+        throw InputError(file_, "broken gzip stream (" + why + ")");
+    }
+
+    void Fill(std::uint64_t until) {
+        while (out_.size() < until && !ended_) {
+            if (inflater_->avail_in == 0) {
+                const auto got = source_->ReadAt(next_, in_.data(), in_.size());
+                if (got == 0) {
+                    Broken(next_ == 0 ? "the file is empty" : "the file ends inside it");
+                }
+                next_ += got;
+                inflater_->next_in = reinterpret_cast<Bytef*>(in_.data());
+                inflater_->avail_in = static_cast<uInt>(got);
+            }
+            inflater_->next_out = reinterpret_cast<Bytef*>(chunk_.data());
+            inflater_->avail_out = static_cast<uInt>(chunk_.size());
+            const int rc = inflate(inflater_.get(), Z_NO_FLUSH);
+            Grow(chunk_.size() - inflater_->avail_out);
+            out_.append(chunk_.data(), chunk_.size() - inflater_->avail_out);
+            if (rc == Z_STREAM_END) {
+                AfterMember();
+            } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                Broken(ZlibReason(inflater_.get(), rc));
+            }
+        }
+    }
+
+    // Room for more bytes. Where the trailer's size covers them, the whole of it at once: that spares the copies
+    // and the spare half of a doubling string, and its pages are only touched as they fill, so a forged size
+    // costs no memory. Otherwise by half again.
+    void Grow(std::size_t more) {
+        const std::size_t need = out_.size() + more;
+        if (need <= out_.capacity()) {
+            return;
+        }
+        out_.reserve(sizeHint_ >= need ? static_cast<std::size_t>(sizeHint_)
+                                       : std::max(need, out_.capacity() + out_.capacity() / 2));
+    }
+
+    // At the end of a member: another one, zero padding to the end of the file (as gzip -d accepts), or the end.
+    void AfterMember() {
+        const std::uint64_t at = next_ - inflater_->avail_in;
+        inflater_->avail_in = 0;
+        next_ = at;
+        unsigned char magic[2] = {};
+        const auto got = source_->ReadAt(at, reinterpret_cast<char*>(magic), 2);
+        if (got == 2 && magic[0] == 0x1F && magic[1] == 0x8B) {
+            inflateReset(inflater_.get());
+            return;
+        }
+        for (std::uint64_t pos = at;;) {
+            const auto n = source_->ReadAt(pos, in_.data(), in_.size());
+            if (n == 0) {
+                break;
+            }
+            const auto nonZero =
+                std::find_if(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c != 0; });
+            if (nonZero != in_.begin() + static_cast<std::ptrdiff_t>(n)) {
+                Broken("unexpected data after its end at byte " + std::to_string(at));
+            }
+            pos += n;
+        }
+        ended_ = true;
+    }
+
+    std::unique_ptr<ByteSource> source_;
+    fs::path file_;
+    Inflater inflater_;
+    std::string in_, chunk_, out_;
+    std::uint64_t next_ = 0; // the next byte of the file to give zlib
+    std::uint64_t sizeHint_ = 0;
+    bool ended_ = false;
+};
+
+// The random-access table of a dictzip header: version 1, the uncompressed length of every chunk but the last,
+// and each chunk's compressed size; the chunks follow each other from the end of the header.
+struct ChunkTable {
+    std::uint32_t chunkLength = 0;
+    std::vector<std::uint64_t> offsets; // where each chunk starts in the file, and where the last one ends
+};
+
+std::uint32_t Le16(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+}
+
+// The table when the gzip header holds one that fits the file; nullopt for any other gzip (read as a stream).
+std::optional<ChunkTable> FindChunkTable(ByteSource& source) {
+    unsigned char head[12];
+    if (source.ReadAt(0, reinterpret_cast<char*>(head), sizeof head) != sizeof head || head[0] != 0x1F ||
+        head[1] != 0x8B || head[2] != 8 || (head[3] & 0x04) == 0 || (head[3] & 0xE0) != 0) {
+        return std::nullopt;
+    }
+    const unsigned flags = head[3];
+    const std::uint32_t extraLength = Le16(head + 10);
+    std::string extra(extraLength, '\0');
+    if (source.ReadAt(12, extra.data(), extra.size()) != extra.size()) {
+        return std::nullopt;
+    }
+    std::optional<ChunkTable> table;
+    std::vector<std::uint32_t> sizes;
+    for (std::size_t pos = 0; pos + 4 <= extra.size();) {
+        const auto* field = reinterpret_cast<const unsigned char*>(extra.data() + pos);
+        const std::uint32_t length = Le16(field + 2);
+        if (length > extra.size() - pos - 4) {
+            return std::nullopt;
+        }
+        if (field[0] == 'R' && field[1] == 'A') {
+            if (length < 6 || Le16(field + 4) != 1) {
+                return std::nullopt;
+            }
+            const std::uint32_t count = Le16(field + 8);
+            if (Le16(field + 6) == 0 || count == 0 || length != 6 + 2 * count) {
+                return std::nullopt;
+            }
+            table.emplace();
+            table->chunkLength = Le16(field + 6);
+            for (std::uint32_t i = 0; i < count; ++i) {
+                sizes.push_back(Le16(field + 10 + 2 * i));
+            }
+        }
+        pos += 4 + length;
+    }
+    if (!table) {
+        return std::nullopt;
+    }
+    // Past the name and the comment (each ended by a NUL) and the header's CRC.
+    std::uint64_t at = 12 + extraLength;
+    std::string piece(512, '\0');
+    for (unsigned flag : {0x08u, 0x10u}) {
+        for (bool ended = (flags & flag) == 0; !ended;) {
+            const auto got = source.ReadAt(at, piece.data(), piece.size());
+            if (got == 0) {
+                return std::nullopt;
+            }
+            const auto nul = std::string_view(piece.data(), got).find('\0');
+            ended = nul != std::string_view::npos;
+            at += ended ? nul + 1 : got;
+        }
+    }
+    if ((flags & 0x02) != 0) {
+        at += 2;
+    }
+    table->offsets.push_back(at);
+    for (auto size : sizes) {
+        table->offsets.push_back(table->offsets.back() + size);
+    }
+    // The chunks and the gzip trailer (CRC and size) must lie in the file; a longer file may hold more members,
+    // which only a stream reads.
+    if (table->offsets.back() + 8 != source.Size()) {
+        return std::nullopt;
+    }
+    return table;
+}
+
+class DictzipData : public DictData {
+public:
+    DictzipData(std::unique_ptr<ByteSource> source, ChunkTable table, const fs::path& file)
+        : source_(std::move(source)), table_(std::move(table)), file_(file), inflater_(-MAX_WBITS, file) {}
+
+    std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t length) override {
+        const auto end = RangeEnd(offset, length);
+        const std::uint64_t chunkLength = table_.chunkLength;
+        const std::uint64_t full = (Chunks() - 1) * chunkLength; // the bytes before the last chunk
+        if (end > full && end > Size()) {
+            return std::nullopt;
+        }
+        if (length == 0) {
+            return std::string_view();
+        }
+        const auto first = offset / chunkLength;
+        const auto last = (end - 1) / chunkLength;
+        if (first == last) {
+            const auto& chunk = Chunk(first);
+            return std::string_view(chunk).substr(static_cast<std::size_t>(offset - first * chunkLength),
+                                                  static_cast<std::size_t>(length));
+        }
+        joined_.clear();
+        joined_.reserve(static_cast<std::size_t>(length));
+        for (auto i = first; i <= last; ++i) {
+            const std::string_view chunk = Chunk(i);
+            const auto from = i == first ? offset - i * chunkLength : 0;
+            const auto to = i == last ? end - i * chunkLength : chunk.size();
+            joined_.append(chunk.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+        }
+        return std::string_view(joined_);
+    }
+
+    std::uint64_t Size() override { return (Chunks() - 1) * table_.chunkLength + Chunk(Chunks() - 1).size(); }
+
+private:
+    std::uint64_t Chunks() const { return table_.offsets.size() - 1; }
+
+    [[noreturn]] void Broken(std::uint64_t index, const std::string& why) const {
+        throw InputError(file_, "broken dictzip chunk " + std::to_string(index + 1) + " of " +
+                                    std::to_string(Chunks()) + " (" + why + ")");
+    }
+
+    // Chunk index inflated; the last one asked for is kept, since neighbouring entries share it.
+    const std::string& Chunk(std::uint64_t index) {
+        if (index == cached_) {
+            return chunk_;
+        }
+        cached_ = kNoEnd;
+        const auto size = static_cast<std::size_t>(table_.offsets[index + 1] - table_.offsets[index]);
+        in_.resize(size);
+        if (source_->ReadAt(table_.offsets[index], in_.data(), size) != size) {
+            Broken(index, "the file ends inside it");
+        }
+        // One byte of room more than a chunk holds, so that a chunk that inflates to more is caught.
+        chunk_.resize(table_.chunkLength + std::size_t{1});
+        inflateReset(inflater_.get());
+        inflater_->next_in = reinterpret_cast<Bytef*>(in_.data());
+        inflater_->avail_in = static_cast<uInt>(size);
+        inflater_->next_out = reinterpret_cast<Bytef*>(chunk_.data());
+        inflater_->avail_out = static_cast<uInt>(chunk_.size());
+        const int rc = inflate(inflater_.get(), Z_SYNC_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+            Broken(index, ZlibReason(inflater_.get(), rc));
+        }
+        chunk_.resize(chunk_.size() - inflater_->avail_out);
+        const bool last = index + 1 == Chunks();
+        if (chunk_.size() > table_.chunkLength) {
+            Broken(index, "it inflates to more than the " + std::to_string(table_.chunkLength) + " bytes of a chunk");
+        }
+        if (!last && chunk_.size() != table_.chunkLength) {
+            Broken(index, "it inflates to " + std::to_string(chunk_.size()) + " bytes, not the " +
+                              std::to_string(table_.chunkLength) + " of a chunk");
+        }
+        cached_ = index;
+        return chunk_;
+    }
+
+    std::unique_ptr<ByteSource> source_;
+    ChunkTable table_;
+    fs::path file_;
+    Inflater inflater_;
+    std::string in_, chunk_, joined_;
+    std::uint64_t cached_ = kNoEnd;
+};
+
+} // namespace
+
+std::unique_ptr<ByteSource> OpenByteSource(const fs::path& file) {
+    return std::make_unique<FileSource>(file);
+}
+
+std::unique_ptr<ByteSource> ByteSourceOf(std::string_view bytes) {
+    return std::make_unique<MemorySource>(bytes);
+}
+
+// Declared beside the StarDict reader, which reads its .ifo and .idx whole.
+std::string ReadFile(const fs::path& file) {
+    try {
+        const auto bytes = detail::ReadWholeFile(file);
+        return std::string(bytes->data(), bytes->size());
+    } catch (const LoadError& e) {
+        throw InputError(file, "cannot read (" + Reason(file, e) + ")");
+    }
+}
+
+std::unique_ptr<DictData> MakeDictData(std::unique_ptr<ByteSource> source, bool compressed, const fs::path& file) {
+    if (!compressed) {
+        return std::make_unique<PlainData>(std::move(source));
+    }
+    if (auto table = FindChunkTable(*source)) {
+        return std::make_unique<DictzipData>(std::move(source), std::move(*table), file);
+    }
+    return std::make_unique<GzipStreamData>(std::move(source), file);
+}
+
+std::unique_ptr<DictData> OpenDictData(const fs::path& file) {
+    return MakeDictData(OpenByteSource(file), IsCompressed(file), file);
+}
+
+} // namespace lexidor::import
