@@ -30,12 +30,26 @@ using lexidor::tools::WriteFileAtomically;
 
 class AtomicFileTest : public testing::Test {
 protected:
+    // A death test's child runs the test again from its start in a process of its own, and one that is killed
+    // never reaches TearDown: it works in its parent's folder, named to it in the environment, which the parent
+    // removes.
     void SetUp() override {
+        if (const char* parents = std::getenv(kDirVariable)) {
+            dir_ = parents;
+            return;
+        }
         dir_ = fs::temp_directory_path() /
                ("lexidor-atomic-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::create_directories(dir_);
+        SetEnvironment(kDirVariable, dir_.string().c_str());
+        owner_ = true;
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        if (owner_) {
+            SetEnvironment(kDirVariable, nullptr);
+            fs::remove_all(dir_);
+        }
+    }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -52,6 +66,21 @@ protected:
     static void Put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
     fs::path dir_;
+
+private:
+    static constexpr const char* kDirVariable = "LEXIDOR_ATOMIC_TEST_DIR";
+    static void SetEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+        _putenv_s(name, value ? value : "");
+#else
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+#endif
+    }
+    bool owner_ = false;
 };
 
 TEST_F(AtomicFileTest, TargetChangesOnlyOnCommit) {
@@ -175,7 +204,7 @@ TEST_F(AtomicFileTest, IgnoredSignalsStayIgnored) {
                 file.Write("written");
                 std::raise(sig);
                 file.Commit();
-                std::exit(Read(target) == "written" ? 0 : 1); // the child has a folder of its own
+                std::exit(Read(target) == "written" ? 0 : 1);
             },
             testing::ExitedWithCode(0), "");
     }
