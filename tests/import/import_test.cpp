@@ -756,6 +756,8 @@ TEST(ImportTool, FlushesTheFolderAfterTheRename) {
         SCOPED_TRACE(force ? "--force" : "new file");
         std::vector<std::string> args = {
             "-f", "-y", "-e", "trace=rename,renameat,renameat2,link,fsync", "-o", trace.string(), LEXIDOR_IMPORT_EXE};
+        // LeakSanitizer cannot run under a tracer: it would end a sanitizer build's program with status 1.
+        args.insert(args.begin(), {"-E", "ASAN_OPTIONS=detect_leaks=0"});
         if (force) {
             args.push_back("--force");
         }
