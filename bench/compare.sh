@@ -24,6 +24,16 @@ find=$build/bin/lexidor-find
 size=$(stat -c %s "$dict")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+
+# Runs a Google Benchmark program and prints "name value" for the median of field (real_time or cpu_time, in the
+# program's unit) of every case, read from its JSON report (one "key": value a line).
+bench_medians() { # <program> <min-time> <field>
+    "$1" --benchmark_min_time="$2" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+        --benchmark_format=json >"$tmp/bench.json" 2>"$tmp/bench.err" || { cat "$tmp/bench.err" >&2; exit 1; }
+    awk -F'"' -v field="$3" '$2 == "name" { name = $4 }
+        $2 == field && name ~ /_median$/ { v = $3; gsub(/[:, ]/, "", v); sub(/_median$/, "", name); print name, v }' \
+        "$tmp/bench.json"
+}
 echo "load at the start: $(uptime)"
 
 echo
@@ -89,11 +99,8 @@ rm -f "$tmp/blank.dat" "$tmp/long.dat"
 
 echo
 echo "== In process: SearchWords on the resident file (the window's search)"
-"$build/bin/search_bench" --benchmark_min_time=0.2 --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true --benchmark_format=json >"$tmp/bench.json" 2>"$tmp/bench.err" ||
-    { cat "$tmp/bench.err" >&2; exit 1; }
-awk -F'"' '$2 == "name" { name = $4 }
-    $2 == "real_time" && name ~ /_median$/ { v = $3; gsub(/[:, ]/, "", v); sub(/_median$/, "", name); t[name] = v }
+bench_medians "$build/bin/search_bench" 0.2 real_time |
+    awk '{ t[$1] = $2 }
     END {
         pass = t["Memchr/pass"]
         printf "memchr one pass             %9.2f ms\n", pass
@@ -104,7 +111,7 @@ awk -F'"' '$2 == "name" { name = $4 }
             c = modes[m] "/" kinds[k]
             printf "%-26s %10.2f %11.2fx\n", c, t["SearchWords/" c], t["SearchWords/" c] / pass
         }
-    }' "$tmp/bench.json"
+    }'
 
 if [ "${FULL:-0}" != 1 ]; then
     echo
@@ -114,12 +121,8 @@ fi
 
 echo
 echo "== In process: $(wc -l <"$dict") lines, $size bytes"
-"$build/bin/search_bench" --benchmark_min_time=0.5 --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true --benchmark_format=json >"$tmp/bench.json" 2>"$tmp/bench.err" ||
-    { cat "$tmp/bench.err" >&2; exit 1; }
-# Medians in ms, from the JSON report (one "key": value a line).
-awk -F'"' '$2 == "name" { name = $4 }
-    $2 == "real_time" && name ~ /_median$/ { v = $3; gsub(/[:, ]/, "", v); sub(/_median$/, "", name); t[name] = v }
+bench_medians "$build/bin/search_bench" 0.5 real_time |
+    awk '{ t[$1] = $2 }
     END {
         pass = t["Memchr/pass"]
         printf "memchr one pass             %9.2f ms\n", pass
@@ -134,7 +137,7 @@ awk -F'"' '$2 == "name" { name = $4 }
         }
         printf "\nLoadDictionary              %9.2f ms\n", t["LoadDictionary"]
         printf "goals: meaning fast/memchr <= 3x; naive/fast >= 40x\n"
-    }' "$tmp/bench.json"
+    }'
 
 echo
 echo "== Whole process, the real dictionary ($(wc -l <"$real") lines), word \"$word\""
@@ -213,11 +216,8 @@ near=abstraktny # one slip from "abstraktní", a word of the bundled sample that
 cmake --build "$build" --target forgiving_bench >/dev/null
 echo
 echo "== Forgiving lookups, in process"
-"$build/bin/forgiving_bench" --benchmark_min_time=0.5 --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true --benchmark_format=json >"$tmp/forgiving.json" 2>"$tmp/forgiving.err" ||
-    { cat "$tmp/forgiving.err" >&2; exit 1; }
-awk -F'"' '$2 == "name" { name = $4 }
-    $2 == "cpu_time" && name ~ /_median$/ { v = $3; gsub(/[:, ]/, "", v); sub(/_median$/, "", name); t[name] = v }
+bench_medians "$build/bin/forgiving_bench" 0.5 cpu_time |
+    awk '{ t[$1] = $2 }
     END {
         split("meaning contains starts", modes, " ")
         for (m = 1; m <= 3; ++m)
@@ -226,7 +226,7 @@ awk -F'"' '$2 == "name" { name = $4 }
         printf "FoldText alone            %7.2f ms\n", t["FoldText"]
         printf "NearWords slip %7.2f ms, short %7.2f ms, nothing near %7.2f ms (CPU)\n", t["NearWords/slip"],
             t["NearWords/short"], t["NearWords/nothing"]
-    }' "$tmp/forgiving.json"
+    }'
 echo
 echo "== Forgiving lookups, whole process (CPU time from perf stat when it is there, else wall time)"
 hyperfine --warmup 3 --runs 15 --output pipe -N --ignore-failure --export-csv "$tmp/forgiving.csv" \
