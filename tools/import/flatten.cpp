@@ -49,6 +49,11 @@ bool IsBlank(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
 }
 
+// ' ' to '~': the same bytes in UTF-8 and Windows-1250.
+bool IsPrintableAscii(char c) {
+    return c >= ' ' && c < 0x7F;
+}
+
 bool IsC1OrNoBreak(char32_t c) {
     return (c >= 0x80 && c <= 0x9F) || c == 0xA0;
 }
@@ -400,6 +405,22 @@ void Cp1250Writer::Append(std::string& out, std::string_view utf8, Mode mode, st
     bool havePending = false;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        if (IsPrintableAscii(utf8[pos])) {
+            // A run of printable ASCII is the same in Windows-1250 and is no blank to count in any mode. Only its
+            // last character waits, since a combining mark may follow it.
+            std::size_t end = pos + 1;
+            while (end < utf8.size() && IsPrintableAscii(utf8[end])) {
+                ++end;
+            }
+            if (havePending) {
+                Put(out, pending, mode, where);
+            }
+            out.append(utf8.data() + pos, end - 1 - pos);
+            pending = static_cast<unsigned char>(utf8[end - 1]);
+            havePending = true;
+            pos = end;
+            continue;
+        }
         bool valid = true;
         char32_t c = DecodeUtf8(utf8, pos, &valid);
         if (!valid) {
@@ -454,38 +475,58 @@ Cp1250Writer::HeadwordChanges Cp1250Writer::AppendHeadword(std::string& out, std
 }
 
 std::string Cp1250Writer::Meaning(const std::vector<std::string>& texts, std::string_view where) {
-    std::string bytes;
-    for (const auto& text : texts) {
-        Append(bytes, text, Mode::Meaning, where);
-        bytes += '\n';
-    }
     std::string meaning;
-    std::string line;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        auto end = bytes.find('\n', start);
-        line.clear();
-        bool blank = false;
-        for (std::size_t i = start; i < end; ++i) {
-            if (bytes[i] == ' ') {
-                blank = !line.empty();
-                continue;
-            }
-            if (blank) {
-                line += ' ';
-            }
-            blank = false;
-            line += bytes[i];
+    for (const auto& text : texts) {
+        const std::size_t before = meaning.size();
+        if (before > 0) {
+            meaning += "; ";
         }
-        if (!line.empty()) {
-            if (!meaning.empty()) {
-                meaning += "; ";
-            }
-            meaning += line;
+        if (AppendMeaning(meaning, text, where) == 0) {
+            meaning.resize(before);
         }
-        start = end + 1;
     }
     return meaning;
+}
+
+std::size_t Cp1250Writer::AppendMeaning(std::string& out, std::string_view text, std::string_view where) {
+    converted_.clear();
+    Append(converted_, text, Mode::Meaning, where);
+    // Lines end at '\n' (Put makes every line end one); their blanks are collapsed and trimmed, and the lines that
+    // are left are joined by "; ". Runs of other bytes are copied whole.
+    const std::size_t start = out.size();
+    const char* data = converted_.data();
+    const std::size_t size = converted_.size();
+    bool lineHasText = false;
+    bool blank = false;
+    for (std::size_t i = 0; i < size;) {
+        const char c = data[i];
+        if (c == '\n') {
+            lineHasText = blank = false;
+            ++i;
+            continue;
+        }
+        if (c == ' ') {
+            blank = lineHasText;
+            ++i;
+            continue;
+        }
+        if (!lineHasText) {
+            if (out.size() > start) {
+                out += "; ";
+            }
+            lineHasText = true;
+        } else if (blank) {
+            out += ' ';
+        }
+        blank = false;
+        std::size_t end = i + 1;
+        while (end < size && data[end] != ' ' && data[end] != '\n') {
+            ++end;
+        }
+        out.append(data + i, end - i);
+        i = end;
+    }
+    return out.size() - start;
 }
 
 } // namespace lexidor::import

@@ -199,34 +199,37 @@ bool IsSameEntry(const IdxEntry& a, const IdxEntry& b) {
 // Writes a dictd entry: a new line, or its meaning added to the open line when the headword is the same.
 void AppendDictdEntry(Cp1250Writer& writer, std::string& out, const DictdArticle& parts, std::string_view shown,
                       const std::string& headword, std::string& open, bool& openHasMeaning, ImportSummary& summary) {
-    std::string meaning = writer.Meaning({std::string(parts.body)}, shown);
-    if (!parts.rest.empty()) {
-        const auto head = writer.Meaning({std::string(parts.rest)}, shown);
-        // A rest of blanks alone flattens to nothing and adds no blank in front.
-        if (!head.empty()) {
-            meaning = meaning.empty() ? head : head + " " + meaning;
-        }
-    }
-    if (!open.empty() && headword == open) {
+    const bool join = !open.empty() && headword == open;
+    const std::size_t mark = out.size();
+    if (join) {
         ++summary.joined;
-        if (!meaning.empty()) {
-            if (openHasMeaning) {
-                out += "; ";
-            }
-            out += meaning;
-            openHasMeaning = true;
+        if (openHasMeaning) {
+            out += "; ";
         }
-        return;
+    } else {
+        if (!open.empty()) {
+            out += "\r\n";
+        }
+        out += headword;
+        out += '\xA4';
+        open = headword;
+        ++summary.written;
     }
-    if (!open.empty()) {
-        out += "\r\n";
+    // The rest of the head line goes in front of the meaning, after a blank; a rest of blanks alone flattens to
+    // nothing and adds no blank.
+    const std::size_t head = parts.rest.empty() ? 0 : writer.AppendMeaning(out, parts.rest, shown);
+    if (head > 0) {
+        out += ' ';
     }
-    out += headword;
-    out += '\xA4';
-    out += meaning;
-    open = headword;
-    openHasMeaning = !meaning.empty();
-    ++summary.written;
+    const std::size_t body = writer.AppendMeaning(out, parts.body, shown);
+    if (head > 0 && body == 0) {
+        out.pop_back();
+    }
+    const bool hasMeaning = head + body > 0;
+    if (join && !hasMeaning) {
+        out.resize(mark); // nothing to add, not even "; "
+    }
+    openHasMeaning = (join && openHasMeaning) || hasMeaning;
 }
 
 void TakeWriterCounts(const Cp1250Writer& writer, ImportSummary& summary) {
