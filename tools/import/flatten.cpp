@@ -49,9 +49,9 @@ bool IsBlank(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
 }
 
-// ' ' to '~': the same bytes in UTF-8 and Windows-1250.
-bool IsPrintableAscii(char c) {
-    return c >= ' ' && c < 0x7F;
+// ' ' to '~' and LF: the same bytes in UTF-8 and Windows-1250, and in every mode of the writer.
+bool IsPlainAscii(char c) {
+    return (c >= ' ' && c < 0x7F) || c == '\n';
 }
 
 bool IsC1OrNoBreak(char32_t c) {
@@ -405,11 +405,11 @@ void Cp1250Writer::Append(std::string& out, std::string_view utf8, Mode mode, st
     bool havePending = false;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        if (IsPrintableAscii(utf8[pos])) {
-            // A run of printable ASCII is the same in Windows-1250 and is no blank to count in any mode. Only its
+        if (IsPlainAscii(utf8[pos])) {
+            // A run of plain ASCII is the same in Windows-1250 and holds no blank to count in any mode. Only its
             // last character waits, since a combining mark may follow it.
             std::size_t end = pos + 1;
-            while (end < utf8.size() && IsPrintableAscii(utf8[end])) {
+            while (end < utf8.size() && IsPlainAscii(utf8[end])) {
                 ++end;
             }
             if (havePending) {
@@ -491,40 +491,42 @@ std::string Cp1250Writer::Meaning(const std::vector<std::string>& texts, std::st
 std::size_t Cp1250Writer::AppendMeaning(std::string& out, std::string_view text, std::string_view where) {
     converted_.clear();
     Append(converted_, text, Mode::Meaning, where);
-    // Lines end at '\n' (Put makes every line end one); their blanks are collapsed and trimmed, and the lines that
-    // are left are joined by "; ". Runs of other bytes are copied whole.
-    const std::size_t start = out.size();
-    const char* data = converted_.data();
+    // Lines end at '\n' (Put makes every line end one). Their blanks are collapsed and trimmed and the empty ones
+    // dropped, in place (the text only gets shorter), with one '\n' left between lines; then the lines are
+    // appended joined by "; ".
+    char* const data = converted_.data();
     const std::size_t size = converted_.size();
+    std::size_t to = 0;
     bool lineHasText = false;
     bool blank = false;
-    for (std::size_t i = 0; i < size;) {
-        const char c = data[i];
+    for (std::size_t from = 0; from < size; ++from) {
+        const char c = data[from];
         if (c == '\n') {
             lineHasText = blank = false;
-            ++i;
-            continue;
-        }
-        if (c == ' ') {
+        } else if (c == ' ') {
             blank = lineHasText;
-            ++i;
-            continue;
-        }
-        if (!lineHasText) {
-            if (out.size() > start) {
-                out += "; ";
+        } else {
+            if (!lineHasText) {
+                if (to > 0) {
+                    data[to++] = '\n';
+                }
+                lineHasText = true;
+            } else if (blank) {
+                data[to++] = ' ';
             }
-            lineHasText = true;
-        } else if (blank) {
-            out += ' ';
+            blank = false;
+            data[to++] = c;
         }
-        blank = false;
-        std::size_t end = i + 1;
-        while (end < size && data[end] != ' ' && data[end] != '\n') {
-            ++end;
+    }
+    const std::string_view lines(data, to);
+    const std::size_t start = out.size();
+    for (std::size_t pos = 0; pos < lines.size();) {
+        const auto end = std::min(lines.find('\n', pos), lines.size());
+        if (pos > 0) {
+            out += "; ";
         }
-        out.append(data + i, end - i);
-        i = end;
+        out.append(lines.substr(pos, end - pos));
+        pos = end + 1;
     }
     return out.size() - start;
 }
