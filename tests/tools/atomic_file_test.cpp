@@ -99,8 +99,8 @@ TEST_F(AtomicFileTest, TargetChangesOnlyOnCommit) {
     EXPECT_EQ(Read(target), "new " + std::string(100000, 'x'));
     EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
 
-    WriteFileAtomically(dir_ / "fresh.dat", std::string("a\0b", 3));
-    EXPECT_EQ(Read(dir_ / "fresh.dat"), std::string("a\0b", 3));
+    WriteFileAtomically(dir_ / "fresh.dat", std::string("a\0b\n", 4)); // written as bytes, never as text
+    EXPECT_EQ(Read(dir_ / "fresh.dat"), std::string("a\0b\n", 4));
     WriteFileAtomically(dir_ / "empty.dat", "");
     EXPECT_TRUE(fs::is_regular_file(dir_ / "empty.dat"));
     EXPECT_EQ(fs::file_size(dir_ / "empty.dat"), 0u);
