@@ -221,7 +221,8 @@ testing::KilledBySignal EndedBy(int sig) {
 }
 #endif
 
-// An interrupt while the file is being written removes the temporary file and still ends the program.
+// An interrupt while the file is being written removes the temporary file and still ends the program. The file is
+// still open when the handler runs, which Windows allows to be removed only when it was opened for that.
 TEST_F(AtomicFileTest, InterruptRemovesTheTemporaryFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto target = dir_ / "out.dat";
@@ -238,11 +239,7 @@ TEST_F(AtomicFileTest, InterruptRemovesTheTemporaryFile) {
             },
             EndedBy(sig), "");
         EXPECT_EQ(Read(target), "old");
-#ifndef _WIN32
-        // On Windows the handler cannot remove the temporary file while it is still open, so an interrupted
-        // write leaves it there (a known fault of the Windows build).
         EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
-#endif
     }
 }
 
