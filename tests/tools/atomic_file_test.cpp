@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,13 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -242,5 +249,38 @@ TEST_F(AtomicFileTest, InterruptRemovesTheTemporaryFile) {
         EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
     }
 }
+
+#ifdef _WIN32
+// Ctrl+C in a console: the C runtime runs the handler on a thread of its own, while the program goes on writing to
+// the open file. The child takes a console of its own first, so that the key reaches no other process.
+TEST_F(AtomicFileTest, CtrlCInAConsoleRemovesTheTemporaryFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto target = dir_ / "out.dat";
+    Put(target, "old");
+    EXPECT_EXIT(
+        {
+            FreeConsole();
+            if (!AllocConsole()) {
+                std::fprintf(stderr, "no console of its own (error %lu)\n", GetLastError());
+                std::exit(4);
+            }
+            AtomicFile file(target);
+            file.Write("half");
+            if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+                std::fprintf(stderr, "no Ctrl+C (error %lu)\n", GetLastError());
+                std::exit(5);
+            }
+            for (int i = 0; i < 200; ++i) { // ten seconds at most
+                file.Write("more");
+                Sleep(50);
+            }
+            file.Commit();
+            std::exit(0);
+        },
+        EndedBy(SIGINT), "");
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+}
+#endif
 
 } // namespace
