@@ -21,16 +21,35 @@ bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// The line that holds a hit, found from the hit itself: back to the line break before it, on to the one after.
-struct HitLine {
-    const char* start;
-    const char* end; // at its line break, or the text's end
-};
+// The starts mode: a line begins the text or follows a CR or an LF, so the scan tests the byte before each place
+// along with the query's own bytes, and only the lines that begin with the query are looked at further.
+template <typename OnMatch>
+void SearchLineStarts(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, OnMatch&& onMatch) {
+    const std::size_t size = needle.size();
+    if (text.size() < size) {
+        return;
+    }
+    const char* base = text.data();
+    const char* end = base + text.size();
+    const char* counted = base; // the lines before it are counted in line
+    std::size_t line = firstLine;
+    const char* hit = needle.MatchesAt(base) ? base : needle.FindAfterLineBreak(base + 1, end);
+    while (hit != nullptr) {
+        const char* lineEnd = NextLineBreak(hit + size, end);
+        // The query holds no separator, so the word is at least the query when a separator follows it.
+        if (SeparatorIn(hit + size, lineEnd) != nullptr) {
+            line += CountLineEnds(counted, static_cast<std::size_t>(hit - counted));
+            counted = hit;
+            onMatch(line, static_cast<std::size_t>(hit - base), static_cast<std::size_t>(lineEnd - hit));
+        }
+        hit = lineEnd == end ? nullptr : needle.FindAfterLineBreak(lineEnd + 1, end);
+    }
+}
 
-// Every mode but the letter one: the query is looked for in the whole text first; only where it occurs is the
+// The contains and meaning modes: the query is looked for in the whole text first; only where it occurs is the
 // line around it found and the lines before it counted. A query without CR, LF and NUL can only match inside one
-// line. A hit counts when it lies where the mode wants it: at the start of a line with a word (starts), inside
-// the word (contains), or after the first separator, or anywhere in a line without one (meaning).
+// line. A hit counts when it lies where the mode wants it: inside the word (contains), or after the first
+// separator, or anywhere in a line without one (meaning).
 template <typename OnMatch>
 void SearchForQuery(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, int mode,
                     OnMatch&& onMatch) {
@@ -41,38 +60,29 @@ void SearchForQuery(std::string_view text, std::size_t firstLine, const FoldedNe
     std::size_t line = firstLine;
     const std::size_t size = needle.size();
     while (const char* hit = needle.Find(from, end)) {
+        const char* start = LineStartBefore(base, hit);
+        const char* lineEnd = NextLineBreak(hit + size, end);
         bool matches = false;
-        HitLine at{};
-        if (mode == smWordStarts) {
-            const bool atStart = hit == base || hit[-1] == '\r' || hit[-1] == '\n';
-            at.end = NextLineBreak(hit + size, end);
-            // The query holds no separator, so the word is at least the query when a separator follows it.
-            at.start = hit;
-            matches = atStart && SeparatorIn(hit + size, at.end) != nullptr;
-        } else {
-            at.start = LineStartBefore(base, hit);
-            at.end = NextLineBreak(hit + size, end);
-            if (mode == smMeaningContains) {
-                // The meaning starts after the first separator, or is the whole line when there is none.
-                if (SeparatorIn(at.start, hit) == nullptr) {
-                    if (const char* separator = SeparatorIn(hit, at.end)) {
-                        from = separator + 1; // the hit lies in the word; look on from the meaning
-                        continue;
-                    }
+        if (mode == smMeaningContains) {
+            // The meaning starts after the first separator, or is the whole line when there is none.
+            if (SeparatorIn(start, hit) == nullptr) {
+                if (const char* separator = SeparatorIn(hit, lineEnd)) {
+                    from = separator + 1; // the hit lies in the word; look on from the meaning
+                    continue;
                 }
-                matches = true;
-            } else {
-                // The hit ends before the first separator, and there is one. A later hit on this line lies
-                // further right, so it cannot be inside the word when this one is not.
-                matches = SeparatorIn(at.start, hit + size) == nullptr && SeparatorIn(hit, at.end) != nullptr;
             }
+            matches = true;
+        } else {
+            // The hit ends before the first separator, and there is one. A later hit on this line lies further
+            // right, so it cannot be inside the word when this one is not.
+            matches = SeparatorIn(start, hit + size) == nullptr && SeparatorIn(hit, lineEnd) != nullptr;
         }
         if (matches) {
-            line += CountLineEnds(counted, static_cast<std::size_t>(at.start - counted));
-            counted = at.start;
-            onMatch(line, static_cast<std::size_t>(at.start - base), static_cast<std::size_t>(at.end - at.start));
+            line += CountLineEnds(counted, static_cast<std::size_t>(start - counted));
+            counted = start;
+            onMatch(line, static_cast<std::size_t>(start - base), static_cast<std::size_t>(lineEnd - start));
         }
-        from = at.end; // one match per line is enough
+        from = lineEnd; // one match per line is enough
     }
 }
 
@@ -112,7 +122,11 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
         if (upper.find(kSeparator) != std::string::npos || HasLineBreakOrNul(upper)) {
             return;
         }
-        SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
+        if (mode == smWordStarts) {
+            SearchLineStarts(text, firstLine, FoldedNeedle(upper), onMatch);
+        } else {
+            SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
+        }
         return;
     case smMeaningContains:
         if (HasLineBreakOrNul(upper)) {
@@ -132,6 +146,24 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
 
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
     if (block.spans.empty()) {
+        return;
+    }
+    if (mode == smWordStarts) {
+        // The lines are cut already: the start of each is compared in place, which costs as little when every
+        // line matches as when none does (the scan of the text pays for each line it finds).
+        const std::string upper = UpperAscii(query);
+        if (upper.empty() || upper.find(kSeparator) != std::string::npos || HasLineBreakOrNul(upper)) {
+            return;
+        }
+        const FoldedNeedle needle(upper);
+        for (std::size_t i = 0; i < block.spans.size(); ++i) {
+            const Dictionary::Span span = block.spans[i];
+            const char* start = block.text.data() + span.offset;
+            if (span.length >= upper.size() && needle.MatchesAt(start) &&
+                SeparatorIn(start + upper.size(), start + span.length) != nullptr) {
+                found.push_back(block.firstLine + i);
+            }
+        }
         return;
     }
     Search(block.text, block.firstLine, query, mode,

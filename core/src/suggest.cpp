@@ -6,6 +6,7 @@
 #include "lexidor/variants.h"
 
 #include "lines.h"
+#include "needle.h"
 
 namespace lexidor {
 
@@ -104,11 +105,35 @@ std::size_t FoldedEditDistance(std::string_view a, std::string_view b, std::size
     return RowDistance(a, b, limit);
 }
 
+// A word within k edits of the query keeps at least one of k + 1 pieces of it whole, since each edit spoils one
+// piece at most; so only the lines whose word holds one of the pieces (folded) can give a near word.
+struct NearWords::Pieces {
+    std::vector<detail::FoldedTextNeedle> needles;
+    std::vector<std::size_t> starts; // the lines to offer, by the offset of their start
+};
+
 NearWords::NearWords(std::string_view query) : query_(query), limit_(query.size() <= 4 ? 1 : 2) {
     if (!query_.empty() && query_.size() <= 64) {
         BuildMatchTable(query_, match_);
     }
+    // Pieces of one byte would let nearly every line through.
+    const std::size_t count = limit_ + 1;
+    if (query_.size() >= 2 * count) {
+        const std::string folded = FoldText(query_);
+        auto pieces = std::make_unique<Pieces>();
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t from = folded.size() * k / count;
+            const std::size_t to = folded.size() * (k + 1) / count;
+            pieces->needles.emplace_back(std::string_view(folded).substr(from, to - from));
+            if (!pieces->needles.back().Usable()) {
+                return;
+            }
+        }
+        pieces_ = std::move(pieces);
+    }
 }
+
+NearWords::~NearWords() = default;
 
 std::size_t NearWords::Distance(std::string_view word) const {
     // A word that begins with the query (folded) is what the reader was typing: as near as the word itself.
@@ -180,6 +205,51 @@ void NearWords::OfferLines(const LineBlock& block) {
 }
 
 void NearWords::OfferText(std::string_view text, std::size_t firstLine) {
+    if (query_.empty()) {
+        return;
+    }
+    if (!pieces_ || !OfferLinesWithAPiece(text, firstLine)) {
+        OfferEveryLine(text, firstLine);
+    }
+}
+
+bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine) {
+    // When the pieces are common, looking at every line costs less than finding the lines around them.
+    const std::size_t most = text.size() / 256 + 16;
+    const char* base = text.data();
+    const char* end = base + text.size();
+    std::vector<std::size_t>& starts = pieces_->starts;
+    starts.clear();
+    for (const detail::FoldedTextNeedle& piece : pieces_->needles) {
+        const char* from = base;
+        while (const char* hit = piece.Find(from, end)) {
+            const char* start = detail::LineStartBefore(base, hit);
+            const char* lineEnd = detail::NextLineBreak(hit + piece.size(), end);
+            const std::string_view word = EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
+            if (hit + piece.size() <= start + word.size()) {
+                if (starts.size() == most) {
+                    return false;
+                }
+                starts.push_back(static_cast<std::size_t>(start - base));
+            }
+            from = lineEnd;
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    std::size_t line = firstLine;
+    const char* counted = base;
+    for (const std::size_t offset : starts) {
+        const char* start = base + offset;
+        line += detail::CountLineEnds(counted, offset - static_cast<std::size_t>(counted - base));
+        counted = start;
+        const char* lineEnd = detail::NextLineBreak(start, end);
+        Offer(line, EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start))));
+    }
+    return true;
+}
+
+void NearWords::OfferEveryLine(std::string_view text, std::size_t firstLine) {
     std::size_t line = firstLine;
     detail::CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
         Offer(line++, EntryWord(text.substr(offset, length)));
