@@ -214,22 +214,25 @@ void NearWords::OfferText(std::string_view text, std::size_t firstLine) {
 }
 
 bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine) {
-    // When the pieces are common, looking at every line costs less than finding the lines around them.
-    const std::size_t most = text.size() / 256 + 16;
+    // Finding the line around a hit costs about as much as looking at a few lines in turn: when the pieces turn
+    // out to be common, every line is looked at instead, here and in the rest of the file.
+    const std::size_t most = text.size() / 1024 + 16;
     const char* base = text.data();
     const char* end = base + text.size();
     std::vector<std::size_t>& starts = pieces_->starts;
     starts.clear();
+    std::size_t hits = 0;
     for (const detail::FoldedTextNeedle& piece : pieces_->needles) {
         const char* from = base;
         while (const char* hit = piece.Find(from, end)) {
+            if (++hits > most) {
+                pieces_.reset();
+                return false;
+            }
             const char* start = detail::LineStartBefore(base, hit);
             const char* lineEnd = detail::NextLineBreak(hit + piece.size(), end);
             const std::string_view word = EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
             if (hit + piece.size() <= start + word.size()) {
-                if (starts.size() == most) {
-                    return false;
-                }
                 starts.push_back(static_cast<std::size_t>(start - base));
             }
             from = lineEnd;
