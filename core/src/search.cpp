@@ -22,7 +22,8 @@ bool HasLineBreakOrNul(std::string_view query) noexcept {
 }
 
 // The starts mode: a line begins the text or follows a CR or an LF, so the scan tests the byte before each place
-// along with the query's own bytes, and only the lines that begin with the query are looked at further.
+// along with the query's own bytes, and only the lines that begin with the query are looked at further. onMatch
+// returns whether to go on.
 template <typename OnMatch>
 void SearchLineStarts(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, OnMatch&& onMatch) {
     const std::size_t size = needle.size();
@@ -40,7 +41,9 @@ void SearchLineStarts(std::string_view text, std::size_t firstLine, const Folded
         if (SeparatorIn(hit + size, lineEnd) != nullptr) {
             line += CountLineEnds(counted, static_cast<std::size_t>(hit - counted));
             counted = hit;
-            onMatch(line, static_cast<std::size_t>(hit - base), static_cast<std::size_t>(lineEnd - hit));
+            if (!onMatch(line, static_cast<std::size_t>(hit - base), static_cast<std::size_t>(lineEnd - hit))) {
+                return;
+            }
         }
         hit = lineEnd == end ? nullptr : needle.FindAfterLineBreak(lineEnd + 1, end);
     }
@@ -123,7 +126,11 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
             return;
         }
         if (mode == smWordStarts) {
-            SearchLineStarts(text, firstLine, FoldedNeedle(upper), onMatch);
+            SearchLineStarts(text, firstLine, FoldedNeedle(upper),
+                             [&](std::size_t line, std::size_t offset, std::size_t length) {
+                                 onMatch(line, offset, length);
+                                 return true;
+                             });
         } else {
             SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
         }
@@ -149,14 +156,24 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
         return;
     }
     if (mode == smWordStarts) {
-        // The lines are cut already: the start of each is compared in place, which costs as little when every
-        // line matches as when none does (the scan of the text pays for each line it finds).
         const std::string upper = UpperAscii(query);
         if (upper.empty() || upper.find(kSeparator) != std::string::npos || HasLineBreakOrNul(upper)) {
             return;
         }
+        // The scan finds the lines fastest while they are rare. Each line it finds costs more than comparing
+        // one line's start in place, though, so once they come thick the rest of the lines are compared in turn.
         const FoldedNeedle needle(upper);
-        for (std::size_t i = 0; i < block.spans.size(); ++i) {
+        const std::size_t dense = block.spans.size() / 16 + 16;
+        std::size_t next = 0; // the first line not yet looked at, counted from the block's first
+        bool stopped = false;
+        std::size_t count = 0;
+        SearchLineStarts(block.text, block.firstLine, needle, [&](std::size_t line, std::size_t, std::size_t) {
+            found.push_back(line);
+            next = line - block.firstLine + 1;
+            stopped = ++count == dense;
+            return !stopped;
+        });
+        for (std::size_t i = next; stopped && i < block.spans.size(); ++i) {
             const Dictionary::Span span = block.spans[i];
             const char* start = block.text.data() + span.offset;
             if (span.length >= upper.size() && needle.MatchesAt(start) &&

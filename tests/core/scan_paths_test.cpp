@@ -120,6 +120,32 @@ TEST_P(ScanPaths, SearchTextFindsTheNaiveLinesOnEveryFixture) {
     }
 }
 
+// The starts mode over cut lines scans while the lines it finds are rare and compares every line's start once they
+// come thick: the lines found are the same either way, also where the switch falls among odd line breaks.
+TEST_P(ScanPaths, StartsModeFindsRareAndDenseLinesAlike) {
+    const char* const breaks[] = {"\n", "\r\n", "\r", "\n\r"};
+    std::mt19937 random(3 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 3000; ++i) {
+            // Rare at first, then in most lines; words that only hold the query, and lines without a separator.
+            const bool dense = i > 1000 + round * 50;
+            const unsigned pick = static_cast<unsigned>(random() % 10);
+            std::string word = (dense ? pick < 7 : pick == 0) ? (pick % 2 == 0 ? "Abc" : "abx") : "xab";
+            bytes += word +
+                     (pick == 3 ? ""
+                                : "\xA4"
+                                  "ab") +
+                     breaks[random() % 4];
+        }
+        const Dictionary dictionary = Dictionary::FromBytes(bytes);
+        for (const char* query : {"ab", "a", "abc"}) {
+            ASSERT_EQ(SearchWords(dictionary, query, smWordStarts), naive::SearchWords(dictionary, query, smWordStarts))
+                << "query " << query << " round " << round;
+        }
+    }
+}
+
 // A folded query looked for in text as written: what a search of the folded copy finds, with accented letters at
 // the query's ends and inside it, both cases, at every place of a block.
 TEST_P(ScanPaths, FoldedTextNeedleFindsWhatTheFoldedCopyHolds) {
