@@ -165,6 +165,10 @@ bool NearWords::BeginsWithQuery(std::string_view word) const noexcept {
 }
 
 void NearWords::Offer(std::size_t line, std::string_view headword) {
+    OfferNumbered(headword, [line] { return line; });
+}
+
+template <typename LineOf> void NearWords::OfferNumbered(std::string_view headword, LineOf&& lineOf) {
     if (query_.empty()) {
         return; // an empty query looks for nothing
     }
@@ -191,7 +195,7 @@ void NearWords::Offer(std::size_t line, std::string_view headword) {
     }
     const auto at = std::upper_bound(best_.begin(), best_.end(), distance,
                                      [](std::size_t d, const Suggestion& s) { return d < s.distance; });
-    best_.insert(at, Suggestion{line, distance, std::string(word)});
+    best_.insert(at, Suggestion{lineOf(), distance, std::string(word)});
     if (best_.size() > kMaxSuggestions) {
         best_.pop_back();
     }
@@ -240,14 +244,17 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
     }
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    // A line is numbered only when its word joins the best: most lines with a piece are not near at all.
     std::size_t line = firstLine;
     const char* counted = base;
     for (const std::size_t offset : starts) {
         const char* start = base + offset;
-        line += detail::CountLineEnds(counted, offset - static_cast<std::size_t>(counted - base));
-        counted = start;
         const char* lineEnd = detail::NextLineBreak(start, end);
-        Offer(line, EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start))));
+        OfferNumbered(EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start))), [&] {
+            line += detail::CountLineEnds(counted, static_cast<std::size_t>(start - counted));
+            counted = start;
+            return line;
+        });
     }
     return true;
 }

@@ -54,6 +54,8 @@ public:
 private:
     struct Pieces;
 
+    // Offer, with the line's number asked of lineOf only when its word joins the best.
+    template <typename LineOf> void OfferNumbered(std::string_view headword, LineOf&& lineOf);
     void OfferEveryLine(std::string_view text, std::size_t firstLine);
     bool OfferLinesWithAPiece(std::string_view text, std::size_t firstLine);
     bool BeginsWithQuery(std::string_view word) const noexcept;
