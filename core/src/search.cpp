@@ -89,7 +89,8 @@ void SearchForQuery(std::string_view text, std::size_t firstLine, const FoldedNe
     }
 }
 
-// The letter mode looks at the first byte of every line, so it walks the line breaks; nothing is stored.
+// The letter mode looks at the first byte of every line: the scan tests the byte before each place for a line
+// break along with the byte itself, so only the lines listed under the letter are looked at further.
 template <typename OnMatch>
 void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::string_view query, OnMatch&& onMatch) {
     if (query.size() != 1) {
@@ -101,15 +102,32 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
         const char first = static_cast<char>(i);
         listed[i] = static_cast<unsigned char>(BaseLetter(std::string_view(&first, 1))) == wanted;
     }
-    std::size_t line = firstLine;
+    const detail::LineStartNeedle needle(listed);
     const char* base = text.data();
-    detail::CutLines(base, text.size(), false, [&](std::size_t offset, std::size_t length) {
-        // An empty line inside the file has no first character; it is passed over and the scan goes on.
-        if (length != 0 && listed[static_cast<unsigned char>(base[offset])]) {
-            onMatch(line, offset, length);
-        }
-        ++line;
-    });
+    if (!needle.Usable()) {
+        std::size_t line = firstLine;
+        detail::CutLines(base, text.size(), false, [&](std::size_t offset, std::size_t length) {
+            // An empty line inside the file has no first character; it is passed over and the scan goes on.
+            if (length != 0 && listed[static_cast<unsigned char>(base[offset])]) {
+                onMatch(line, offset, length);
+            }
+            ++line;
+        });
+        return;
+    }
+    // An empty line has no first character: its "first byte" is a line break, which is never listed.
+    const char* end = base + text.size();
+    const char* counted = base;
+    std::size_t line = firstLine;
+    const char* hit =
+        needle.Listed(static_cast<unsigned char>(*base)) ? base : needle.FindAfterLineBreak(base + 1, end);
+    while (hit != nullptr) {
+        const char* lineEnd = NextLineBreak(hit, end);
+        line += CountLineEnds(counted, static_cast<std::size_t>(hit - counted));
+        counted = hit;
+        onMatch(line, static_cast<std::size_t>(hit - base), static_cast<std::size_t>(lineEnd - hit));
+        hit = lineEnd == end ? nullptr : needle.FindAfterLineBreak(lineEnd + 1, end);
+    }
 }
 
 template <typename OnMatch>

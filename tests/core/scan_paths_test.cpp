@@ -51,6 +51,12 @@ TEST_P(ScanPaths, AgreeWithTheNaiveSearch) {
                 ASSERT_EQ(found, expected) << "uncut, mode " << mode << " query \"" << query << "\" round " << round;
             }
         }
+        // The letter mode: a..z and A..Z alike, č and Č under C, ä under itself, and bytes no line begins with.
+        for (const char* letter : {"a", "C", "c", "\xE8", "\xE4", " ", "\xA4", "\r"}) {
+            ASSERT_EQ(SearchWords(dictionary, letter, smInitialLetter),
+                      naive::SearchWords(dictionary, letter, smInitialLetter))
+                << "letter \"" << letter << "\" round " << round;
+        }
     }
 }
 
