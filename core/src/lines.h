@@ -140,6 +140,71 @@ inline std::size_t CountLineEnds(const char* text, std::size_t size, std::size_t
     return count;
 }
 
+// The lines whose first byte is listed, for a scan that tests many bytes at once: a byte passes the vector test
+// when (byte | mask) == value, or when it is above 0x7F and high is set; listed then decides. Every listed byte
+// must pass the vector test, and no line break may be listed.
+struct FirstByteTest {
+    const bool* listed; // 256 entries
+    unsigned char mask;
+    unsigned char value;
+    bool high;
+};
+
+// Calls onStart(line, offset) for each line of text[0, size) whose first byte is listed (an empty line has no
+// first byte), with line counted from 0 at the text's start, which must begin a line. The line ends are counted
+// on the way, by the rules of CountLineEnds, so however many lines match, the text is read once.
+//   "ca\r\nb\n\rcd", listed 'c' -> (0, 0) (3, 7)
+template <typename OnStart>
+inline void ForEachLineStartingWith(const char* text, std::size_t size, const FirstByteTest& test, OnStart&& onStart) {
+    const auto listed = [&](std::size_t at) { return test.listed[static_cast<unsigned char>(text[at])]; };
+    std::size_t line = 0; // the line ends before i
+    std::size_t i = 0;
+    if (size != 0 && listed(0)) {
+        onStart(std::size_t{0}, std::size_t{0});
+    }
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i mask = _mm_set1_epi8(static_cast<char>(test.mask));
+    const __m128i value = _mm_set1_epi8(static_cast<char>(test.value));
+    const unsigned high = test.high ? 0xFFFFu : 0u;
+    unsigned breakBefore = 0; // 1 when the byte before this block is a line break (the text's start is done)
+    unsigned crBefore = 0;    // 1 when it is a CR
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
+        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        // Every CR ends a line, and every LF but the one of a CR LF.
+        const unsigned ends = crs | (lfs & ~((crs << 1) | crBefore));
+        unsigned starts = (((crs | lfs) << 1) | breakBefore) & 0xFFFFu;
+        if (starts != 0) {
+            const auto passes =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, mask), value)));
+            starts &= passes | (static_cast<unsigned>(_mm_movemask_epi8(block)) & high);
+            while (starts != 0) {
+                const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
+                if (listed(i + bit)) {
+                    onStart(line + static_cast<std::size_t>(__builtin_popcount(ends & ((1u << bit) - 1))), i + bit);
+                }
+                starts &= starts - 1;
+            }
+        }
+        line += static_cast<std::size_t>(__builtin_popcount(ends));
+        breakBefore = ((crs | lfs) >> 15) & 1;
+        crBefore = (crs >> 15) & 1;
+    }
+#endif
+    for (; i < size; ++i) {
+        const bool afterBreak = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
+        if (afterBreak && listed(i)) {
+            onStart(line, i);
+        }
+        if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+            ++line;
+        }
+    }
+}
+
 // The first CR or LF in [from, end), or end.  "ab\r\n", from 0 -> 2
 inline const char* NextLineBreak(const char* from, const char* end) noexcept {
 #if defined(__SSE2__)

@@ -21,18 +21,9 @@ struct Sse2Lanes {
     static unsigned HighBits(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
 };
 
-const char* FindInBlocksSse2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept {
-    switch (kind) {
-    case NeedleKind::kAnywhere:
-        return FindInBlocks<Sse2Lanes, NeedleKind::kAnywhere>(needle, p, last);
-    case NeedleKind::kAfterLineBreak:
-        return FindInBlocks<Sse2Lanes, NeedleKind::kAfterLineBreak>(needle, p, last);
-    case NeedleKind::kFolded:
-        return FindInBlocks<Sse2Lanes, NeedleKind::kFolded>(needle, p, last);
-    case NeedleKind::kListedAfterLineBreak:
-        return FindInBlocks<Sse2Lanes, NeedleKind::kListedAfterLineBreak>(needle, p, last);
-    }
-    return nullptr;
+template <NeedleKind kKind>
+const char* FindInBlocksSse2(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
+    return FindInBlocks<Sse2Lanes, kKind>(needle, p, last);
 }
 #endif
 
@@ -83,8 +74,6 @@ bool MatchesAt(const NeedleBytes& needle, NeedleKind kind, const char* at) noexc
         return (at[-1] == '\r' || at[-1] == '\n') && NeedleMatchesAt(needle, at);
     case NeedleKind::kFolded:
         return FoldedNeedleMatchesAt(needle, at);
-    case NeedleKind::kListedAfterLineBreak:
-        return (at[-1] == '\r' || at[-1] == '\n') && needle.listed[static_cast<unsigned char>(*at)];
     }
     return false;
 }
@@ -104,11 +93,16 @@ const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* f
             return hit;
         }
         [[fallthrough]];
-    case ScanPath::kSse2:
-        if (const char* hit = FindInBlocksSse2(needle, kind, p, last)) {
+    case ScanPath::kSse2: {
+        const char* hit = kind == NeedleKind::kAnywhere ? FindInBlocksSse2<NeedleKind::kAnywhere>(needle, p, last)
+                          : kind == NeedleKind::kAfterLineBreak
+                              ? FindInBlocksSse2<NeedleKind::kAfterLineBreak>(needle, p, last)
+                              : FindInBlocksSse2<NeedleKind::kFolded>(needle, p, last);
+        if (hit != nullptr) {
             return hit;
         }
         break;
+    }
     case ScanPath::kScalar:
         break;
     }
@@ -129,36 +123,6 @@ const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept
 
 const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end) const noexcept {
     return FindNeedle(Bytes(), NeedleKind::kAfterLineBreak, from, end);
-}
-
-LineStartNeedle::LineStartNeedle(const std::array<bool, 256>& listed) : listed_(listed) {
-    // A line break is never a line's first byte.
-    listed_['\r'] = listed_['\n'] = false;
-    // The ASCII bytes listed must pass the mask test: none, one, or a letter's two cases.
-    std::vector<unsigned char> ascii;
-    for (unsigned t = 0; t < 0x80; ++t) {
-        if (listed_[t]) {
-            ascii.push_back(static_cast<unsigned char>(t));
-        }
-        highFirst_ = highFirst_ || listed_[t + 0x80];
-    }
-    if (ascii.size() == 1) {
-        value_ = ascii[0];
-    } else if (ascii.size() == 2 && (ascii[0] | 0x20) == ascii[1] && ascii[1] >= 'a' && ascii[1] <= 'z') {
-        mask_ = 0x20;
-        value_ = ascii[1];
-    } else if (!ascii.empty()) {
-        usable_ = false;
-    } else {
-        value_ = 0x80; // no ASCII byte passes; a byte above 0x7F is looked up in the list
-    }
-}
-
-const char* LineStartNeedle::FindAfterLineBreak(const char* from, const char* end) const noexcept {
-    NeedleBytes needle{&mask_, &value_, 1};
-    needle.listed = listed_.data();
-    needle.highFirst = needle.highLast = highFirst_;
-    return FindNeedle(needle, NeedleKind::kListedAfterLineBreak, from, end);
 }
 
 FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
@@ -185,10 +149,7 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
 }
 
 const char* FoldedTextNeedle::Find(const char* from, const char* end) const noexcept {
-    NeedleBytes needle{mask_.data(), value_.data(), folded_.size()};
-    needle.folded = folded_.data();
-    needle.highFirst = highFirst_;
-    needle.highLast = highLast_;
+    const NeedleBytes needle{mask_.data(), value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_};
     return FindNeedle(needle, NeedleKind::kFolded, from, end);
 }
 

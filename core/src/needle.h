@@ -1,7 +1,6 @@
 // The case-insensitive query scan shared by the search modes, and the seam that picks its instruction set.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -38,26 +37,6 @@ private:
 
     std::vector<unsigned char> mask_;
     std::vector<unsigned char> value_;
-};
-
-// The lines that begin with one of a set of bytes, looked for in the scan: Usable() is false when the set's ASCII
-// bytes are more than one byte or a letter's two cases, and FindAfterLineBreak is not then called.
-class LineStartNeedle {
-public:
-    explicit LineStartNeedle(const std::array<bool, 256>& listed);
-
-    bool Usable() const noexcept { return usable_; }
-    bool Listed(unsigned char byte) const noexcept { return listed_[byte]; }
-    // The first place in [from, end) right after a CR or an LF whose byte is listed, or nullptr; from[-1] must be
-    // readable.
-    const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
-
-private:
-    std::array<bool, 256> listed_;
-    unsigned char mask_ = 0;
-    unsigned char value_ = 0;
-    bool highFirst_ = false;
-    bool usable_ = true;
 };
 
 // A folded query (FoldText) prepared for a scan of text as written: it matches where the text folds to it, so

@@ -36,8 +36,6 @@ const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const c
         return FindInBlocks<Avx2Lanes, NeedleKind::kAfterLineBreak>(needle, p, last);
     case NeedleKind::kFolded:
         return FindInBlocks<Avx2Lanes, NeedleKind::kFolded>(needle, p, last);
-    case NeedleKind::kListedAfterLineBreak:
-        return FindInBlocks<Avx2Lanes, NeedleKind::kListedAfterLineBreak>(needle, p, last);
     }
     return nullptr;
 }

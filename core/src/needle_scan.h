@@ -25,17 +25,13 @@ struct NeedleBytes {
     const unsigned char* value;
     std::size_t size; // at least 1
     const unsigned char* folded = nullptr;
-    // For kListedAfterLineBreak: the bytes a line may begin with (the needle is one byte, and the mask test lets
-    // through a superset of them).
-    const bool* listed = nullptr;
     bool highFirst = false;
     bool highLast = false;
 };
 
 // What the scan looks for: the needle anywhere; the needle right after a CR or an LF (the byte before the place
-// tested must be readable); a folded needle anywhere (NeedleBytes::folded); or one of the listed bytes right after
-// a CR or an LF (NeedleBytes::listed).
-enum class NeedleKind { kAnywhere, kAfterLineBreak, kFolded, kListedAfterLineBreak };
+// tested must be readable); or a folded needle anywhere (NeedleBytes::folded).
+enum class NeedleKind { kAnywhere, kAfterLineBreak, kFolded };
 
 namespace {
 
@@ -71,24 +67,21 @@ const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* 
     const auto none = Lanes::Splat(0);
     const auto lf = Lanes::Splat('\n');
     const auto cr = Lanes::Splat('\r');
-    constexpr bool kLoose = kKind == NeedleKind::kFolded || kKind == NeedleKind::kListedAfterLineBreak;
-    constexpr bool kAfterBreak = kKind == NeedleKind::kAfterLineBreak || kKind == NeedleKind::kListedAfterLineBreak;
-    const unsigned firstHigh = kLoose && needle.highFirst ? ~0u : 0u;
-    const unsigned lastHigh = kLoose && needle.highLast ? ~0u : 0u;
+    const unsigned firstHigh = kKind == NeedleKind::kFolded && needle.highFirst ? ~0u : 0u;
+    const unsigned lastHigh = kKind == NeedleKind::kFolded && needle.highLast ? ~0u : 0u;
     while (last - p >= Lanes::kWidth) {
         const auto firstBytes = Lanes::Load(p);
         const auto lastBytes = Lanes::Load(p + needle.size - 1);
         auto bits = (Lanes::Matches(firstBytes, firstMask, firstValue) | (Lanes::HighBits(firstBytes) & firstHigh)) &
                     (Lanes::Matches(lastBytes, lastMask, lastValue) | (Lanes::HighBits(lastBytes) & lastHigh));
-        if constexpr (kAfterBreak) {
+        if constexpr (kKind == NeedleKind::kAfterLineBreak) {
             const auto before = Lanes::Load(p - 1);
             bits &= Lanes::Matches(before, none, lf) | Lanes::Matches(before, none, cr);
         }
         while (bits != 0) {
             const char* candidate = p + __builtin_ctz(bits);
-            if (kKind == NeedleKind::kFolded                 ? FoldedNeedleMatchesAt(needle, candidate)
-                : kKind == NeedleKind::kListedAfterLineBreak ? needle.listed[static_cast<unsigned char>(*candidate)]
-                                                             : NeedleMatchesAt(needle, candidate)) {
+            if (kKind == NeedleKind::kFolded ? FoldedNeedleMatchesAt(needle, candidate)
+                                             : NeedleMatchesAt(needle, candidate)) {
                 return candidate;
             }
             bits &= bits - 1;

@@ -89,8 +89,8 @@ void SearchForQuery(std::string_view text, std::size_t firstLine, const FoldedNe
     }
 }
 
-// The letter mode looks at the first byte of every line: the scan tests the byte before each place for a line
-// break along with the byte itself, so only the lines listed under the letter are looked at further.
+// The letter mode looks at the first byte of every line: the line breaks and the bytes after them are found
+// many at a time, and the lines counted on the way, so even a letter that begins every tenth line costs one pass.
 template <typename OnMatch>
 void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::string_view query, OnMatch&& onMatch) {
     if (query.size() != 1) {
@@ -102,32 +102,35 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
         const char first = static_cast<char>(i);
         listed[i] = static_cast<unsigned char>(BaseLetter(std::string_view(&first, 1))) == wanted;
     }
-    const detail::LineStartNeedle needle(listed);
+    // An empty line has no first character: a line break is never a line's first byte.
+    listed['\r'] = listed['\n'] = false;
+    // The vector test lets through the listed ASCII bytes (a letter's two cases, or one byte) and, when any byte
+    // above 0x7F is listed, all of those; the list decides.
+    detail::FirstByteTest test{listed.data(), 0, 0x80, false};
+    for (unsigned i = 0; i < 256; ++i) {
+        if (!listed[i]) {
+            continue;
+        }
+        if (i >= 0x80) {
+            test.high = true;
+        } else if ((i | 0x20) >= 'a' && (i | 0x20) <= 'z') {
+            test.mask = 0x20;
+            test.value = static_cast<unsigned char>(i | 0x20);
+        } else {
+            test.value = static_cast<unsigned char>(i);
+        }
+    }
+    for (unsigned i = 0; i < 0x80; ++i) {
+        if (listed[i] && (i | test.mask) != test.value) {
+            test.mask = test.value = 0x7F; // lets every ASCII byte through
+        }
+    }
     const char* base = text.data();
-    if (!needle.Usable()) {
-        std::size_t line = firstLine;
-        detail::CutLines(base, text.size(), false, [&](std::size_t offset, std::size_t length) {
-            // An empty line inside the file has no first character; it is passed over and the scan goes on.
-            if (length != 0 && listed[static_cast<unsigned char>(base[offset])]) {
-                onMatch(line, offset, length);
-            }
-            ++line;
-        });
-        return;
-    }
-    // An empty line has no first character: its "first byte" is a line break, which is never listed.
     const char* end = base + text.size();
-    const char* counted = base;
-    std::size_t line = firstLine;
-    const char* hit =
-        needle.Listed(static_cast<unsigned char>(*base)) ? base : needle.FindAfterLineBreak(base + 1, end);
-    while (hit != nullptr) {
-        const char* lineEnd = NextLineBreak(hit, end);
-        line += CountLineEnds(counted, static_cast<std::size_t>(hit - counted));
-        counted = hit;
-        onMatch(line, static_cast<std::size_t>(hit - base), static_cast<std::size_t>(lineEnd - hit));
-        hit = lineEnd == end ? nullptr : needle.FindAfterLineBreak(lineEnd + 1, end);
-    }
+    detail::ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset) {
+        onMatch(firstLine + line, offset,
+                static_cast<std::size_t>(NextLineBreak(base + offset, end) - (base + offset)));
+    });
 }
 
 template <typename OnMatch>
