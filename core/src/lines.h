@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 
@@ -140,6 +141,15 @@ inline std::size_t CountLineEnds(const char* text, std::size_t size, std::size_t
     return count;
 }
 
+// How many bits of a mask are set. The processors every build must run on lack an instruction for it, and the
+// compiler's fallback is a call; this is a dozen operations.
+inline unsigned CountBits64(std::uint64_t bits) noexcept {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((bits * 0x0101010101010101u) >> 56);
+}
+
 // The lines whose first byte is listed, for a scan that tests many bytes at once: a byte passes the vector test
 // when (byte | mask) == value, or when it is above 0x7F and high is set; listed then decides. Every listed byte
 // must pass the vector test, and no line break may be listed.
@@ -167,31 +177,39 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i mask = _mm_set1_epi8(static_cast<char>(test.mask));
     const __m128i value = _mm_set1_epi8(static_cast<char>(test.value));
-    const unsigned high = test.high ? 0xFFFFu : 0u;
-    unsigned breakBefore = 0; // 1 when the byte before this block is a line break (the text's start is done)
-    unsigned crBefore = 0;    // 1 when it is a CR
-    for (; i + 16 <= size; i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
-        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+    // Bit k of a mask stands for byte k of the 64 bytes at i.
+    const auto maskOf = [&](auto&& lanes) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16 * k));
+            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes(block)))) << (16 * k);
+        }
+        return bits;
+    };
+    std::uint64_t breakBefore = 0; // 1 when the byte before these 64 is a line break (the text's start is done)
+    std::uint64_t crBefore = 0;    // 1 when it is a CR
+    for (; i + 64 <= size; i += 64) {
+        const std::uint64_t crs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, cr); });
+        const std::uint64_t lfs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, lf); });
         // Every CR ends a line, and every LF but the one of a CR LF.
-        const unsigned ends = crs | (lfs & ~((crs << 1) | crBefore));
-        unsigned starts = (((crs | lfs) << 1) | breakBefore) & 0xFFFFu;
+        const std::uint64_t ends = crs | (lfs & ~((crs << 1) | crBefore));
+        std::uint64_t starts = ((crs | lfs) << 1) | breakBefore;
         if (starts != 0) {
-            const auto passes =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, mask), value)));
-            starts &= passes | (static_cast<unsigned>(_mm_movemask_epi8(block)) & high);
+            starts &= maskOf([&](__m128i block) {
+                const __m128i passes = _mm_cmpeq_epi8(_mm_or_si128(block, mask), value);
+                return test.high ? _mm_or_si128(passes, _mm_cmplt_epi8(block, _mm_setzero_si128())) : passes;
+            });
             while (starts != 0) {
-                const unsigned bit = static_cast<unsigned>(__builtin_ctz(starts));
+                const auto bit = static_cast<unsigned>(__builtin_ctzll(starts));
                 if (listed(i + bit)) {
-                    onStart(line + static_cast<std::size_t>(__builtin_popcount(ends & ((1u << bit) - 1))), i + bit);
+                    onStart(line + CountBits64(ends & ((std::uint64_t{1} << bit) - 1)), i + bit);
                 }
                 starts &= starts - 1;
             }
         }
-        line += static_cast<std::size_t>(__builtin_popcount(ends));
-        breakBefore = ((crs | lfs) >> 15) & 1;
-        crBefore = (crs >> 15) & 1;
+        line += CountBits64(ends);
+        breakBefore = (crs | lfs) >> 63;
+        crBefore = crs >> 63;
     }
 #endif
     for (; i < size; ++i) {
