@@ -21,9 +21,10 @@ bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// The starts mode: a line begins the text or follows a CR or an LF, so the scan tests the byte before each place
-// along with the query's own bytes, and only the lines that begin with the query are looked at further. onMatch
-// returns whether to go on.
+// The starts mode. A line begins the text or follows a CR or an LF. The scan looks for the query anywhere first,
+// which is the cheapest test of a block; when the query turns out to be common inside lines (every such hit
+// costs a stop and a walk to the line's end), the scan tests the byte before each place as well, so that only
+// the lines that begin with the query stop it. onMatch returns whether to go on.
 template <typename OnMatch>
 void SearchLineStarts(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, OnMatch&& onMatch) {
     const std::size_t size = needle.size();
@@ -34,18 +35,33 @@ void SearchLineStarts(std::string_view text, std::size_t firstLine, const Folded
     const char* end = base + text.size();
     const char* counted = base; // the lines before it are counted in line
     std::size_t line = firstLine;
-    const char* hit = needle.MatchesAt(base) ? base : needle.FindAfterLineBreak(base + 1, end);
-    while (hit != nullptr) {
+    bool anchored = false;
+    std::size_t inside = 0; // hits inside a line
+    const char* hit = needle.MatchesAt(base) ? base : nullptr;
+    const char* from = base + 1; // every later place has a byte before it
+    for (;;) {
+        if (hit == nullptr) {
+            hit = anchored ? needle.FindAfterLineBreak(from, end) : needle.Find(from, end);
+            if (hit == nullptr) {
+                return;
+            }
+        }
         const char* lineEnd = NextLineBreak(hit + size, end);
-        // The query holds no separator, so the word is at least the query when a separator follows it.
-        if (SeparatorIn(hit + size, lineEnd) != nullptr) {
+        if (hit != base && hit[-1] != '\r' && hit[-1] != '\n') {
+            anchored = ++inside > 16 + static_cast<std::size_t>(hit - base) / 1024;
+        } else if (SeparatorIn(hit + size, lineEnd) != nullptr) {
+            // The query holds no separator, so the word is at least the query when a separator follows it.
             line += CountLineEnds(counted, static_cast<std::size_t>(hit - counted));
             counted = hit;
             if (!onMatch(line, static_cast<std::size_t>(hit - base), static_cast<std::size_t>(lineEnd - hit))) {
                 return;
             }
         }
-        hit = lineEnd == end ? nullptr : needle.FindAfterLineBreak(lineEnd + 1, end);
+        if (lineEnd == end) {
+            return;
+        }
+        from = lineEnd + 1; // one match per line is enough
+        hit = nullptr;
     }
 }
 
