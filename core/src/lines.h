@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <span>
 
@@ -138,6 +139,88 @@ inline std::size_t CountLineEnds(const char* text, std::size_t size, std::size_t
         *nul = size;
     }
     return count;
+}
+
+// How many bits of a mask are set. The processors every build must run on lack an instruction for it, and the
+// compiler's fallback is a call; this is a dozen operations.
+inline unsigned CountBits64(std::uint64_t bits) noexcept {
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<unsigned>((bits * 0x0101010101010101u) >> 56);
+}
+
+// The lines whose first byte is listed, for a scan that tests many bytes at once: a byte passes the vector test
+// when (byte | mask) == value, or when it is above 0x7F and high is set; listed then decides. Every listed byte
+// must pass the vector test, and no line break may be listed.
+struct FirstByteTest {
+    const bool* listed; // 256 entries
+    unsigned char mask;
+    unsigned char value;
+    bool high;
+};
+
+// Calls onStart(line, offset) for each line of text[0, size) whose first byte is listed (an empty line has no
+// first byte), with line counted from 0 at the text's start, which must begin a line. The line ends are counted
+// on the way, by the rules of CountLineEnds, so however many lines match, the text is read once.
+//   "ca\r\nb\n\rcd", listed 'c' -> (0, 0) (3, 7)
+template <typename OnStart>
+inline void ForEachLineStartingWith(const char* text, std::size_t size, const FirstByteTest& test, OnStart&& onStart) {
+    const auto listed = [&](std::size_t at) { return test.listed[static_cast<unsigned char>(text[at])]; };
+    std::size_t line = 0; // the line ends before i
+    std::size_t i = 0;
+    if (size != 0 && listed(0)) {
+        onStart(std::size_t{0}, std::size_t{0});
+    }
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i mask = _mm_set1_epi8(static_cast<char>(test.mask));
+    const __m128i value = _mm_set1_epi8(static_cast<char>(test.value));
+    // Bit k of a mask stands for byte k of the 64 bytes at i.
+    const auto maskOf = [&](auto&& lanes) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16 * k));
+            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes(block)))) << (16 * k);
+        }
+        return bits;
+    };
+    std::uint64_t breakBefore = 0; // 1 when the byte before these 64 is a line break (the text's start is done)
+    std::uint64_t crBefore = 0;    // 1 when it is a CR
+    for (; i + 64 <= size; i += 64) {
+        const std::uint64_t crs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, cr); });
+        const std::uint64_t lfs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, lf); });
+        // Every CR ends a line, and every LF but the one of a CR LF.
+        const std::uint64_t ends = crs | (lfs & ~((crs << 1) | crBefore));
+        std::uint64_t starts = ((crs | lfs) << 1) | breakBefore;
+        if (starts != 0) {
+            starts &= maskOf([&](__m128i block) {
+                const __m128i passes = _mm_cmpeq_epi8(_mm_or_si128(block, mask), value);
+                return test.high ? _mm_or_si128(passes, _mm_cmplt_epi8(block, _mm_setzero_si128())) : passes;
+            });
+            while (starts != 0) {
+                const auto bit = static_cast<unsigned>(__builtin_ctzll(starts));
+                if (listed(i + bit)) {
+                    onStart(line + CountBits64(ends & ((std::uint64_t{1} << bit) - 1)), i + bit);
+                }
+                starts &= starts - 1;
+            }
+        }
+        line += CountBits64(ends);
+        breakBefore = (crs | lfs) >> 63;
+        crBefore = crs >> 63;
+    }
+#endif
+    for (; i < size; ++i) {
+        const bool afterBreak = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
+        if (afterBreak && listed(i)) {
+            onStart(line, i);
+        }
+        if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+            ++line;
+        }
+    }
 }
 
 // The first CR or LF in [from, end), or end.  "ab\r\n", from 0 -> 2

@@ -18,7 +18,13 @@ struct Sse2Lanes {
     static unsigned Matches(__m128i bytes, __m128i mask, __m128i value) {
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, mask), value)));
     }
+    static unsigned HighBits(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
 };
+
+template <NeedleKind kKind>
+const char* FindInBlocksSse2(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
+    return FindInBlocks<Sse2Lanes, kKind>(needle, p, last);
+}
 #endif
 
 ScanPath BestScanPath() noexcept {
@@ -58,36 +64,93 @@ FoldedNeedle::FoldedNeedle(std::string_view upper) : mask_(upper.size()), value_
     }
 }
 
-const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept {
-    if (static_cast<std::size_t>(end - from) < size()) {
+namespace {
+
+bool MatchesAt(const NeedleBytes& needle, NeedleKind kind, const char* at) noexcept {
+    switch (kind) {
+    case NeedleKind::kAnywhere:
+        return NeedleMatchesAt(needle, at);
+    case NeedleKind::kAfterLineBreak:
+        return (at[-1] == '\r' || at[-1] == '\n') && NeedleMatchesAt(needle, at);
+    case NeedleKind::kFolded:
+        return FoldedNeedleMatchesAt(needle, at);
+    }
+    return false;
+}
+
+// The first match of needle in [from, end), or nullptr.
+const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* from, const char* end) noexcept {
+    if (static_cast<std::size_t>(end - from) < needle.size) {
         return nullptr;
     }
-    const char* last = end - size(); // the last place where a match can start
+    const char* last = end - needle.size; // the last place where a match can start
     const char* p = from;
-    const NeedleBytes needle = Bytes();
 #if defined(LEXIDOR_X86_SIMD)
     // The wide scans stop short of the end; the narrower ones, and at last the byte loop, finish the rest.
     switch (activePath) {
     case ScanPath::kAvx2:
-        if (const char* hit = FindInBlocksAvx2(needle, p, last)) {
+        if (const char* hit = FindInBlocksAvx2(needle, kind, p, last)) {
             return hit;
         }
         [[fallthrough]];
-    case ScanPath::kSse2:
-        if (const char* hit = FindInBlocks<Sse2Lanes>(needle, p, last)) {
+    case ScanPath::kSse2: {
+        const char* hit = kind == NeedleKind::kAnywhere ? FindInBlocksSse2<NeedleKind::kAnywhere>(needle, p, last)
+                          : kind == NeedleKind::kAfterLineBreak
+                              ? FindInBlocksSse2<NeedleKind::kAfterLineBreak>(needle, p, last)
+                              : FindInBlocksSse2<NeedleKind::kFolded>(needle, p, last);
+        if (hit != nullptr) {
             return hit;
         }
         break;
+    }
     case ScanPath::kScalar:
         break;
     }
 #endif
     for (; p <= last; ++p) {
-        if (NeedleMatchesAt(needle, p)) {
+        if (MatchesAt(needle, kind, p)) {
             return p;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept {
+    return FindNeedle(Bytes(), NeedleKind::kAnywhere, from, end);
+}
+
+const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end) const noexcept {
+    return FindNeedle(Bytes(), NeedleKind::kAfterLineBreak, from, end);
+}
+
+FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
+    : mask_(folded.size()), value_(folded.size()), folded_(folded.begin(), folded.end()) {
+    for (std::size_t k = 0; k < folded.size(); ++k) {
+        const unsigned char f = folded_[k];
+        mask_[k] = f >= 'A' && f <= 'Z' ? 0x20 : 0;
+        value_[k] = static_cast<unsigned char>(f | mask_[k]);
+        // Every byte that folds to f must pass the test of the blocks: an ASCII byte by the mask, any other as a
+        // byte above 0x7F at the needle's ends (the byte-wise comparison decides in the middle).
+        for (unsigned t = 0; t < 256; ++t) {
+            if (FoldByte(static_cast<unsigned char>(t)) != f || (t | mask_[k]) == value_[k]) {
+                continue;
+            }
+            if (t < 0x80) {
+                usable_ = false;
+            } else {
+                highFirst_ = highFirst_ || k == 0;
+                highLast_ = highLast_ || k + 1 == folded.size();
+            }
+        }
+    }
+    usable_ = usable_ && !folded_.empty();
+}
+
+const char* FoldedTextNeedle::Find(const char* from, const char* end) const noexcept {
+    const NeedleBytes needle{mask_.data(), value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_};
+    return FindNeedle(needle, NeedleKind::kFolded, from, end);
 }
 
 } // namespace lexidor::detail

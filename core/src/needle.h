@@ -18,7 +18,7 @@ bool UseScanPath(ScanPath path) noexcept;
 void UseBestScanPath() noexcept;
 
 // FindInBlocks over 32 lanes, defined in needle_avx2.cpp (built for AVX2); only called when the processor has it.
-const char* FindInBlocksAvx2(const NeedleBytes& needle, const char*& p, const char* last) noexcept;
+const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept;
 
 // An upper-cased query prepared for the scan (see NeedleBytes).
 class FoldedNeedle {
@@ -29,12 +29,35 @@ public:
     bool MatchesAt(const char* at) const noexcept { return NeedleMatchesAt(Bytes(), at); }
     // The first place in [from, end) where the whole needle matches, or nullptr.
     const char* Find(const char* from, const char* end) const noexcept;
+    // The same, counting only places right after a CR or an LF; from[-1] must be readable.
+    const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
 
 private:
     NeedleBytes Bytes() const noexcept { return {mask_.data(), value_.data(), mask_.size()}; }
 
     std::vector<unsigned char> mask_;
     std::vector<unsigned char> value_;
+};
+
+// A folded query (FoldText) prepared for a scan of text as written: it matches where the text folds to it, so
+// "REZ" is found in "režim" and in "Rez". Usable() is false when the fold table lets ASCII bytes other than a
+// letter's two cases fold to one of the query's bytes; the blocks cannot then be tested, and Find is not called.
+class FoldedTextNeedle {
+public:
+    explicit FoldedTextNeedle(std::string_view folded);
+
+    std::size_t size() const noexcept { return folded_.size(); }
+    bool Usable() const noexcept { return usable_; }
+    // The first place in [from, end) whose bytes fold to the query, or nullptr.
+    const char* Find(const char* from, const char* end) const noexcept;
+
+private:
+    std::vector<unsigned char> mask_;
+    std::vector<unsigned char> value_;
+    std::vector<unsigned char> folded_;
+    bool highFirst_ = false;
+    bool highLast_ = false;
+    bool usable_ = true;
 };
 
 } // namespace lexidor::detail

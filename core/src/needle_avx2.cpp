@@ -23,12 +23,21 @@ struct Avx2Lanes {
     static unsigned Matches(__m256i bytes, __m256i mask, __m256i value) {
         return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, mask), value)));
     }
+    static unsigned HighBits(__m256i bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
 };
 
 } // namespace
 
-const char* FindInBlocksAvx2(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
-    return FindInBlocks<Avx2Lanes>(needle, p, last);
+const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept {
+    switch (kind) {
+    case NeedleKind::kAnywhere:
+        return FindInBlocks<Avx2Lanes, NeedleKind::kAnywhere>(needle, p, last);
+    case NeedleKind::kAfterLineBreak:
+        return FindInBlocks<Avx2Lanes, NeedleKind::kAfterLineBreak>(needle, p, last);
+    case NeedleKind::kFolded:
+        return FindInBlocks<Avx2Lanes, NeedleKind::kFolded>(needle, p, last);
+    }
+    return nullptr;
 }
 
 } // namespace lexidor::detail

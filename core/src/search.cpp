@@ -21,16 +21,54 @@ bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// The line that holds a hit, found from the hit itself: back to the line break before it, on to the one after.
-struct HitLine {
-    const char* start;
-    const char* end; // at its line break, or the text's end
-};
+// The starts mode. A line begins the text or follows a CR or an LF. The scan looks for the query anywhere first,
+// which is the cheapest test of a block; when the query turns out to be common inside lines (every such hit
+// costs a stop and a walk to the line's end), the scan tests the byte before each place as well, so that only
+// the lines that begin with the query stop it. onMatch returns whether to go on.
+template <typename OnMatch>
+void SearchLineStarts(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, OnMatch&& onMatch) {
+    const std::size_t size = needle.size();
+    if (text.size() < size) {
+        return;
+    }
+    const char* base = text.data();
+    const char* end = base + text.size();
+    const char* counted = base; // the lines before it are counted in line
+    std::size_t line = firstLine;
+    bool anchored = false;
+    std::size_t inside = 0; // hits inside a line
+    const char* hit = needle.MatchesAt(base) ? base : nullptr;
+    const char* from = base + 1; // every later place has a byte before it
+    for (;;) {
+        if (hit == nullptr) {
+            hit = anchored ? needle.FindAfterLineBreak(from, end) : needle.Find(from, end);
+            if (hit == nullptr) {
+                return;
+            }
+        }
+        const char* lineEnd = NextLineBreak(hit + size, end);
+        if (hit != base && hit[-1] != '\r' && hit[-1] != '\n') {
+            anchored = ++inside > 16 + static_cast<std::size_t>(hit - base) / 1024;
+        } else if (SeparatorIn(hit + size, lineEnd) != nullptr) {
+            // The query holds no separator, so the word is at least the query when a separator follows it.
+            line += CountLineEnds(counted, static_cast<std::size_t>(hit - counted));
+            counted = hit;
+            if (!onMatch(line, static_cast<std::size_t>(hit - base), static_cast<std::size_t>(lineEnd - hit))) {
+                return;
+            }
+        }
+        if (lineEnd == end) {
+            return;
+        }
+        from = lineEnd + 1; // one match per line is enough
+        hit = nullptr;
+    }
+}
 
-// Every mode but the letter one: the query is looked for in the whole text first; only where it occurs is the
+// The contains and meaning modes: the query is looked for in the whole text first; only where it occurs is the
 // line around it found and the lines before it counted. A query without CR, LF and NUL can only match inside one
-// line. A hit counts when it lies where the mode wants it: at the start of a line with a word (starts), inside
-// the word (contains), or after the first separator, or anywhere in a line without one (meaning).
+// line. A hit counts when it lies where the mode wants it: inside the word (contains), or after the first
+// separator, or anywhere in a line without one (meaning).
 template <typename OnMatch>
 void SearchForQuery(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, int mode,
                     OnMatch&& onMatch) {
@@ -41,42 +79,34 @@ void SearchForQuery(std::string_view text, std::size_t firstLine, const FoldedNe
     std::size_t line = firstLine;
     const std::size_t size = needle.size();
     while (const char* hit = needle.Find(from, end)) {
+        const char* start = LineStartBefore(base, hit);
+        const char* lineEnd = NextLineBreak(hit + size, end);
         bool matches = false;
-        HitLine at{};
-        if (mode == smWordStarts) {
-            const bool atStart = hit == base || hit[-1] == '\r' || hit[-1] == '\n';
-            at.end = NextLineBreak(hit + size, end);
-            // The query holds no separator, so the word is at least the query when a separator follows it.
-            at.start = hit;
-            matches = atStart && SeparatorIn(hit + size, at.end) != nullptr;
-        } else {
-            at.start = LineStartBefore(base, hit);
-            at.end = NextLineBreak(hit + size, end);
-            if (mode == smMeaningContains) {
-                // The meaning starts after the first separator, or is the whole line when there is none.
-                if (SeparatorIn(at.start, hit) == nullptr) {
-                    if (const char* separator = SeparatorIn(hit, at.end)) {
-                        from = separator + 1; // the hit lies in the word; look on from the meaning
-                        continue;
-                    }
+        if (mode == smMeaningContains) {
+            // The meaning starts after the first separator, or is the whole line when there is none.
+            if (SeparatorIn(start, hit) == nullptr) {
+                if (const char* separator = SeparatorIn(hit, lineEnd)) {
+                    from = separator + 1; // the hit lies in the word; look on from the meaning
+                    continue;
                 }
-                matches = true;
-            } else {
-                // The hit ends before the first separator, and there is one. A later hit on this line lies
-                // further right, so it cannot be inside the word when this one is not.
-                matches = SeparatorIn(at.start, hit + size) == nullptr && SeparatorIn(hit, at.end) != nullptr;
             }
+            matches = true;
+        } else {
+            // The hit ends before the first separator, and there is one. A later hit on this line lies further
+            // right, so it cannot be inside the word when this one is not.
+            matches = SeparatorIn(start, hit + size) == nullptr && SeparatorIn(hit, lineEnd) != nullptr;
         }
         if (matches) {
-            line += CountLineEnds(counted, static_cast<std::size_t>(at.start - counted));
-            counted = at.start;
-            onMatch(line, static_cast<std::size_t>(at.start - base), static_cast<std::size_t>(at.end - at.start));
+            line += CountLineEnds(counted, static_cast<std::size_t>(start - counted));
+            counted = start;
+            onMatch(line, static_cast<std::size_t>(start - base), static_cast<std::size_t>(lineEnd - start));
         }
-        from = at.end; // one match per line is enough
+        from = lineEnd; // one match per line is enough
     }
 }
 
-// The letter mode looks at the first byte of every line, so it walks the line breaks; nothing is stored.
+// The letter mode looks at the first byte of every line: the line breaks and the bytes after them are found
+// many at a time, and the lines counted on the way, so even a letter that begins every tenth line costs one pass.
 template <typename OnMatch>
 void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::string_view query, OnMatch&& onMatch) {
     if (query.size() != 1) {
@@ -88,14 +118,34 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
         const char first = static_cast<char>(i);
         listed[i] = static_cast<unsigned char>(BaseLetter(std::string_view(&first, 1))) == wanted;
     }
-    std::size_t line = firstLine;
-    const char* base = text.data();
-    detail::CutLines(base, text.size(), false, [&](std::size_t offset, std::size_t length) {
-        // An empty line inside the file has no first character; it is passed over and the scan goes on.
-        if (length != 0 && listed[static_cast<unsigned char>(base[offset])]) {
-            onMatch(line, offset, length);
+    // An empty line has no first character: a line break is never a line's first byte.
+    listed['\r'] = listed['\n'] = false;
+    // The vector test lets through the listed ASCII bytes (a letter's two cases, or one byte) and, when any byte
+    // above 0x7F is listed, all of those; the list decides.
+    detail::FirstByteTest test{listed.data(), 0, 0x80, false};
+    for (unsigned i = 0; i < 256; ++i) {
+        if (!listed[i]) {
+            continue;
         }
-        ++line;
+        if (i >= 0x80) {
+            test.high = true;
+        } else if ((i | 0x20) >= 'a' && (i | 0x20) <= 'z') {
+            test.mask = 0x20;
+            test.value = static_cast<unsigned char>(i | 0x20);
+        } else {
+            test.value = static_cast<unsigned char>(i);
+        }
+    }
+    for (unsigned i = 0; i < 0x80; ++i) {
+        if (listed[i] && (i | test.mask) != test.value) {
+            test.mask = test.value = 0x7F; // lets every ASCII byte through
+        }
+    }
+    const char* base = text.data();
+    const char* end = base + text.size();
+    detail::ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset) {
+        onMatch(firstLine + line, offset,
+                static_cast<std::size_t>(NextLineBreak(base + offset, end) - (base + offset)));
     });
 }
 
@@ -112,7 +162,15 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
         if (upper.find(kSeparator) != std::string::npos || HasLineBreakOrNul(upper)) {
             return;
         }
-        SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
+        if (mode == smWordStarts) {
+            SearchLineStarts(text, firstLine, FoldedNeedle(upper),
+                             [&](std::size_t line, std::size_t offset, std::size_t length) {
+                                 onMatch(line, offset, length);
+                                 return true;
+                             });
+        } else {
+            SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
+        }
         return;
     case smMeaningContains:
         if (HasLineBreakOrNul(upper)) {
@@ -132,6 +190,34 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
 
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
     if (block.spans.empty()) {
+        return;
+    }
+    if (mode == smWordStarts) {
+        const std::string upper = UpperAscii(query);
+        if (upper.empty() || upper.find(kSeparator) != std::string::npos || HasLineBreakOrNul(upper)) {
+            return;
+        }
+        // The scan finds the lines fastest while they are rare. Each line it finds costs more than comparing
+        // one line's start in place, though, so once they come thick the rest of the lines are compared in turn.
+        const FoldedNeedle needle(upper);
+        const std::size_t dense = block.spans.size() / 16 + 16;
+        std::size_t next = 0; // the first line not yet looked at, counted from the block's first
+        bool stopped = false;
+        std::size_t count = 0;
+        SearchLineStarts(block.text, block.firstLine, needle, [&](std::size_t line, std::size_t, std::size_t) {
+            found.push_back(line);
+            next = line - block.firstLine + 1;
+            stopped = ++count == dense;
+            return !stopped;
+        });
+        for (std::size_t i = next; stopped && i < block.spans.size(); ++i) {
+            const Dictionary::Span span = block.spans[i];
+            const char* start = block.text.data() + span.offset;
+            if (span.length >= upper.size() && needle.MatchesAt(start) &&
+                SeparatorIn(start + upper.size(), start + span.length) != nullptr) {
+                found.push_back(block.firstLine + i);
+            }
+        }
         return;
     }
     Search(block.text, block.firstLine, query, mode,

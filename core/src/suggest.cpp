@@ -6,6 +6,7 @@
 #include "lexidor/variants.h"
 
 #include "lines.h"
+#include "needle.h"
 
 namespace lexidor {
 
@@ -104,11 +105,35 @@ std::size_t FoldedEditDistance(std::string_view a, std::string_view b, std::size
     return RowDistance(a, b, limit);
 }
 
+// A word within k edits of the query keeps at least one of k + 1 pieces of it whole, since each edit spoils one
+// piece at most; so only the lines whose word holds one of the pieces (folded) can give a near word.
+struct NearWords::Pieces {
+    std::vector<detail::FoldedTextNeedle> needles;
+    std::vector<std::size_t> starts; // the lines to offer, by the offset of their start
+};
+
 NearWords::NearWords(std::string_view query) : query_(query), limit_(query.size() <= 4 ? 1 : 2) {
     if (!query_.empty() && query_.size() <= 64) {
         BuildMatchTable(query_, match_);
     }
+    // Pieces of one byte would let nearly every line through.
+    const std::size_t count = limit_ + 1;
+    if (query_.size() >= 2 * count) {
+        const std::string folded = FoldText(query_);
+        auto pieces = std::make_unique<Pieces>();
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t from = folded.size() * k / count;
+            const std::size_t to = folded.size() * (k + 1) / count;
+            pieces->needles.emplace_back(std::string_view(folded).substr(from, to - from));
+            if (!pieces->needles.back().Usable()) {
+                return;
+            }
+        }
+        pieces_ = std::move(pieces);
+    }
 }
+
+NearWords::~NearWords() = default;
 
 std::size_t NearWords::Distance(std::string_view word) const {
     // A word that begins with the query (folded) is what the reader was typing: as near as the word itself.
@@ -140,6 +165,10 @@ bool NearWords::BeginsWithQuery(std::string_view word) const noexcept {
 }
 
 void NearWords::Offer(std::size_t line, std::string_view headword) {
+    OfferNumbered(headword, [line] { return line; });
+}
+
+template <typename LineOf> void NearWords::OfferNumbered(std::string_view headword, LineOf&& lineOf) {
     if (query_.empty()) {
         return; // an empty query looks for nothing
     }
@@ -166,7 +195,7 @@ void NearWords::Offer(std::size_t line, std::string_view headword) {
     }
     const auto at = std::upper_bound(best_.begin(), best_.end(), distance,
                                      [](std::size_t d, const Suggestion& s) { return d < s.distance; });
-    best_.insert(at, Suggestion{line, distance, std::string(word)});
+    best_.insert(at, Suggestion{lineOf(), distance, std::string(word)});
     if (best_.size() > kMaxSuggestions) {
         best_.pop_back();
     }
@@ -180,6 +209,57 @@ void NearWords::OfferLines(const LineBlock& block) {
 }
 
 void NearWords::OfferText(std::string_view text, std::size_t firstLine) {
+    if (query_.empty()) {
+        return;
+    }
+    if (!pieces_ || !OfferLinesWithAPiece(text, firstLine)) {
+        OfferEveryLine(text, firstLine);
+    }
+}
+
+bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine) {
+    // Finding the line around a hit costs about as much as looking at a few lines in turn: when the pieces turn
+    // out to be common, every line is looked at instead, here and in the rest of the file.
+    const std::size_t most = text.size() / 1024 + 16;
+    const char* base = text.data();
+    const char* end = base + text.size();
+    std::vector<std::size_t>& starts = pieces_->starts;
+    starts.clear();
+    std::size_t hits = 0;
+    for (const detail::FoldedTextNeedle& piece : pieces_->needles) {
+        const char* from = base;
+        while (const char* hit = piece.Find(from, end)) {
+            if (++hits > most) {
+                pieces_.reset();
+                return false;
+            }
+            const char* start = detail::LineStartBefore(base, hit);
+            const char* lineEnd = detail::NextLineBreak(hit + piece.size(), end);
+            const std::string_view word = EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
+            if (hit + piece.size() <= start + word.size()) {
+                starts.push_back(static_cast<std::size_t>(start - base));
+            }
+            from = lineEnd;
+        }
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    // A line is numbered only when its word joins the best: most lines with a piece are not near at all.
+    std::size_t line = firstLine;
+    const char* counted = base;
+    for (const std::size_t offset : starts) {
+        const char* start = base + offset;
+        const char* lineEnd = detail::NextLineBreak(start, end);
+        OfferNumbered(EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start))), [&] {
+            line += detail::CountLineEnds(counted, static_cast<std::size_t>(start - counted));
+            counted = start;
+            return line;
+        });
+    }
+    return true;
+}
+
+void NearWords::OfferEveryLine(std::string_view text, std::size_t firstLine) {
     std::size_t line = firstLine;
     detail::CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
         Offer(line++, EntryWord(text.substr(offset, length)));

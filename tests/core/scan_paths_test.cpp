@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "lexidor/fold.h"
 #include "lexidor/search.h"
+#include "lexidor/suggest.h"
 #include "lines.h"
 #include "naive_search.h"
 #include "needle.h"
@@ -37,9 +39,23 @@ TEST_P(ScanPaths, AgreeWithTheNaiveSearch) {
         for (int q = 0; q < 8; ++q) {
             const std::string query = text(q < 4 ? 2 : 6);
             for (int mode = 0; mode <= 2; ++mode) {
-                ASSERT_EQ(SearchWords(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))
+                const FoundList expected = naive::SearchWords(dictionary, query, mode);
+                ASSERT_EQ(SearchWords(dictionary, query, mode), expected)
                     << "mode " << mode << " query \"" << query << "\" round " << round;
+                std::vector<TextMatch> matches;
+                SearchText(dictionary.Text(), 0, query, mode, matches);
+                FoundList found;
+                for (const TextMatch& match : matches) {
+                    found.push_back(match.line);
+                }
+                ASSERT_EQ(found, expected) << "uncut, mode " << mode << " query \"" << query << "\" round " << round;
             }
+        }
+        // The letter mode: a..z and A..Z alike, č and Č under C, ä under itself, and bytes no line begins with.
+        for (const char* letter : {"a", "C", "c", "\xE8", "\xE4", " ", "\xA4", "\r"}) {
+            ASSERT_EQ(SearchWords(dictionary, letter, smInitialLetter),
+                      naive::SearchWords(dictionary, letter, smInitialLetter))
+                << "letter \"" << letter << "\" round " << round;
         }
     }
 }
@@ -106,6 +122,98 @@ TEST_P(ScanPaths, SearchTextFindsTheNaiveLinesOnEveryFixture) {
                     ASSERT_EQ(found, expected) << "split at " << split;
                 }
             }
+        }
+    }
+}
+
+// The starts mode over cut lines scans while the lines it finds are rare and compares every line's start once they
+// come thick: the lines found are the same either way, also where the switch falls among odd line breaks.
+TEST_P(ScanPaths, StartsModeFindsRareAndDenseLinesAlike) {
+    const char* const breaks[] = {"\n", "\r\n", "\r", "\n\r"};
+    std::mt19937 random(3 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 20; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 3000; ++i) {
+            // Rare at first, then in most lines; words that only hold the query, and lines without a separator.
+            const bool dense = i > 1000 + round * 50;
+            const unsigned pick = static_cast<unsigned>(random() % 10);
+            std::string word = (dense ? pick < 7 : pick == 0) ? (pick % 2 == 0 ? "Abc" : "abx") : "xab";
+            bytes += word +
+                     (pick == 3 ? ""
+                                : "\xA4"
+                                  "ab") +
+                     breaks[random() % 4];
+        }
+        const Dictionary dictionary = Dictionary::FromBytes(bytes);
+        for (const char* query : {"ab", "a", "abc"}) {
+            ASSERT_EQ(SearchWords(dictionary, query, smWordStarts), naive::SearchWords(dictionary, query, smWordStarts))
+                << "query " << query << " round " << round;
+        }
+    }
+}
+
+// A folded query looked for in text as written: what a search of the folded copy finds, with accented letters at
+// the query's ends and inside it, both cases, at every place of a block.
+TEST_P(ScanPaths, FoldedTextNeedleFindsWhatTheFoldedCopyHolds) {
+    // a, A, e, E, z, Z, y, Y and á Á é ě Ě ž Ž č ý ß (folded to itself) among blanks, separators and breaks.
+    const std::string alphabet = "aAeEzZyY \xA4\r\n\xE1\xC1\xE9\xEC\xCC\x9E\x8E\xE8\xFD\xDF";
+    std::mt19937 random(7 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = test::RandomText(random, alphabet, 120);
+        const std::string query = FoldText(test::RandomText(random, alphabet, 4));
+        if (query.empty()) {
+            continue;
+        }
+        const FoldedTextNeedle needle(query);
+        ASSERT_TRUE(needle.Usable()) << query;
+        const std::string folded = FoldText(text);
+        for (std::size_t from = 0; from <= text.size(); from += 5) {
+            const char* hit = needle.Find(text.data() + from, text.data() + text.size());
+            const std::size_t at = hit == nullptr ? std::string::npos : static_cast<std::size_t>(hit - text.data());
+            ASSERT_EQ(at, folded.find(query, from)) << "query \"" << query << "\" from " << from << " round " << round;
+        }
+    }
+}
+
+// Near words gathered from uncut text, where only the lines whose word holds a piece of the query are looked at
+// (or every line, when the pieces are common), are those of every line offered in turn, whatever the stretches.
+TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
+    // Rare letters, so that pieces are rare in long texts, and a narrow alphabet, so that they are common.
+    const std::string wide = "abcdefghijklmnopABCDEF \xE1\xE8\xC8\xEC\x9E";
+    const std::string narrow = "abAB\xE1\xC1";
+    std::mt19937 random(11 + static_cast<unsigned>(GetParam()));
+    auto line = [&](const std::string& letters) {
+        std::string out = test::RandomText(random, letters, 9);
+        if (random() % 4 == 0) {
+            out += ", " + test::RandomText(random, letters, 9);
+        }
+        return out + (random() % 8 == 0 ? "" : "\xA4x") + (random() % 3 == 0 ? "\r\n" : "\n");
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::string& letters = round % 2 == 0 ? wide : narrow;
+        std::string bytes;
+        const int lines = round % 3 == 0 ? 2000 : 40;
+        for (int i = 0; i < lines; ++i) {
+            bytes += line(letters);
+        }
+        const std::string query = test::RandomText(random, letters, 10);
+        const Dictionary dictionary = Dictionary::FromBytes(bytes);
+        NearWords expected(query);
+        for (std::size_t i = 0; i < dictionary.Count(); ++i) {
+            expected.Offer(i, EntryWord(dictionary[i]));
+        }
+        const std::string_view text = dictionary.Text();
+        const char* limit = text.data() + random() % (text.size() + 1);
+        const auto split =
+            static_cast<std::size_t>(WholeLinesEnd(text.data(), limit, text.data() + text.size()) - text.data());
+        NearWords near(query);
+        near.OfferText(text.substr(0, split), 0);
+        near.OfferText(text.substr(split), CountLineEnds(text.data(), split));
+        ASSERT_EQ(near.Best().size(), expected.Best().size()) << "query \"" << query << "\" round " << round;
+        for (std::size_t i = 0; i < near.Best().size(); ++i) {
+            EXPECT_EQ(near.Best()[i].word, expected.Best()[i].word) << "query \"" << query << "\" round " << round;
+            EXPECT_EQ(near.Best()[i].line, expected.Best()[i].line);
+            EXPECT_EQ(near.Best()[i].distance, expected.Best()[i].distance);
         }
     }
 }

@@ -2,7 +2,7 @@
 // dictionary file. Every mode, and two outside 0..3, must give what the naive search gives on every scan path
 // the processor has (scalar, SSE2, AVX2); the line cutting, entry parts and base letters are checked against
 // plain re-statements as well, and the search of the file read piece by piece (cut into lines, or in stretches
-// of uncut text) against the resident one.
+// of uncut text) against the resident one; the near words gathered from uncut text against those of every line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +18,8 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/line_stream.h"
 #include "lexidor/search.h"
+#include "lexidor/suggest.h"
+#include "lines.h"
 #include "naive_search.h"
 #include "needle.h"
 
@@ -106,6 +108,28 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
     ::close(fd);
 }
 
+// Near words gathered from uncut text in two stretches (only the lines whose word holds a piece of the query are
+// looked at, while the pieces are rare) are those of every line offered in turn.
+void CheckNearWords(const lexidor::Dictionary& dictionary, std::string_view query, std::size_t cut) {
+    lexidor::NearWords everyLine(query);
+    for (std::size_t i = 0; i < dictionary.Count(); ++i) {
+        everyLine.Offer(i, lexidor::EntryWord(dictionary[i]));
+    }
+    const std::string_view text = dictionary.Text();
+    const char* first = text.data();
+    const auto split = static_cast<std::size_t>(
+        lexidor::detail::WholeLinesEnd(first, first + cut % (text.size() + 1), first + text.size()) - first);
+    lexidor::NearWords fromText(query);
+    fromText.OfferText(text.substr(0, split), 0);
+    fromText.OfferText(text.substr(split), lexidor::detail::CountLineEnds(first, split));
+    Check(fromText.Best().size() == everyLine.Best().size(), "the near words from the text differ in number");
+    for (std::size_t i = 0; i < fromText.Best().size(); ++i) {
+        const lexidor::Suggestion& a = fromText.Best()[i];
+        const lexidor::Suggestion& b = everyLine.Best()[i];
+        Check(a.word == b.word && a.line == b.line && a.distance == b.distance, "the near words from the text differ");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -153,6 +177,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "SearchWords differs from the naive search");
                 lexidor::SearchWords(dictionary, q, mode, reused);
                 Check(reused == expected, "SearchWords into a used list differs from the naive search");
+                if (mode == 0) {
+                    CheckNearWords(dictionary, q, size);
+                }
             }
             lexidor::detail::UseBestScanPath();
         }

@@ -26,8 +26,9 @@ class InputFile;
 class LineStream {
 public:
     // Large enough that reads are few, small enough to stay in the processor's cache between the read and the
-    // scan, and few pages to touch for a short file.
-    static constexpr std::size_t kDefaultBufferSize = std::size_t{256} << 10;
+    // scan. Each page of it costs a fault the first time it is touched, so a bigger buffer makes a lookup in a
+    // short file slower (256 KiB cost a 1.2 MB lookup about a quarter of its time) and a long one no faster.
+    static constexpr std::size_t kDefaultBufferSize = std::size_t{64} << 10;
     // The longest line the buffer grows for; a longer one fails with a LoadError that says so, rather than
     // running the memory out. Far beyond any entry (the longest real ones are a few kilobytes).
     static constexpr std::size_t kDefaultMaxLine = std::size_t{1} << 30;

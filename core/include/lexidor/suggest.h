@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@ public:
 
     // query in Windows-1250, as typed.
     explicit NearWords(std::string_view query);
+    ~NearWords();
     NearWords(const NearWords&) = delete;
     NearWords& operator=(const NearWords&) = delete;
 
@@ -50,6 +52,12 @@ public:
     const std::vector<Suggestion>& Best() const noexcept { return best_; }
 
 private:
+    struct Pieces;
+
+    // Offer, with the line's number asked of lineOf only when its word joins the best.
+    template <typename LineOf> void OfferNumbered(std::string_view headword, LineOf&& lineOf);
+    void OfferEveryLine(std::string_view text, std::size_t firstLine);
+    bool OfferLinesWithAPiece(std::string_view text, std::size_t firstLine);
     bool BeginsWithQuery(std::string_view word) const noexcept;
     std::size_t Distance(std::string_view word) const;
 
@@ -59,6 +67,8 @@ private:
     // bytes, longer ones take the plain dynamic programme.
     unsigned long long match_[256] = {};
     std::vector<Suggestion> best_;
+    // Limit() + 1 pieces of the folded query, when it is long enough to cut into pieces of two bytes or more.
+    std::unique_ptr<Pieces> pieces_;
 };
 
 } // namespace lexidor
