@@ -84,13 +84,7 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
     CheckSummary summary;
     try {
-        const Dictionary dictionary = LoadDictionary(path);
-        std::error_code ec;
-        std::uint64_t size = std::filesystem::file_size(path, ec);
-        if (ec || size < dictionary.Text().size()) {
-            size = dictionary.Text().size();
-        }
-        summary = CheckDictionary(dictionary, size, [&](const Problem& problem) {
+        summary = CheckFile(path, [&](const Problem& problem) {
             if (json) {
                 problems.push_back(
                     {{"line", problem.line}, {"kind", ProblemName(problem.kind)}, {"message", problem.message}});
