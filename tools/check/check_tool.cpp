@@ -7,7 +7,6 @@
 #include <map>
 #include <new>
 #include <optional>
-#include <system_error>
 
 #include "checker.h"
 #include "lexidor/dictionary.h"

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -511,18 +510,54 @@ private:
 bool MaySharePairs(const FirstPass& first, HashBits& twice) {
     HashBits seen(first.words);
     constexpr std::size_t kAhead = 16; // the bits are far apart: ask for them before they are needed
+    std::size_t bits = 0;              // set in twice
     for (std::size_t i = 0; i < first.lines; ++i) {
         if (i + kAhead < first.lines) {
             seen.Prefetch(first.hashes[i + kAhead]);
         }
         if (const std::uint64_t hash = first.hashes[i]; hash != 0 && seen.Set(hash)) {
-            twice.Set(hash);
+            bits += twice.Set(hash) ? 0 : 1;
         }
     }
-    std::unordered_set<std::uint64_t> met;
+    if (bits == 0) {
+        return false;
+    }
+    // Open addressing on the high bits (the low ones are those the candidates share), 0 for a free slot, at most
+    // half full: room for about two hashes a bit; it grows if more come.
+    std::size_t slots = 1024;
+    while (slots < 4 * bits) {
+        slots *= 2;
+    }
+    std::vector<std::uint64_t> met(slots, 0);
+    std::size_t used = 0;
+    auto insert = [](std::vector<std::uint64_t>& table, std::uint64_t hash) {
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t slot = (hash >> 32) & mask;; slot = (slot + 1) & mask) {
+            if (table[slot] == hash) {
+                return false;
+            }
+            if (table[slot] == 0) {
+                table[slot] = hash;
+                return true;
+            }
+        }
+    };
     for (std::size_t i = 0; i < first.lines; ++i) {
-        if (const std::uint64_t hash = first.hashes[i]; hash != 0 && twice.Test(hash) && !met.insert(hash).second) {
+        const std::uint64_t hash = first.hashes[i];
+        if (hash == 0 || !twice.Test(hash)) {
+            continue;
+        }
+        if (!insert(met, hash)) {
             return true;
+        }
+        if (2 * ++used > met.size()) {
+            std::vector<std::uint64_t> bigger(2 * met.size(), 0);
+            for (const std::uint64_t kept : met) {
+                if (kept != 0) {
+                    insert(bigger, kept);
+                }
+            }
+            met = std::move(bigger);
         }
     }
     return false;
