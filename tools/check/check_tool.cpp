@@ -12,7 +12,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/version.h"
-#include "licence.h"
+#include "tool_arguments.h"
 
 namespace lexidor::check {
 
@@ -62,18 +62,8 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     app.add_flag("-j,--json", json, "Write the problems and the summary as one JSON object");
     app.add_option("FILE", fileArg, "The dictionary (default: the lexidor.dat beside the program)");
     app.set_version_flag("--version", kToolVersion);
-    app.allow_windows_style_options(false);
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return std::fflush(out) == 0 ? 0 : kCannotRead;
-    } catch (const CLI::CallForVersion& e) {
-        std::fprintf(out, "%s %s\n%s\n", kProgram, e.what(), tools::kLicenceNotice);
-        return std::fflush(out) == 0 ? 0 : kCannotRead;
-    } catch (const CLI::ParseError& e) {
-        return Fail(err, std::string(e.what()) + " (see --help)");
+    if (const auto status = tools::ParseArguments(app, args, out, err, kCannotRead)) {
+        return *status;
     }
 
     const std::filesystem::path path = fileArg ? PathFromUtf8(*fileArg) : DataFilePath();
