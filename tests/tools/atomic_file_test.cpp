@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,13 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -99,8 +106,8 @@ TEST_F(AtomicFileTest, TargetChangesOnlyOnCommit) {
     EXPECT_EQ(Read(target), "new " + std::string(100000, 'x'));
     EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
 
-    WriteFileAtomically(dir_ / "fresh.dat", std::string("a\0b", 3));
-    EXPECT_EQ(Read(dir_ / "fresh.dat"), std::string("a\0b", 3));
+    WriteFileAtomically(dir_ / "fresh.dat", std::string("a\0b\n", 4)); // written as bytes, never as text
+    EXPECT_EQ(Read(dir_ / "fresh.dat"), std::string("a\0b\n", 4));
     WriteFileAtomically(dir_ / "empty.dat", "");
     EXPECT_TRUE(fs::is_regular_file(dir_ / "empty.dat"));
     EXPECT_EQ(fs::file_size(dir_ / "empty.dat"), 0u);
@@ -221,7 +228,8 @@ testing::KilledBySignal EndedBy(int sig) {
 }
 #endif
 
-// An interrupt while the file is being written removes the temporary file and still ends the program.
+// An interrupt while the file is being written removes the temporary file and still ends the program. The file is
+// still open when the handler runs, which Windows allows to be removed only when it was opened for that.
 TEST_F(AtomicFileTest, InterruptRemovesTheTemporaryFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto target = dir_ / "out.dat";
@@ -238,12 +246,41 @@ TEST_F(AtomicFileTest, InterruptRemovesTheTemporaryFile) {
             },
             EndedBy(sig), "");
         EXPECT_EQ(Read(target), "old");
-#ifndef _WIN32
-        // On Windows the handler cannot remove the temporary file while it is still open, so an interrupted
-        // write leaves it there (a known fault of the Windows build).
         EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
-#endif
     }
 }
+
+#ifdef _WIN32
+// Ctrl+C in a console: the C runtime runs the handler on a thread of its own, while the program goes on writing to
+// the open file. The child takes a console of its own first, so that the key reaches no other process.
+TEST_F(AtomicFileTest, CtrlCInAConsoleRemovesTheTemporaryFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto target = dir_ / "out.dat";
+    Put(target, "old");
+    EXPECT_EXIT(
+        {
+            FreeConsole();
+            if (!AllocConsole()) {
+                std::fprintf(stderr, "no console of its own (error %lu)\n", GetLastError());
+                std::exit(4);
+            }
+            AtomicFile file(target);
+            file.Write("half");
+            if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+                std::fprintf(stderr, "no Ctrl+C (error %lu)\n", GetLastError());
+                std::exit(5);
+            }
+            for (int i = 0; i < 200; ++i) { // ten seconds at most
+                file.Write("more");
+                Sleep(50);
+            }
+            file.Commit();
+            std::exit(0);
+        },
+        EndedBy(SIGINT), "");
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+}
+#endif
 
 } // namespace

@@ -134,8 +134,7 @@ const char* ZlibReason(z_stream* stream, int rc) {
 class GzipStreamData : public DictData {
 public:
     GzipStreamData(std::unique_ptr<ByteSource> source, const fs::path& file)
-        : source_(std::move(source)), file_(file), inflater_(16 + MAX_WBITS, file), in_(kBlock, '\0'),
-          chunk_(kBlock, '\0') {
+        : source_(std::move(source)), file_(file), inflater_(16 + MAX_WBITS, file), in_(kBlock, '\0') {
         // The size the gzip trailer gives (modulo 2^32, the last member's only), capped at deflate's best ratio.
         unsigned char size[4] = {};
         if (source_->Size() >= 18 && source_->ReadAt(source_->Size() - 4, reinterpret_cast<char*>(size), 4) == 4) {
@@ -173,11 +172,17 @@ private:
                 inflater_->next_in = reinterpret_cast<Bytef*>(in_.data());
                 inflater_->avail_in = static_cast<uInt>(got);
             }
-            inflater_->next_out = reinterpret_cast<Bytef*>(chunk_.data());
-            inflater_->avail_out = static_cast<uInt>(chunk_.size());
+            // Inflated straight into the room out_ has (at most a block), which is made first when there is none.
+            if (out_.capacity() == out_.size()) {
+                Grow(kBlock);
+            }
+            const std::size_t size = out_.size();
+            const std::size_t room = std::min(out_.capacity() - size, kBlock);
+            out_.resize(size + room);
+            inflater_->next_out = reinterpret_cast<Bytef*>(out_.data() + size);
+            inflater_->avail_out = static_cast<uInt>(room);
             const int rc = inflate(inflater_.get(), Z_NO_FLUSH);
-            Grow(chunk_.size() - inflater_->avail_out);
-            out_.append(chunk_.data(), chunk_.size() - inflater_->avail_out);
+            out_.resize(size + room - inflater_->avail_out);
             if (rc == Z_STREAM_END) {
                 AfterMember();
             } else if (rc != Z_OK && rc != Z_BUF_ERROR) {
@@ -227,7 +232,7 @@ private:
     std::unique_ptr<ByteSource> source_;
     fs::path file_;
     Inflater inflater_;
-    std::string in_, chunk_, out_;
+    std::string in_, out_;
     std::uint64_t next_ = 0; // the next byte of the file to give zlib
     std::uint64_t sizeHint_ = 0;
     bool ended_ = false;

@@ -71,6 +71,11 @@ bool IsFormBlank(char32_t c) noexcept {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
 }
 
+// A character a search form may hold as it is: a blank, a digit or a letter in lower case.
+bool IsSearchFormCharacter(char32_t c) noexcept {
+    return IsFormBlank(c) || (IsWordCharacter(c) && SimpleLower(c) == c);
+}
+
 // Makes a search form a character at a time, handing each character of the form to emit:
 // "a ball-park" -> 'a', ' ', 'b', 'a', 'l', 'l', 'p', 'a', 'r', 'k'.
 class SearchFormMaker {
@@ -273,39 +278,65 @@ std::string DictdMetaName(std::string_view word) {
 
 std::string Latin1ToUtf8(std::string_view latin1) {
     std::string out;
-    out.reserve(latin1.size());
-    for (char c : latin1) {
-        AppendUtf8(out, static_cast<unsigned char>(c));
-    }
+    AppendLatin1AsUtf8(out, latin1);
     return out;
+}
+
+void AppendLatin1AsUtf8(std::string& out, std::string_view latin1) {
+    out.reserve(out.size() + latin1.size());
+    for (std::size_t pos = 0; pos < latin1.size();) {
+        std::size_t end = pos;
+        while (end < latin1.size() && static_cast<unsigned char>(latin1[end]) < 0x80) {
+            ++end;
+        }
+        out.append(latin1.data() + pos, end - pos); // ASCII is the same in both
+        if (end < latin1.size()) {
+            AppendUtf8(out, static_cast<unsigned char>(latin1[end]));
+            ++end;
+        }
+        pos = end;
+    }
 }
 
 std::string DictdSearchForm(std::string_view utf8) {
     std::string form;
-    SearchFormMaker maker;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        maker.Add(DecodeUtf8(utf8, pos), [&](char32_t c) {
-            if (c < 0x80) {
-                form += static_cast<char>(c);
-            } else {
-                AppendUtf8(form, c);
-            }
-        });
-    }
+    MakeDictdSearchForm(utf8, form);
     return form;
 }
 
 bool IsDictdSearchForm(std::string_view utf8) noexcept {
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t c = DecodeUtf8(utf8, pos);
-        if (!IsFormBlank(c) && (!IsWordCharacter(c) || SimpleLower(c) != c)) {
+        if (!IsSearchFormCharacter(DecodeUtf8(utf8, pos))) {
             return false;
         }
     }
     return true;
 }
 
+bool MakeDictdSearchForm(std::string_view utf8, std::string& form) {
+    form.clear();
+    bool isForm = true;
+    SearchFormMaker maker;
+    const auto emit = [&](char32_t c) {
+        if (c < 0x80) {
+            form += static_cast<char>(c);
+        } else {
+            AppendUtf8(form, c);
+        }
+    };
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = DecodeUtf8(utf8, pos);
+        isForm = isForm && IsSearchFormCharacter(c);
+        maker.Add(c, emit);
+    }
+    return isForm;
+}
+
 DictdArticle SplitDictdArticle(std::string_view article, std::string_view key) {
+    return SplitDictdArticleByForm(article, DictdSearchForm(key));
+}
+
+DictdArticle SplitDictdArticleByForm(std::string_view article, std::string_view wanted) {
     const auto end = article.find('\n');
     auto first = article.substr(0, end);
     if (first.ends_with('\r')) {
@@ -315,7 +346,6 @@ DictdArticle SplitDictdArticle(std::string_view article, std::string_view key) {
 
     // The line's search form is compared with the key's a character at a time, and at each end of a word whether
     // all of the key's is matched; the scan stops at the first difference.
-    const auto wanted = DictdSearchForm(key);
     SearchFormMaker maker;
     std::size_t matched = 0; // bytes of wanted
     bool differs = false;

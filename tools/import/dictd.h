@@ -26,7 +26,7 @@ DictdFiles FindDictdFiles(const std::filesystem::path& index);
 // outside the alphabet, or a value that does not fit in 64 bits.
 bool DecodeDictdNumber(std::string_view digits, std::uint64_t& value) noexcept;
 
-// One line of the .index: "house\tqY\tU" -> {"house", 1688, 20}.
+// One line of the .index: "house\tqY\tU" -> {"house", 2712, 20}.
 struct DictdEntry {
     std::string_view word; // as stored (UTF-8 or Latin-1)
     std::uint64_t offset = 0;
@@ -34,7 +34,7 @@ struct DictdEntry {
     std::size_t line = 0; // 1-based, for messages
 };
 
-// One line of the .index, without its line end: "house\tqY\tU" (line 7) -> {"house", 1688, 20, 7}. Throws
+// One line of the .index, without its line end: "house\tqY\tU" (line 7) -> {"house", 2712, 20, 7}. Throws
 // InputError `<file>: line N: <fault>` for a line that is not "headword TAB offset TAB length" with two base-64
 // numbers.
 DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const std::filesystem::path& file);
@@ -102,6 +102,8 @@ std::string DictdMetaName(std::string_view word);
 
 // Latin-1 bytes as UTF-8: "caf\xE9" -> "café".
 std::string Latin1ToUtf8(std::string_view latin1);
+// Latin1ToUtf8 appended to out.
+void AppendLatin1AsUtf8(std::string& out, std::string_view latin1);
 
 // The search form dictd's tools make of a headword for the index: lower case, letters and digits kept, every other
 // character dropped, blanks (space, tab, no-break space, and control characters, which the import makes blanks)
@@ -111,6 +113,8 @@ std::string DictdSearchForm(std::string_view utf8);
 // Whether a key can be a search form as the index holds it: no capital letter, nothing but letters, digits and
 // blanks. "new york city", " vielleicht " -> true; "Aard-vark", "Ae" -> false (the index holds them as written).
 bool IsDictdSearchForm(std::string_view utf8) noexcept;
+// DictdSearchForm into form (emptied first) and IsDictdSearchForm in one pass: what the import asks of every key.
+bool MakeDictdSearchForm(std::string_view utf8, std::string& form);
 
 // An article cut at its headword line. dictd articles usually start with a line that repeats the headword as
 // written, perhaps followed by a pronunciation or a part of speech. The line repeats the key when a start of it
@@ -127,5 +131,7 @@ struct DictdArticle {
     std::string_view body;     // the lines after it; the whole article when the first line does not repeat the key
 };
 DictdArticle SplitDictdArticle(std::string_view article, std::string_view key);
+// SplitDictdArticle with the key's search form made already.
+DictdArticle SplitDictdArticleByForm(std::string_view article, std::string_view keyForm);
 
 } // namespace lexidor::import

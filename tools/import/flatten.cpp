@@ -49,6 +49,11 @@ bool IsBlank(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
 }
 
+// ' ' to '~' and LF: the same bytes in UTF-8 and Windows-1250, and in every mode of the writer.
+bool IsPlainAscii(char c) {
+    return (c >= ' ' && c < 0x7F) || c == '\n';
+}
+
 bool IsC1OrNoBreak(char32_t c) {
     return (c >= 0x80 && c <= 0x9F) || c == 0xA0;
 }
@@ -400,6 +405,22 @@ void Cp1250Writer::Append(std::string& out, std::string_view utf8, Mode mode, st
     bool havePending = false;
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        if (IsPlainAscii(utf8[pos])) {
+            // A run of plain ASCII is the same in Windows-1250 and holds no blank to count in any mode. Only its
+            // last character waits, since a combining mark may follow it.
+            std::size_t end = pos + 1;
+            while (end < utf8.size() && IsPlainAscii(utf8[end])) {
+                ++end;
+            }
+            if (havePending) {
+                Put(out, pending, mode, where);
+            }
+            out.append(utf8.data() + pos, end - 1 - pos);
+            pending = static_cast<unsigned char>(utf8[end - 1]);
+            havePending = true;
+            pos = end;
+            continue;
+        }
         bool valid = true;
         char32_t c = DecodeUtf8(utf8, pos, &valid);
         if (!valid) {
@@ -454,38 +475,60 @@ Cp1250Writer::HeadwordChanges Cp1250Writer::AppendHeadword(std::string& out, std
 }
 
 std::string Cp1250Writer::Meaning(const std::vector<std::string>& texts, std::string_view where) {
-    std::string bytes;
-    for (const auto& text : texts) {
-        Append(bytes, text, Mode::Meaning, where);
-        bytes += '\n';
-    }
     std::string meaning;
-    std::string line;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        auto end = bytes.find('\n', start);
-        line.clear();
-        bool blank = false;
-        for (std::size_t i = start; i < end; ++i) {
-            if (bytes[i] == ' ') {
-                blank = !line.empty();
-                continue;
-            }
-            if (blank) {
-                line += ' ';
-            }
-            blank = false;
-            line += bytes[i];
+    for (const auto& text : texts) {
+        const std::size_t before = meaning.size();
+        if (before > 0) {
+            meaning += "; ";
         }
-        if (!line.empty()) {
-            if (!meaning.empty()) {
-                meaning += "; ";
-            }
-            meaning += line;
+        if (AppendMeaning(meaning, text, where) == 0) {
+            meaning.resize(before);
         }
-        start = end + 1;
     }
     return meaning;
+}
+
+std::size_t Cp1250Writer::AppendMeaning(std::string& out, std::string_view text, std::string_view where) {
+    converted_.clear();
+    Append(converted_, text, Mode::Meaning, where);
+    // Lines end at '\n' (Put makes every line end one). Their blanks are collapsed and trimmed and the empty ones
+    // dropped, in place (the text only gets shorter), with one '\n' left between lines; then the lines are
+    // appended joined by "; ".
+    char* const data = converted_.data();
+    const std::size_t size = converted_.size();
+    std::size_t to = 0;
+    bool lineHasText = false;
+    bool blank = false;
+    for (std::size_t from = 0; from < size; ++from) {
+        const char c = data[from];
+        if (c == '\n') {
+            lineHasText = blank = false;
+        } else if (c == ' ') {
+            blank = lineHasText;
+        } else {
+            if (!lineHasText) {
+                if (to > 0) {
+                    data[to++] = '\n';
+                }
+                lineHasText = true;
+            } else if (blank) {
+                data[to++] = ' ';
+            }
+            blank = false;
+            data[to++] = c;
+        }
+    }
+    const std::string_view lines(data, to);
+    const std::size_t start = out.size();
+    for (std::size_t pos = 0; pos < lines.size();) {
+        const auto end = std::min(lines.find('\n', pos), lines.size());
+        if (pos > 0) {
+            out += "; ";
+        }
+        out.append(lines.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return out.size() - start;
 }
 
 } // namespace lexidor::import

@@ -63,6 +63,9 @@ public:
     // control characters collapsed to single blanks and trimmed, empty lines dropped, the rest joined by "; ".
     // {"  a\tb \n\n c", "d"} -> "a b; c; d"
     std::string Meaning(const std::vector<std::string>& texts, std::string_view where);
+    // The meaning of one text appended to out; returns the number of bytes appended (0 when the text holds
+    // nothing but blanks). "  a\tb \n\n c" -> "a b; c" (6).
+    std::size_t AppendMeaning(std::string& out, std::string_view text, std::string_view where);
 
     // Replaced characters by code point (U+FFFD for invalid UTF-8).
     const std::map<char32_t, Replaced>& Replacements() const noexcept { return replaced_; }
@@ -83,7 +86,8 @@ private:
     std::size_t total_ = 0;
     std::map<char32_t, Replaced> changed_;
     std::size_t changedTotal_ = 0;
-    bool altered_ = false; // a character was replaced, made a blank (other than a blank) or composed
+    bool altered_ = false;  // a character was replaced, made a blank (other than a blank) or composed
+    std::string converted_; // a meaning's text in Windows-1250 before its lines are joined, kept for its room
 };
 
 } // namespace lexidor::import

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "dict_data.h"
@@ -20,11 +21,19 @@ namespace {
 constexpr std::size_t kExamples = 3;
 
 // The headword as it may be shown on a terminal: invalid UTF-8 becomes U+FFFD, control characters (C0, DEL, C1)
-// "\xNN".
-std::string Printable(std::string_view utf8) {
-    std::string out;
+// "\xNN". Appended to out.
+void AppendPrintable(std::string& out, std::string_view utf8) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        std::size_t end = pos;
+        while (end < utf8.size() && utf8[end] >= 0x20 && utf8[end] < 0x7F) {
+            ++end;
+        }
+        out.append(utf8.data() + pos, end - pos); // printable ASCII as it is
+        pos = end;
+        if (pos == utf8.size()) {
+            break;
+        }
         const char32_t c = DecodeUtf8(utf8, pos);
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
             char hex[8];
@@ -34,6 +43,11 @@ std::string Printable(std::string_view utf8) {
             AppendUtf8(out, c);
         }
     }
+}
+
+std::string Printable(std::string_view utf8) {
+    std::string out;
+    AppendPrintable(out, utf8);
     return out;
 }
 
@@ -129,7 +143,7 @@ std::string Quoted(std::string_view utf8) {
 
 // Headwords the import made equal to another one: "ENTÊTEUR" written "ENTETEUR" beside an "ENTETEUR" of its own,
 // " aber dalli" trimmed beside "aber dalli". Every written headword leaves a 64-bit hash of its written form; only
-// the changed ones (few) keep their texts, and at the end each changed form is looked up among all of them.
+// the changed ones (few) keep their texts, and at the end each changed form is counted among all of them.
 class EqualHeadwords {
 public:
     explicit EqualHeadwords(std::size_t entries) { hashes_.reserve(entries); }
@@ -149,11 +163,19 @@ public:
         if (changed_.empty()) {
             return; // nothing was made equal to anything
         }
-        std::sort(hashes_.begin(), hashes_.end());
+        // How many written headwords have each changed form's hash: one pass over them all.
+        std::unordered_map<std::uint64_t, std::size_t> sharing;
         for (const auto& [written, form] : changed_) {
-            const auto [first, last] = std::equal_range(hashes_.begin(), hashes_.end(), Hash(written));
+            sharing.emplace(Hash(written), 0);
+        }
+        for (const auto hash : hashes_) {
+            if (const auto it = sharing.find(hash); it != sharing.end()) {
+                ++it->second;
+            }
+        }
+        for (const auto& [written, form] : changed_) {
             const auto asWritten = Cp1250ToUtf8(written);
-            const bool unchangedToo = static_cast<std::size_t>(last - first) > form.entries;
+            const bool unchangedToo = sharing.at(Hash(written)) > form.entries;
             const std::size_t distinct = form.originals.size() + (unchangedToo ? 1 : 0);
             if (distinct < 2) {
                 continue;
@@ -199,34 +221,37 @@ bool IsSameEntry(const IdxEntry& a, const IdxEntry& b) {
 // Writes a dictd entry: a new line, or its meaning added to the open line when the headword is the same.
 void AppendDictdEntry(Cp1250Writer& writer, std::string& out, const DictdArticle& parts, std::string_view shown,
                       const std::string& headword, std::string& open, bool& openHasMeaning, ImportSummary& summary) {
-    std::string meaning = writer.Meaning({std::string(parts.body)}, shown);
-    if (!parts.rest.empty()) {
-        const auto head = writer.Meaning({std::string(parts.rest)}, shown);
-        // A rest of blanks alone flattens to nothing and adds no blank in front.
-        if (!head.empty()) {
-            meaning = meaning.empty() ? head : head + " " + meaning;
-        }
-    }
-    if (!open.empty() && headword == open) {
+    const bool join = !open.empty() && headword == open;
+    const std::size_t mark = out.size();
+    if (join) {
         ++summary.joined;
-        if (!meaning.empty()) {
-            if (openHasMeaning) {
-                out += "; ";
-            }
-            out += meaning;
-            openHasMeaning = true;
+        if (openHasMeaning) {
+            out += "; ";
         }
-        return;
+    } else {
+        if (!open.empty()) {
+            out += "\r\n";
+        }
+        out += headword;
+        out += '\xA4';
+        open = headword;
+        ++summary.written;
     }
-    if (!open.empty()) {
-        out += "\r\n";
+    // The rest of the head line goes in front of the meaning, after a blank; a rest of blanks alone flattens to
+    // nothing and adds no blank.
+    const std::size_t head = parts.rest.empty() ? 0 : writer.AppendMeaning(out, parts.rest, shown);
+    if (head > 0) {
+        out += ' ';
     }
-    out += headword;
-    out += '\xA4';
-    out += meaning;
-    open = headword;
-    openHasMeaning = !meaning.empty();
-    ++summary.written;
+    const std::size_t body = writer.AppendMeaning(out, parts.body, shown);
+    if (head > 0 && body == 0) {
+        out.pop_back();
+    }
+    const bool hasMeaning = head + body > 0;
+    if (join && !hasMeaning) {
+        out.resize(mark); // nothing to add, not even "; "
+    }
+    openHasMeaning = (join && openHasMeaning) || hasMeaning;
 }
 
 void TakeWriterCounts(const Cp1250Writer& writer, ImportSummary& summary) {
@@ -431,7 +456,7 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
     EqualHeadwords equal(lines);
     std::string open; // the headword of the line being written, as stored; empty when none is open
     bool openHasMeaning = false;
-    std::string key, headword;
+    std::string key, keyForm, converted, headword, shown;
     DictdEntry previous;
     std::string previousKey; // previous.word points into a line that is gone
     std::size_t done = 0;
@@ -443,7 +468,13 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
             done > 1 && entry.word == previousKey && entry.offset == previous.offset && entry.length == previous.length;
         previous = entry;
         previousKey.assign(entry.word);
-        key = text(entry.word);
+        // UTF-8 text is used where it lies; Latin-1 is converted into buffers that keep their room.
+        key.clear();
+        if (utf8) {
+            key.append(entry.word);
+        } else {
+            AppendLatin1AsUtf8(key, entry.word);
+        }
         if (duplicate) {
             Note(summary.duplicates, Quoted(key) + " (line " + std::to_string(entry.line) + ")");
         } else if (IsDictdMetaEntry(entry.word)) {
@@ -452,12 +483,19 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
             ++summary.metaEntries;
             Note(summary.metaAliases, Quoted(key));
         } else {
-            const auto utf8Article = text(bytes);
-            const auto parts = SplitDictdArticle(utf8Article, key);
+            std::string_view utf8Article = bytes;
+            if (!utf8) {
+                converted.clear();
+                AppendLatin1AsUtf8(converted, bytes);
+                utf8Article = converted;
+            }
+            const bool keyIsForm = MakeDictdSearchForm(key, keyForm);
+            const auto parts = SplitDictdArticleByForm(utf8Article, keyForm);
             // The first line writes the headword as the dictionary does; the key may be its search form alone.
-            const bool fromLine = parts.repeatsKey && parts.headword != key && IsDictdSearchForm(key);
+            const bool fromLine = parts.repeatsKey && parts.headword != key && keyIsForm;
             const std::string_view shownWord = fromLine ? parts.headword : std::string_view(key);
-            const auto shown = Printable(shownWord);
+            shown.clear();
+            AppendPrintable(shown, shownWord);
             if (const auto skip = CheckHeadword(shownWord)) {
                 NoteSkipped(summary, *skip, "line " + std::to_string(entry.line), shown);
             } else {

@@ -34,8 +34,54 @@ namespace {
 // The few calls that are spelt differently on Windows. Paths go in their native form: wide on Windows, where a
 // narrow name would be read in the ANSI code page and miss a name with Czech letters.
 #ifdef _WIN32
+// The errno the C runtime gives the same failures, for the messages and the retry on a name that is taken.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+    case ERROR_CANNOT_MAKE:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EINVAL;
+    }
+}
+// Unlike _wopen, shared for deletion: the interrupt handler's unlink must succeed while the file is still open,
+// and the system then removes the file as its last handle closes, at the latest when the process ends. Not
+// inherited by child processes, as O_CLOEXEC does on POSIX.
 int OpenNew(const fs::path& path) {
-    return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(::GetLastError());
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0); // binary: no _O_TEXT
+    if (fd < 0) {
+        const int error = errno;
+        ::CloseHandle(handle);
+        ::DeleteFileW(path.c_str());
+        errno = error;
+    }
+    return fd;
 }
 long WriteSome(int fd, const char* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(size));
@@ -167,6 +213,8 @@ Placed PlaceNew(const fs::path& from, const fs::path& to, std::string& reason) {
 
 // The temporary file being filled, for the interrupt handler, which may only call async-signal-safe functions
 // (unlink) and so cannot reach the object. One file at a time: a second one open at once is not registered.
+// The handler removes the file by its name and leaves the descriptor alone: on Windows a Ctrl+C runs it on a
+// thread of its own while the main thread may still be writing, and the file is open for deletion (OpenNew).
 fs::path::value_type g_tempPath[4096];
 std::atomic<bool> g_haveTemp{false};
 std::atomic<bool> g_slotTaken{false};
