@@ -82,20 +82,18 @@ public:
     }
     // Sets the bit of hash; whether it was set before.
     bool Set(std::uint64_t hash) noexcept {
-        std::uint64_t& word = Word(hash);
+        std::uint64_t& word = *WordOf(hash);
         const std::uint64_t one = std::uint64_t{1} << (hash & 63);
         const bool was = (word & one) != 0;
         word |= one;
         return was;
     }
-    bool Test(std::uint64_t hash) const noexcept {
-        return (const_cast<HashBits*>(this)->Word(hash) >> (hash & 63) & 1) != 0;
-    }
-    void Prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(&const_cast<HashBits*>(this)->Word(hash)); }
+    bool Test(std::uint64_t hash) const noexcept { return (*WordOf(hash) >> (hash & 63) & 1) != 0; }
+    void Prefetch(std::uint64_t hash) const noexcept { __builtin_prefetch(WordOf(hash)); }
 
 private:
-    std::uint64_t& Word(std::uint64_t hash) noexcept {
-        return reinterpret_cast<std::uint64_t*>(buffer_->data())[(hash & mask_) / 64];
+    std::uint64_t* WordOf(std::uint64_t hash) const noexcept {
+        return reinterpret_cast<std::uint64_t*>(buffer_->data()) + (hash & mask_) / 64;
     }
     std::unique_ptr<detail::ByteBuffer> buffer_;
     std::size_t mask_ = 0;
