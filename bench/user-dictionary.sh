@@ -2,7 +2,7 @@
 # Measures lexidor-check and lexidor-export:
 #   1. lexidor-check on the generated 1,000,000-line dictionary against a lexidor-find lookup on it: as generated
 #      (the sample's words repeated, so nearly every line is a duplicate headword and the report has a million
-#      lines) and with every word made unique (a clean file, the usual case);
+#      lines) and with every word made unique (a clean file, the usual case); time, then peak memory;
 #   2. lexidor-export of the real dictionary (imported from stardict-czech beside the programs) to each format.
 # usage: bench/user-dictionary.sh [BUILD]   (a release build with the tools and the big dictionary; default
 #                                           build/release, made here when missing)
@@ -33,6 +33,12 @@ awk -F, 'NR > 1 { t[NR - 1] = $2 * 1000 } END {
     printf "clean file:      lookup %7.1f ms, check %7.1f ms, %.2fx\n", t[1], t[2], t[2] / t[1]
     printf "as generated:    lookup %7.1f ms, check %7.1f ms, %.2fx (a million lines of report)\n", t[3], t[4], t[4] / t[3]
 }' "$tmp/check.csv"
+# Peak memory (/usr/bin/time's maximum resident set), the lookup's and the check's.
+for file in "$tmp/unique.dat" "$big"; do
+    find_kb=$(/usr/bin/time -f %M "$build/bin/lexidor-find" -d "$file" -n -m meaning ost 2>&1 >/dev/null | tail -1)
+    check_kb=$(/usr/bin/time -f %M "$build/bin/lexidor-check" "$file" 2>&1 >/dev/null | tail -1 || true) # 1: problems
+    printf "peak memory:     lookup %6d KB, check %6d KB (%s)\n" "$find_kb" "$check_kb" "${file##*/}"
+done
 
 echo
 echo "== lexidor-export of $real ($(wc -l <"$real") lines)"

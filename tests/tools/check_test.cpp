@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,12 @@ TEST(Check, FindsEachSlipOnItsLine) {
          Cp("¤x\r\na¤\r\n¤\r\n"),
          {{1, K::EmptyWord}, {2, K::EmptyMeaning}, {3, K::EmptyWord}, {3, K::EmptyMeaning}}},
         {"empty line inside; trailing ones are dropped", "a\xA4x\r\n\r\nb\xA4y\r\n\r\n\r\n", {{2, K::EmptyLine}}},
+        {"empty lines in a row, each reported; trailing LF CR and lone CR dropped",
+         "a\xA4x\n\n\n\nb\xA4y\n\r\r\n",
+         {{2, K::EmptyLine}, {3, K::EmptyLine}, {4, K::EmptyLine}}},
+        {"mixed, first seen on an empty line among others",
+         "a\xA4x\r\n\n\n\nb\xA4y\r\n",
+         {{2, K::EmptyLine}, {2, K::LineEnd}, {3, K::EmptyLine}, {4, K::EmptyLine}}},
         {"duplicate names no other", Cp("a¤1\r\nb¤2\r\na¤3\r\nA¤4\r\na¤5\r\n"), {{3, K::Duplicate}, {5, K::Duplicate}}},
         {"blanks around the word", "a \xA4x\r\n\tb\xA4y\r\nc d\xA4z\r\n", {{1, K::Blanks}, {2, K::Blanks}}},
         {"undefined bytes, one report a line",
@@ -88,6 +95,93 @@ TEST(Check, MessagesNameWhatToLookAt) {
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].message.find("\"ř\" shows as \"Ĺ™\""), std::string::npos) << told[0].message;
     EXPECT_NE(told[0].message.find("lexidor-import"), std::string::npos) << told[0].message;
+}
+
+// Lines that hold every slip, one or more to a line, in a mix that a fixed generator repeats: words that come
+// back, blanks, missing parts, undefined bytes, every kind of line break and runs of empty lines.
+std::string MixedSlips(std::size_t lines, bool utf8) {
+    const char* const words[] = {"a", "b", "a ", "\tc", "", "d\x81", "e", "b"};
+    const char* const meanings[] = {"x", "", "y; z", "\x98w", "v\x83"};
+    const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r", "\r\n\r\n\r\n"};
+    std::uint32_t state = 12345;
+    auto next = [&](std::uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    std::string bytes;
+    for (std::size_t i = 0; i < lines; ++i) {
+        bytes += words[next(8)];
+        if (next(2) != 0) {
+            bytes += std::to_string(next(40)); // so that some words come back and others do not
+        }
+        if (next(10) != 0) {
+            bytes += utf8 ? "\xC2\xA4" : "\xA4";
+        }
+        bytes += meanings[next(5)];
+        bytes += ends[next(7)];
+    }
+    if (utf8) {
+        for (auto at = bytes.find_first_of("\x81\x83\x98"); at != std::string::npos;
+             at = bytes.find_first_of("\x81\x83\x98")) {
+            bytes.replace(at, 1, "\xC4\x8D"); // "č"
+        }
+    }
+    return bytes;
+}
+
+TEST(Check, StreamedInPiecesFindsWhatTheWholeTextShows) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::string mixed = MixedSlips(3000, false);
+    const std::string utf8 = MixedSlips(3000, true);
+    std::string ascii;
+    for (int i = 0; i < 300; ++i) {
+        ascii += "no separator " + std::to_string(i) + "\r\n"; // ASCII: no letter of two bytes
+    }
+    const Case cases[] = {
+        {"every slip, Windows-1250", mixed},
+        {"every slip, UTF-8", utf8},
+        {"UTF-8 until a Windows-1250 letter near the end", utf8 + "\xE8\xA4x\r\n"},
+        {"UTF-8, its first letter of two bytes far down", ascii + utf8},
+        {"a NUL after all", mixed + "a\xA4x\0rest\r\n"s},
+        {"empty lines at the end", mixed + "\r\n\n\r\n\r"},
+        {"CR LF and LF CR at every place", "a\xA4x\r\n\n\r\r\n\n\rb\xA4y\r\r\n\n\r"},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto whole = CheckDictionary(Dictionary::FromBytes(c.bytes), c.bytes.size()).problems;
+        ASSERT_FALSE(whole.empty());
+        const auto path = *dir / "streamed.dat";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        for (const std::size_t buffer : {std::size_t{1}, std::size_t{5}, std::size_t{64}, std::size_t{4096}}) {
+            SCOPED_TRACE(buffer);
+            std::vector<Problem> streamed;
+            const CheckSummary summary = CheckFile(
+                path, [&](const Problem& problem) { streamed.push_back(problem); }, buffer);
+            ASSERT_EQ(streamed.size(), whole.size());
+            for (std::size_t i = 0; i < whole.size(); ++i) {
+                EXPECT_EQ(streamed[i].line, whole[i].line) << i;
+                EXPECT_EQ(streamed[i].kind, whole[i].kind) << i;
+                EXPECT_EQ(streamed[i].message, whole[i].message) << i;
+            }
+            EXPECT_EQ(summary.lines, Dictionary::FromBytes(c.bytes).Count());
+        }
+    }
+}
+
+TEST(Check, ATextThatChangesBetweenItsReadingsIsNotReported) {
+    // Two equal words send the check back to the text; it then finds other words.
+    std::size_t readings = 0;
+    const TextReader read = [&](const std::function<void(std::string_view)>& stretch) {
+        stretch(readings++ == 0 ? "a\xA4x\r\na\xA4y\r\n" : "b\xA4x\r\na\xA4y\r\n");
+    };
+    std::size_t problems = 0;
+    EXPECT_THROW(CheckText(read, 12, [&](const Problem&) { ++problems; }), TextChanged);
+    EXPECT_EQ(readings, 2u);
+    EXPECT_EQ(problems, 0u);
 }
 
 struct ToolResult {

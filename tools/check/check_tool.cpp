@@ -7,13 +7,12 @@
 #include <map>
 #include <new>
 #include <optional>
-#include <system_error>
 
 #include "checker.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/version.h"
-#include "licence.h"
+#include "tool_arguments.h"
 
 namespace lexidor::check {
 
@@ -63,18 +62,8 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     app.add_flag("-j,--json", json, "Write the problems and the summary as one JSON object");
     app.add_option("FILE", fileArg, "The dictionary (default: the lexidor.dat beside the program)");
     app.set_version_flag("--version", kToolVersion);
-    app.allow_windows_style_options(false);
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return std::fflush(out) == 0 ? 0 : kCannotRead;
-    } catch (const CLI::CallForVersion& e) {
-        std::fprintf(out, "%s %s\n%s\n", kProgram, e.what(), tools::kLicenceNotice);
-        return std::fflush(out) == 0 ? 0 : kCannotRead;
-    } catch (const CLI::ParseError& e) {
-        return Fail(err, std::string(e.what()) + " (see --help)");
+    if (const auto status = tools::ParseArguments(app, args, out, err, kCannotRead)) {
+        return *status;
     }
 
     const std::filesystem::path path = fileArg ? PathFromUtf8(*fileArg) : DataFilePath();
@@ -84,13 +73,7 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
     CheckSummary summary;
     try {
-        const Dictionary dictionary = LoadDictionary(path);
-        std::error_code ec;
-        std::uint64_t size = std::filesystem::file_size(path, ec);
-        if (ec || size < dictionary.Text().size()) {
-            size = dictionary.Text().size();
-        }
-        summary = CheckDictionary(dictionary, size, [&](const Problem& problem) {
+        summary = CheckFile(path, [&](const Problem& problem) {
             if (json) {
                 problems.push_back(
                     {{"line", problem.line}, {"kind", ProblemName(problem.kind)}, {"message", problem.message}});

@@ -6,11 +6,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lexidor/dictionary.h"
+#include "lexidor/line_stream.h"
 
 namespace lexidor::check {
 
@@ -48,8 +51,29 @@ struct CheckSummary {
 // Takes each problem as it is found, in line order; the problem lives only for the call.
 using ProblemSink = std::function<void(const Problem&)>;
 
+// Reads a dictionary's text from its start: hands each stretch of whole lines to the callback in order. A stretch
+// begins a line, holds no NUL and ends after a line break or where the text ends, as LineStream::NextText gives
+// them; the whole text of a Dictionary is one.
+using TextReader = std::function<void(const std::function<void(std::string_view)>& stretch)>;
+
+// Thrown by CheckText when the second reading does not give the text the first gave.
+class TextChanged : public LoadError {
+public:
+    using LoadError::LoadError;
+};
+
+// Checks the text read reads, of a file of fileSize bytes (more than the text when a NUL ended it). The text is
+// read once, and a second time only when two lines seem to share a headword: what the first reading keeps is an
+// 8-byte hash a line and the problems found, never the text.
+CheckSummary CheckText(const TextReader& read, std::uint64_t fileSize, const ProblemSink& sink);
+
+// The file at path, streamed through a buffer of bufferSize bytes (LineStream), never held whole. Throws
+// LoadError as LoadDictionary does (also when the file changes between the two readings).
+CheckSummary CheckFile(const std::filesystem::path& path, const ProblemSink& sink,
+                       std::size_t bufferSize = LineStream::kDefaultBufferSize);
+
 // Checks a dictionary cut from fileSize bytes (more than its text when a NUL ended it). A file of a million slips
-// gives a million problems, so they are handed on and not kept.
+// gives a million problems: the duplicates are handed on as they are found, the others kept a few bytes each.
 //   "a¤x\r\n¤y\r\nb\r\na¤z" -> line 2: empty word; line 3: no "¤"; line 4: duplicate of line 1
 CheckSummary CheckDictionary(const Dictionary& dictionary, std::uint64_t fileSize, const ProblemSink& sink);
 

@@ -14,7 +14,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/version.h"
-#include "licence.h"
+#include "tool_arguments.h"
 
 namespace lexidor::exporter {
 
@@ -63,20 +63,10 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     app.add_option("--url", url, "dictd: the 00-database-url entry")->capture_default_str();
     app.add_option("IN.dat", inArg, "The lexidor.dat to export")->required();
     app.add_option("OUT", outArg, "NAME.ifo, NAME.index or NAME.tsv")->required();
-    app.set_version_flag("--version", std::string("lexidor-export ") + kToolVersion + "\n" + tools::kLicenceNotice);
+    app.set_version_flag("--version", kToolVersion);
     app.name("lexidor-export");
-    app.allow_windows_style_options(false);
-    try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend()); // CLI11 takes them last first
-        app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return std::fflush(out) == 0 ? 0 : kUsageOrOutput;
-    } catch (const CLI::CallForVersion& e) {
-        std::fprintf(out, "%s\n", e.what());
-        return std::fflush(out) == 0 ? 0 : kUsageOrOutput;
-    } catch (const CLI::ParseError& e) {
-        return Fail(err, kUsageOrOutput, std::string(e.what()) + " (see --help)");
+    if (const auto status = tools::ParseArguments(app, args, out, err, kUsageOrOutput)) {
+        return *status;
     }
 
     std::string base;

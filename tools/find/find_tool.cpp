@@ -30,7 +30,7 @@
 #include "lexidor/text.h"
 #include "lexidor/variants.h"
 #include "lexidor/version.h"
-#include "licence.h"
+#include "tool_arguments.h"
 
 namespace lexidor::find {
 namespace {
@@ -488,8 +488,6 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     CLI::App app("Looks words up in a Lexidor dictionary.", kProgram);
     app.footer(kExamples);
     app.set_version_flag("--version", kToolVersion);
-    // The same interface everywhere: on Windows CLI11 would otherwise read a query such as "/x" as an option.
-    app.allow_windows_style_options(false);
 
     std::optional<std::string> dictPath;
     SearchMode mode = smWordStarts;
@@ -543,10 +541,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     missingFlag->excludes(jsonFlag);
     missingFlag->excludes(countFlag);
 
-    try {
-        // CLI11 takes the arguments last first.
-        std::vector<std::string> reversed(args.rbegin(), args.rend());
-        app.parse(reversed);
+    const auto status = tools::ParseArguments(app, args, out, err, 2, [&] {
         if (!all && !batch && !query) {
             throw CLI::RequiredError("QUERY");
         }
@@ -561,15 +556,9 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
             // Standard input holds the queries.
             throw CLI::ValidationError("--batch", "reads the queries from standard input, so -d - cannot be used");
         }
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return std::fflush(out) == 0 ? 0 : 2;
-    } catch (const CLI::CallForVersion& e) {
-        std::fprintf(out, "%s %s\n%s\n", kProgram, e.what(), lexidor::tools::kLicenceNotice);
-        return std::fflush(out) == 0 ? 0 : 2;
-    } catch (const CLI::ParseError& e) {
-        Message(err, std::string(e.what()) + " (see --help)");
-        return 2;
+    });
+    if (status) {
+        return *status;
     }
 
     const Format format = numbers ? Format::Numbers : json ? Format::Json : count ? Format::Count : Format::Entries;

@@ -1,0 +1,76 @@
+// The command line the tools share: --help, --version and a wrong argument read the same in each of them, and a
+// tool's own rules between options are told in the same form.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check_tool.h"
+#include "export_tool.h"
+#include "find_tool.h"
+#include "lexidor/version.h"
+#include "output_file.h"
+
+namespace lexidor {
+namespace {
+
+struct Tool {
+    const char* name;
+    int (*run)(const std::vector<std::string>&, std::FILE*, std::FILE*);
+    int usageStatus;
+    const char* optionInHelp;
+    std::vector<std::string> given; // arguments enough to run
+};
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+Result RunTool(const Tool& tool, const std::vector<std::string>& args) {
+    test::OutputFile out, err;
+    const int status = tool.run(args, out.get(), err.get());
+    return {status, out.Bytes(), err.Bytes()};
+}
+
+TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
+    const Tool tools[] = {
+        {"lexidor-find", find::RunFind, 2, "--numbers", {"word"}},
+        {"lexidor-check", check::RunCheck, 2, "--json", {}},
+        {"lexidor-export", exporter::RunExport, 1, "--force", {"in.dat", "out.tsv"}},
+    };
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.name);
+        const Result help = RunTool(tool, {"--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_NE(help.out.find(std::string("Usage: ") + tool.name), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find(tool.optionInHelp), std::string::npos) << help.out;
+        EXPECT_EQ(help.err, "");
+
+        const Result version = RunTool(tool, {"--version"});
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1),
+                  std::string(tool.name) + " " + kToolVersion + "\n");
+        EXPECT_NE(version.out.find("\nLicense GPL-3.0-or-later"), std::string::npos) << version.out;
+
+        std::vector<std::string> args = tool.given;
+        args.push_back("--no-such-option");
+        const Result wrong = RunTool(tool, args);
+        EXPECT_EQ(wrong.status, tool.usageStatus);
+        EXPECT_EQ(wrong.out, "");
+        EXPECT_EQ(wrong.err, std::string(tool.name) +
+                                 ": The following argument was not expected: --no-such-option (see --help)\n");
+
+        // --help goes first even beside a wrong argument, and a closed output is a failure, not a help shown.
+        EXPECT_EQ(RunTool(tool, {"--help", "--no-such-option"}).status, 0);
+        test::OutputFile closed("rb");
+        test::OutputFile err;
+        EXPECT_EQ(tool.run({"--help"}, closed.get(), err.get()), tool.usageStatus);
+    }
+    // A rule of the tool's own, checked after the parse, is told in the same form.
+    const Result rule = RunTool(tools[0], {"-f", "-m", "letter", "a"});
+    EXPECT_EQ(rule.status, 2);
+    EXPECT_EQ(rule.err, "lexidor-find: --fold: works with the modes starts, contains, meaning and word (see --help)\n");
+}
+
+} // namespace
+} // namespace lexidor
