@@ -21,10 +21,6 @@ struct Sse2Lanes {
     static unsigned HighBits(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
 };
 
-template <NeedleKind kKind>
-const char* FindInBlocksSse2(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
-    return FindInBlocks<Sse2Lanes, kKind>(needle, p, last);
-}
 #endif
 
 ScanPath BestScanPath() noexcept {
@@ -93,16 +89,11 @@ const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* f
             return hit;
         }
         [[fallthrough]];
-    case ScanPath::kSse2: {
-        const char* hit = kind == NeedleKind::kAnywhere ? FindInBlocksSse2<NeedleKind::kAnywhere>(needle, p, last)
-                          : kind == NeedleKind::kAfterLineBreak
-                              ? FindInBlocksSse2<NeedleKind::kAfterLineBreak>(needle, p, last)
-                              : FindInBlocksSse2<NeedleKind::kFolded>(needle, p, last);
-        if (hit != nullptr) {
+    case ScanPath::kSse2:
+        if (const char* hit = FindInBlocksOfKind<Sse2Lanes>(needle, kind, p, last)) {
             return hit;
         }
         break;
-    }
     case ScanPath::kScalar:
         break;
     }

@@ -29,15 +29,7 @@ struct Avx2Lanes {
 } // namespace
 
 const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept {
-    switch (kind) {
-    case NeedleKind::kAnywhere:
-        return FindInBlocks<Avx2Lanes, NeedleKind::kAnywhere>(needle, p, last);
-    case NeedleKind::kAfterLineBreak:
-        return FindInBlocks<Avx2Lanes, NeedleKind::kAfterLineBreak>(needle, p, last);
-    case NeedleKind::kFolded:
-        return FindInBlocks<Avx2Lanes, NeedleKind::kFolded>(needle, p, last);
-    }
-    return nullptr;
+    return FindInBlocksOfKind<Avx2Lanes>(needle, kind, p, last);
 }
 
 } // namespace lexidor::detail

@@ -91,5 +91,19 @@ const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* 
     return nullptr;
 }
 
+// FindInBlocks for a kind chosen at run time.
+template <typename Lanes>
+const char* FindInBlocksOfKind(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept {
+    switch (kind) {
+    case NeedleKind::kAnywhere:
+        return FindInBlocks<Lanes, NeedleKind::kAnywhere>(needle, p, last);
+    case NeedleKind::kAfterLineBreak:
+        return FindInBlocks<Lanes, NeedleKind::kAfterLineBreak>(needle, p, last);
+    case NeedleKind::kFolded:
+        return FindInBlocks<Lanes, NeedleKind::kFolded>(needle, p, last);
+    }
+    return nullptr;
+}
+
 } // namespace
 } // namespace lexidor::detail

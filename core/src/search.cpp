@@ -21,6 +21,11 @@ bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+// Words hold no separator and no line holds CR, LF or NUL, so such a query finds no word.
+bool CanBeInAWord(std::string_view upper) noexcept {
+    return upper.find(kSeparator) == std::string_view::npos && !HasLineBreakOrNul(upper);
+}
+
 // The starts mode. A line begins the text or follows a CR or an LF. The scan looks for the query anywhere first,
 // which is the cheapest test of a block; when the query turns out to be common inside lines (every such hit
 // costs a stop and a walk to the line's end), the scan tests the byte before each place as well, so that only
@@ -158,8 +163,7 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
     switch (mode) {
     case smWordStarts:
     case smWordContains:
-        // Words hold no separator and no line holds CR, LF or NUL.
-        if (upper.find(kSeparator) != std::string::npos || HasLineBreakOrNul(upper)) {
+        if (!CanBeInAWord(upper)) {
             return;
         }
         if (mode == smWordStarts) {
@@ -194,7 +198,7 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
     }
     if (mode == smWordStarts) {
         const std::string upper = UpperAscii(query);
-        if (upper.empty() || upper.find(kSeparator) != std::string::npos || HasLineBreakOrNul(upper)) {
+        if (upper.empty() || !CanBeInAWord(upper)) {
             return;
         }
         // The scan finds the lines fastest while they are rare. Each line it finds costs more than comparing
