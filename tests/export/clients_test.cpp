@@ -28,12 +28,14 @@
 #include <thread>
 #include <vector>
 
-#include "exporter.h"
+#include "dictd/dictd_writer.h"
 #include "inflate.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/variants.h"
 #include "run_program.h"
-#include "stardict.h"
+#include "stardict/stardict.h"
+#include "stardict/stardict_writer.h"
+#include "table/table_writer.h"
 #include "temp_dir.h"
 
 extern char** environ;

@@ -13,15 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "dictd.h"
-#include "dictzip_writer.h"
+#include "dictd/dictd.h"
+#include "dictd/dictd_writer.h"
+#include "dictd/dictzip_writer.h"
 #include "export_tool.h"
-#include "exporter.h"
 #include "importer.h"
 #include "inflate.h"
 #include "lexidor/dictionary.h"
 #include "output_file.h"
-#include "stardict.h"
+#include "stardict/stardict.h"
+#include "stardict/stardict_writer.h"
+#include "table/table_writer.h"
 #include "temp_dir.h"
 #include "test_text.h"
 

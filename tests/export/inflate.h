@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dict_data.h"
+#include "shared/dict_data.h"
 
 namespace lexidor::test {
 

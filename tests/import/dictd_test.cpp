@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "dictd.h"
-#include "flatten.h"
+#include "dictd/dictd.h"
 #include "gzip_fixture.h"
 #include "importer.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
+#include "shared/flatten.h"
 #include "test_text.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "dict_data.h"
-#include "dictd.h"
-#include "flatten.h"
+#include "dictd/dictd.h"
 #include "importer.h"
-#include "stardict.h"
+#include "shared/dict_data.h"
+#include "shared/flatten.h"
+#include "stardict/stardict.h"
 
 using namespace lexidor::import;
 

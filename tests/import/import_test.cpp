@@ -18,14 +18,14 @@
 #include <sys/stat.h>
 #endif
 
-#include "dict_data.h"
-#include "flatten.h"
 #include "gzip_fixture.h"
 #include "importer.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "run_program.h"
-#include "stardict.h"
+#include "shared/dict_data.h"
+#include "shared/flatten.h"
+#include "stardict/stardict.h"
 #include "temp_dir.h"
 #include "test_text.h"
 

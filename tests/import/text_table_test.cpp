@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "importer.h"
-#include "stardict.h"
+#include "stardict/stardict.h"
+#include "table/text_table.h"
 #include "temp_dir.h"
 #include "test_text.h"
-#include "text_table.h"
 
 namespace lexidor::import {
 namespace {

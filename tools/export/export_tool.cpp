@@ -10,10 +10,12 @@
 #include <system_error>
 
 #include "atomic_file.h"
-#include "exporter.h"
+#include "dictd/dictd_writer.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/version.h"
+#include "stardict/stardict_writer.h"
+#include "table/table_writer.h"
 #include "tool_arguments.h"
 
 namespace lexidor::exporter {

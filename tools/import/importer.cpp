@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "dict_data.h"
-#include "dictd.h"
+#include "dictd/dictd.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
-#include "stardict.h"
-#include "text_table.h"
+#include "shared/dict_data.h"
+#include "stardict/stardict.h"
+#include "table/text_table.h"
 
 namespace lexidor::import {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dict_data.h"
-#include "dictd.h"
-#include "flatten.h"
+#include "dictd/dictd.h"
+#include "shared/dict_data.h"
+#include "shared/flatten.h"
 
 namespace lexidor::import {
 

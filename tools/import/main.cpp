@@ -18,7 +18,7 @@
 #include "lexidor/version.h"
 #include "licence.h"
 #include "progress_bar.h"
-#include "stardict.h"
+#include "stardict/stardict.h"
 
 namespace fs = std::filesystem;
 using lexidor::PathFromUtf8;

@@ -1,4 +1,4 @@
-#include "dictd.h"
+#include "dictd/dictd.h"
 
 #include <algorithm>
 #include <system_error>

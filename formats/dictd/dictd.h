@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "dict_data.h" // ByteSource
-#include "stardict.h"  // InputError
+#include "shared/dict_data.h"  // ByteSource
+#include "stardict/stardict.h" // InputError
 
 namespace lexidor::import {
 

@@ -1,4 +1,4 @@
-#include "dictzip_writer.h"
+#include "dictd/dictzip_writer.h"
 
 #include <cstdint>
 #include <memory>

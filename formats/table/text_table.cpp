@@ -1,8 +1,8 @@
-#include "text_table.h"
+#include "table/text_table.h"
 
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
-#include "stardict.h" // InputError
+#include "stardict/stardict.h" // InputError
 
 namespace lexidor::import {
 

@@ -1,4 +1,4 @@
-#include "flatten.h"
+#include "shared/flatten.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "dict_data.h"
+#include "shared/dict_data.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include "byte_buffer.h" // ReadWholeFile, OpenFailureText
 #include "input_file.h"
 #include "lexidor/dictionary.h"
-#include "stardict.h" // InputError, IsCompressed
+#include "stardict/stardict.h" // InputError, IsCompressed
 
 namespace lexidor::import {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "stardict.h"
+#include "stardict/stardict.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,34 @@
+// The dictd writer: a dictionary's entries as a dictd database (.index and .dict.dz).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/entries.h"
+
+namespace lexidor::exporter {
+
+// dictd's number digits (A-Z a-z 0-9 + /, most significant first): 0 -> "A", 64 -> "BA", 1688 -> "aY".
+std::string DictdNumber(std::uint64_t value);
+
+// The form dictd looks a word up by in a database of "00-database-utf8" and "00-database-allchars": lower case,
+// every other character kept; a tab or line break (which would break the index line) becomes a blank. The lower
+// case is that of every letter Windows-1250 holds, as the C library's towlower gives it.
+// "Abúzus" -> "abúzus", "ŠKODA" -> "škoda", "Łódź" -> "łódź"
+std::string DictdKey(std::string_view utf8);
+
+// The texts of dictd's meta entries.
+struct DictdInfo {
+    std::string shortName; // 00-database-short: the title clients list
+    std::string info;      // 00-database-info
+    std::string url;       // 00-database-url
+};
+
+// dictd: ".index" (one line per headword and one per variant of it, each pointing at the entry's article,
+// sorted by the bytes of DictdKey) and ".dict.dz" (the articles: the headword on the first line, then the
+// meaning's lines; then the meta entries).
+std::vector<OutputFile> DictdFiles(const std::vector<Entry>& entries, const DictdInfo& info);
+
+} // namespace lexidor::exporter

@@ -1,0 +1,21 @@
+// The StarDict writer: a dictionary's entries as the files StarDict's readers take.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/entries.h"
+
+namespace lexidor::exporter {
+
+// StarDict's order of headwords: ASCII letters compared without case, then, for a tie, the bytes.
+// ("Abc", "abd") < 0; ("ABC", "abc") < 0; ("a", "B") < 0; ("č", "d") > 0 (bytes beyond ASCII as they are)
+int StarDictCompare(std::string_view a, std::string_view b) noexcept;
+
+// StarDict 3.0.0: ".ifo", ".idx" (sorted by StarDictCompare, stable for equal words), ".dict.dz" (each
+// article the meaning's lines, sametypesequence=m) and ".syn" (every variant of a headword that differs from the
+// headword itself, pointing at its entry; "abúzus, abusus" -> "abúzus" and "abusus").
+std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::string_view bookname);
+
+} // namespace lexidor::exporter
