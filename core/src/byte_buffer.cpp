@@ -1,4 +1,4 @@
-#include "byte_buffer.h"
+#include "lexidor/byte_buffer.h"
 
 #include "lexidor/platform.h"
 
@@ -13,10 +13,10 @@
 #include <sys/mman.h>
 #endif
 
-#include "input_file.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/input_file.h"
 
-namespace lexidor::detail {
+namespace lexidor {
 
 namespace {
 
@@ -96,7 +96,7 @@ std::unique_ptr<ByteBuffer> ReadWhole(InputFile& input) {
     } catch (const std::bad_alloc&) {
         // Says how far the read came (or how large the file is, when it failed at the start).
         const std::uint64_t bytes = filled > input.SizeAtOpen() ? filled : input.SizeAtOpen();
-        throw LoadError(input.FailureText("Not enough memory to read it (" + std::to_string(bytes) + " bytes)"));
+        throw input.Failure("Not enough memory to read it (" + std::to_string(bytes) + " bytes)");
     }
 }
 
@@ -114,4 +114,8 @@ std::string OpenFailureText(const std::filesystem::path& path, const std::string
     return "Cannot open file \"" + PathToUtf8(full) + "\". " + reason;
 }
 
-} // namespace lexidor::detail
+LoadError OpenFailure(const std::filesystem::path& path, const std::string& reason) {
+    return LoadError(OpenFailureText(path, reason), reason);
+}
+
+} // namespace lexidor

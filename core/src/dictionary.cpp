@@ -5,8 +5,8 @@
 #include <new>
 #include <utility>
 
-#include "byte_buffer.h"
-#include "lines.h"
+#include "lexidor/byte_buffer.h"
+#include "lexidor/lines.h"
 
 namespace lexidor {
 
@@ -38,7 +38,7 @@ std::string_view Dictionary::Line(std::size_t n) const {
 }
 
 Dictionary Dictionary::FromBytes(std::string_view bytes) {
-    auto buffer = std::make_unique<detail::ByteBuffer>(bytes.size());
+    auto buffer = std::make_unique<ByteBuffer>(bytes.size());
     if (!bytes.empty()) {
         std::memcpy(buffer->data(), bytes.data(), bytes.size());
     }
@@ -53,7 +53,7 @@ namespace {
 class SpanWriter {
 public:
     explicit SpanWriter(std::size_t expected)
-        : buffer_(std::make_unique<detail::ByteBuffer>(Bytes(expected))), capacity_(expected) {}
+        : buffer_(std::make_unique<ByteBuffer>(Bytes(expected))), capacity_(expected) {}
 
     void Add(std::size_t offset, std::size_t length) {
         if (count_ == capacity_) {
@@ -70,7 +70,7 @@ public:
     }
     Dictionary::Span* Spans() { return reinterpret_cast<Dictionary::Span*>(buffer_->data()); }
     std::size_t count() const { return count_; }
-    std::unique_ptr<detail::ByteBuffer> Release() { return std::move(buffer_); }
+    std::unique_ptr<ByteBuffer> Release() { return std::move(buffer_); }
 
 private:
     static std::size_t Bytes(std::size_t spans) {
@@ -79,21 +79,21 @@ private:
         }
         return spans * sizeof(Dictionary::Span);
     }
-    std::unique_ptr<detail::ByteBuffer> buffer_;
+    std::unique_ptr<ByteBuffer> buffer_;
     std::size_t capacity_;
     std::size_t count_ = 0;
 };
 
 } // namespace
 
-Dictionary Dictionary::Cut(std::unique_ptr<detail::ByteBuffer> buffer) {
+Dictionary Dictionary::Cut(std::unique_ptr<ByteBuffer> buffer) {
     const char* text = buffer->data();
     const std::size_t size = buffer->size();
     const void* nul = size != 0 ? std::memchr(text, '\0', size) : nullptr;
     const std::size_t end = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
 
     SpanWriter spans(end / 32 + 16);
-    detail::CutLines(text, end, false, [&](std::size_t offset, std::size_t length) { spans.Add(offset, length); });
+    CutLines(text, end, false, [&](std::size_t offset, std::size_t length) { spans.Add(offset, length); });
     spans.DropTrailingEmptyLines();
 
     Dictionary dictionary;
@@ -107,7 +107,7 @@ Dictionary Dictionary::Cut(std::unique_ptr<detail::ByteBuffer> buffer) {
 }
 
 Dictionary LoadDictionary(const std::filesystem::path& path) {
-    return Dictionary::Cut(detail::ReadWholeFile(path));
+    return Dictionary::Cut(ReadWholeFile(path));
 }
 
 std::string_view EntryWord(std::string_view line) noexcept {

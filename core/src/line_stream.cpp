@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "input_file.h"
-#include "lines.h"
+#include "lexidor/input_file.h"
+#include "lexidor/lines.h"
 
 namespace lexidor {
 
@@ -19,13 +19,13 @@ constexpr std::size_t kEmptyBlock = 4096;
 } // namespace
 
 LineStream::LineStream(const std::filesystem::path& path, std::size_t bufferSize, std::size_t maxLine)
-    : LineStream(std::make_unique<detail::InputFile>(path), bufferSize, maxLine) {}
+    : LineStream(std::make_unique<InputFile>(path), bufferSize, maxLine) {}
 
 LineStream LineStream::StandardInput(std::size_t bufferSize, std::size_t maxLine) {
-    return LineStream(std::make_unique<detail::InputFile>(detail::InputFile::StandardInput()), bufferSize, maxLine);
+    return LineStream(std::make_unique<InputFile>(InputFile::StandardInput()), bufferSize, maxLine);
 }
 
-LineStream::LineStream(std::unique_ptr<detail::InputFile> input, std::size_t bufferSize, std::size_t maxLine)
+LineStream::LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine)
     : input_(std::move(input)), capacity_(bufferSize > 0 ? bufferSize : 1), maxLine_(maxLine) {
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
     spans_.reserve(capacity_ / 32 + 16);
@@ -39,16 +39,16 @@ void LineStream::GrowForLongLine() {
     // maxLine_ bytes and its CR LF fit in maxLine_ + 2.
     const std::size_t line = nextLine_ + pendingEmpty_;
     if (capacity_ >= maxLine_ + 2) {
-        throw LoadError(input_->FailureText("Line " + std::to_string(line) + " is longer than " +
-                                            std::to_string(maxLine_) + " bytes"));
+        throw input_->Failure("Line " + std::to_string(line) + " is longer than " + std::to_string(maxLine_) +
+                              " bytes");
     }
     const std::size_t grown = capacity_ > (maxLine_ + 2) / 2 ? maxLine_ + 2 : capacity_ * 2;
     std::unique_ptr<char[]> bigger;
     try {
         bigger = std::make_unique_for_overwrite<char[]>(grown);
     } catch (const std::bad_alloc&) {
-        throw LoadError(input_->FailureText("Not enough memory for line " + std::to_string(line) + " (over " +
-                                            std::to_string(filled_) + " bytes)"));
+        throw input_->Failure("Not enough memory for line " + std::to_string(line) + " (over " +
+                              std::to_string(filled_) + " bytes)");
     }
     std::memcpy(bigger.get(), buffer_.get(), filled_);
     buffer_ = std::move(bigger);
@@ -104,7 +104,7 @@ bool LineStream::Next(LineBlock& block) {
             return false;
         }
         spans_.clear();
-        const std::size_t rest = detail::CutLines(
+        const std::size_t rest = CutLines(
             buffer_.get(), filled_, !ended_,
             [&](std::size_t offset, std::size_t length) {
                 spans_.push_back({offset, length});
@@ -144,7 +144,7 @@ bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
             // The last byte is left out of the search for the last break: a CR there may begin a CR LF. The
             // bytes before scanned_ are known to hold no break, so a long line is looked through once.
             const char* from = first + std::min(scanned_, filled_);
-            const char* end = detail::WholeLinesEnd(from, first + filled_ - 1, first + filled_);
+            const char* end = WholeLinesEnd(from, first + filled_ - 1, first + filled_);
             if (end == from) {
                 scanned_ = filled_ - 1;
                 continue; // no whole line yet: read on
@@ -155,7 +155,7 @@ bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
         }
         text = std::string_view(first, stop);
         firstLine = nextLine_;
-        nextLine_ += detail::CountLineEnds(first, stop);
+        nextLine_ += CountLineEnds(first, stop);
         consumed_ = stop;
         // What follows the last break holds none, but for its last byte.
         scanned_ = filled_ > stop + 1 ? filled_ - stop - 1 : 0;

@@ -6,16 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "byte_buffer.h"
-#include "input_file.h"
+#include "lexidor/byte_buffer.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/input_file.h"
 
-namespace lexidor::detail {
+namespace lexidor {
 
 namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& reason) {
-    throw LoadError(OpenFailureText(path, reason));
+    throw OpenFailure(path, reason);
 }
 
 } // namespace
@@ -89,8 +89,12 @@ std::string InputFile::FailureText(const std::string& reason) const {
     return standardInput_ ? "Cannot read standard input. " + reason : OpenFailureText(path_, reason);
 }
 
-void InputFile::FailWithSystemError() const {
-    throw LoadError(FailureText(std::strerror(errno)));
+LoadError InputFile::Failure(const std::string& reason) const {
+    return LoadError(FailureText(reason), reason);
 }
 
-} // namespace lexidor::detail
+void InputFile::FailWithSystemError() const {
+    throw Failure(std::strerror(errno));
+}
+
+} // namespace lexidor

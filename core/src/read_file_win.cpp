@@ -8,11 +8,11 @@
 #endif
 #include <windows.h>
 
-#include "byte_buffer.h"
-#include "input_file.h"
+#include "lexidor/byte_buffer.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/input_file.h"
 
-namespace lexidor::detail {
+namespace lexidor {
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string SystemReason(DWORD error) {
 }
 
 [[noreturn]] void Fail(const std::filesystem::path& path, DWORD error) {
-    throw LoadError(OpenFailureText(path, SystemReason(error)));
+    throw OpenFailure(path, SystemReason(error));
 }
 
 } // namespace
@@ -57,7 +57,7 @@ InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     // Only a file on disk: a pipe or a device such as CON could block or never end.
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(std::exchange(handle_, nullptr));
-        throw LoadError(OpenFailureText(path, "Not a regular file"));
+        throw OpenFailure(path, "Not a regular file");
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size)) {
@@ -96,7 +96,7 @@ std::size_t InputFile::Read(char* into, std::size_t size) {
         if (error == ERROR_BROKEN_PIPE) {
             return 0; // the writing end of a pipe has closed: the end of the input
         }
-        throw LoadError(FailureText(SystemReason(error)));
+        throw Failure(SystemReason(error));
     }
     return got;
 }
@@ -113,7 +113,7 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, char* into, std::size_t size
         if (error == ERROR_HANDLE_EOF) {
             return 0;
         }
-        throw LoadError(FailureText(SystemReason(error)));
+        throw Failure(SystemReason(error));
     }
     return got;
 }
@@ -122,8 +122,12 @@ std::string InputFile::FailureText(const std::string& reason) const {
     return standardInput_ ? "Cannot read standard input. " + reason : OpenFailureText(path_, reason);
 }
 
-void InputFile::FailWithSystemError() const {
-    throw LoadError(FailureText(SystemReason(::GetLastError())));
+LoadError InputFile::Failure(const std::string& reason) const {
+    return LoadError(FailureText(reason), reason);
 }
 
-} // namespace lexidor::detail
+void InputFile::FailWithSystemError() const {
+    throw Failure(SystemReason(::GetLastError()));
+}
+
+} // namespace lexidor

@@ -4,18 +4,14 @@
 
 #include "lexidor/text.h"
 
-#include "lines.h"
+#include "lexidor/lines.h"
 #include "needle.h"
 
 namespace lexidor {
 
 namespace {
 
-using detail::CountLineEnds;
 using detail::FoldedNeedle;
-using detail::LineStartBefore;
-using detail::NextLineBreak;
-using detail::SeparatorIn;
 
 bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -127,7 +123,7 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
     listed['\r'] = listed['\n'] = false;
     // The vector test lets through the listed ASCII bytes (a letter's two cases, or one byte) and, when any byte
     // above 0x7F is listed, all of those; the list decides.
-    detail::FirstByteTest test{listed.data(), 0, 0x80, false};
+    FirstByteTest test{listed.data(), 0, 0x80, false};
     for (unsigned i = 0; i < 256; ++i) {
         if (!listed[i]) {
             continue;
@@ -148,7 +144,7 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
     }
     const char* base = text.data();
     const char* end = base + text.size();
-    detail::ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset) {
+    ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset) {
         onMatch(firstLine + line, offset,
                 static_cast<std::size_t>(NextLineBreak(base + offset, end) - (base + offset)));
     });

@@ -5,7 +5,7 @@
 #include "lexidor/fold.h"
 #include "lexidor/variants.h"
 
-#include "lines.h"
+#include "lexidor/lines.h"
 #include "needle.h"
 
 namespace lexidor {
@@ -233,8 +233,8 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
                 pieces_.reset();
                 return false;
             }
-            const char* start = detail::LineStartBefore(base, hit);
-            const char* lineEnd = detail::NextLineBreak(hit + piece.size(), end);
+            const char* start = LineStartBefore(base, hit);
+            const char* lineEnd = NextLineBreak(hit + piece.size(), end);
             const std::string_view word = EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
             if (hit + piece.size() <= start + word.size()) {
                 starts.push_back(static_cast<std::size_t>(start - base));
@@ -249,9 +249,9 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
     const char* counted = base;
     for (const std::size_t offset : starts) {
         const char* start = base + offset;
-        const char* lineEnd = detail::NextLineBreak(start, end);
+        const char* lineEnd = NextLineBreak(start, end);
         OfferNumbered(EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start))), [&] {
-            line += detail::CountLineEnds(counted, static_cast<std::size_t>(start - counted));
+            line += CountLineEnds(counted, static_cast<std::size_t>(start - counted));
             counted = start;
             return line;
         });
@@ -261,9 +261,8 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
 
 void NearWords::OfferEveryLine(std::string_view text, std::size_t firstLine) {
     std::size_t line = firstLine;
-    detail::CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
-        Offer(line++, EntryWord(text.substr(offset, length)));
-    });
+    CutLines(text.data(), text.size(), false,
+             [&](std::size_t offset, std::size_t length) { Offer(line++, EntryWord(text.substr(offset, length))); });
 }
 
 } // namespace lexidor

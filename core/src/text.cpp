@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "lines.h"
+#include "lexidor/lines.h"
 
 namespace lexidor {
 
@@ -36,8 +36,8 @@ bool ParseDecimal(std::string_view text, std::size_t& value) noexcept {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    detail::CutLines(text.data(), text.size(), false,
-                     [&](std::size_t offset, std::size_t length) { lines.push_back(text.substr(offset, length)); });
+    CutLines(text.data(), text.size(), false,
+             [&](std::size_t offset, std::size_t length) { lines.push_back(text.substr(offset, length)); });
     return lines;
 }
 

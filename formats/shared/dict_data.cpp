@@ -8,9 +8,9 @@
 
 #include <zlib.h>
 
-#include "byte_buffer.h" // ReadWholeFile, OpenFailureText
-#include "input_file.h"
+#include "lexidor/byte_buffer.h" // ReadWholeFile
 #include "lexidor/dictionary.h"
+#include "lexidor/input_file.h"
 #include "stardict/stardict.h" // InputError, IsCompressed
 
 namespace lexidor::import {
@@ -21,18 +21,11 @@ namespace {
 constexpr std::size_t kBlock = 1 << 16;
 constexpr std::uint64_t kNoEnd = std::numeric_limits<std::uint64_t>::max();
 
-// The reason alone from core's `Cannot open file "<full path>". <reason>`.
-std::string Reason(const fs::path& file, const LoadError& error) {
-    const std::string text = error.what();
-    const std::string prefix = detail::OpenFailureText(file, "");
-    return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
-}
-
 class FileSource : public ByteSource {
 public:
     explicit FileSource(const fs::path& file) try : file_(file), input_(file) {
     } catch (const LoadError& e) {
-        throw InputError(file, "cannot read (" + Reason(file, e) + ")");
+        throw InputError(file, "cannot read (" + e.Reason() + ")");
     }
 
     std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
@@ -46,7 +39,7 @@ public:
                 done += got;
             }
         } catch (const LoadError& e) {
-            throw InputError(file_, "cannot read (" + Reason(file_, e) + ")");
+            throw InputError(file_, "cannot read (" + e.Reason() + ")");
         }
         return done;
     }
@@ -54,7 +47,7 @@ public:
 
 private:
     fs::path file_;
-    detail::InputFile input_;
+    InputFile input_;
 };
 
 class MemorySource : public ByteSource {
@@ -417,10 +410,10 @@ std::unique_ptr<ByteSource> ByteSourceOf(std::string_view bytes) {
 // Declared beside the StarDict reader, which reads its .ifo and .idx whole.
 std::string ReadFile(const fs::path& file) {
     try {
-        const auto bytes = detail::ReadWholeFile(file);
+        const auto bytes = ReadWholeFile(file);
         return std::string(bytes->data(), bytes->size());
     } catch (const LoadError& e) {
-        throw InputError(file, "cannot read (" + Reason(file, e) + ")");
+        throw InputError(file, "cannot read (" + e.Reason() + ")");
     }
 }
 

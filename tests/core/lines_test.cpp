@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "lines.h"
+#include "lexidor/lines.h"
 #include "test_text.h"
 
 namespace lexidor::detail {

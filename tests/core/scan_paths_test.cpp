@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lexidor/fold.h"
+#include "lexidor/lines.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
-#include "lines.h"
 #include "naive_search.h"
 #include "needle.h"
 #include "random_text.h"

@@ -21,12 +21,12 @@
 #include <unistd.h>
 #endif
 
-#include "byte_buffer.h"
-#include "input_file.h"
+#include "lexidor/byte_buffer.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/input_file.h"
 #include "lexidor/line_stream.h"
+#include "lexidor/lines.h"
 #include "lexidor/search.h"
-#include "lines.h"
 #include "random_text.h"
 #include "test_text.h"
 
@@ -125,7 +125,7 @@ TEST(LineStream, GivesTheLoadersLinesWhereverThePiecesEnd) {
             std::string joined;
             while (stream.NextText(text, firstLine)) {
                 EXPECT_FALSE(text.empty());
-                EXPECT_EQ(firstLine, detail::CountLineEnds(joined.data(), joined.size()));
+                EXPECT_EQ(firstLine, CountLineEnds(joined.data(), joined.size()));
                 joined += text;
             }
             EXPECT_EQ(joined, dictionary.Text());
@@ -359,8 +359,8 @@ TEST(ReadWhole, OutOfMemorySaysHowManyBytesWereRead) {
         ::setrlimit(RLIMIT_AS, &limit);
         std::string message = "no error";
         try {
-            detail::InputFile input = detail::InputFile::StandardInput();
-            (void)detail::ReadWhole(input);
+            InputFile input = InputFile::StandardInput();
+            (void)ReadWhole(input);
         } catch (const LoadError& error) {
             message = error.what();
         } catch (...) {

@@ -17,9 +17,9 @@
 
 #include "lexidor/dictionary.h"
 #include "lexidor/line_stream.h"
+#include "lexidor/lines.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
-#include "lines.h"
 #include "naive_search.h"
 #include "needle.h"
 
@@ -118,10 +118,10 @@ void CheckNearWords(const lexidor::Dictionary& dictionary, std::string_view quer
     const std::string_view text = dictionary.Text();
     const char* first = text.data();
     const auto split = static_cast<std::size_t>(
-        lexidor::detail::WholeLinesEnd(first, first + cut % (text.size() + 1), first + text.size()) - first);
+        lexidor::WholeLinesEnd(first, first + cut % (text.size() + 1), first + text.size()) - first);
     lexidor::NearWords fromText(query);
     fromText.OfferText(text.substr(0, split), 0);
-    fromText.OfferText(text.substr(split), lexidor::detail::CountLineEnds(first, split));
+    fromText.OfferText(text.substr(split), lexidor::CountLineEnds(first, split));
     Check(fromText.Best().size() == everyLine.Best().size(), "the near words from the text differ in number");
     for (std::size_t i = 0; i < fromText.Best().size(); ++i) {
         const lexidor::Suggestion& a = fromText.Best()[i];

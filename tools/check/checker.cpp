@@ -13,10 +13,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "byte_buffer.h"
+#include "lexidor/byte_buffer.h" // the huge-page blocks of the hash engine
 #include "lexidor/cp1250.h"
+#include "lexidor/lines.h" // core's own line cutter: each stretch is cut here, to tell each line's break
 #include "lexidor/platform.h"
-#include "lines.h"
 
 namespace lexidor::check {
 
@@ -49,7 +49,7 @@ class WordHashes {
 public:
     void Add(std::uint64_t hash) {
         if (next_ == end_) {
-            blocks_.push_back(std::make_unique<detail::ByteBuffer>(kPerBlock * sizeof(std::uint64_t)));
+            blocks_.push_back(std::make_unique<ByteBuffer>(kPerBlock * sizeof(std::uint64_t)));
             next_ = reinterpret_cast<std::uint64_t*>(blocks_.back()->data());
             end_ = next_ + kPerBlock;
         }
@@ -62,7 +62,7 @@ public:
 
 private:
     static constexpr std::size_t kPerBlock = (std::size_t{2} << 20) / sizeof(std::uint64_t);
-    std::vector<std::unique_ptr<detail::ByteBuffer>> blocks_;
+    std::vector<std::unique_ptr<ByteBuffer>> blocks_;
     std::uint64_t* next_ = nullptr;
     std::uint64_t* end_ = nullptr;
 };
@@ -76,7 +76,7 @@ public:
         while (bits < 16 * words) {
             bits *= 2;
         }
-        buffer_ = std::make_unique<detail::ByteBuffer>(bits / 8);
+        buffer_ = std::make_unique<ByteBuffer>(bits / 8);
         std::memset(buffer_->data(), 0, bits / 8);
         mask_ = bits - 1;
     }
@@ -95,7 +95,7 @@ private:
     std::uint64_t* WordOf(std::uint64_t hash) const noexcept {
         return reinterpret_cast<std::uint64_t*>(buffer_->data()) + (hash & mask_) / 64;
     }
-    std::unique_ptr<detail::ByteBuffer> buffer_;
+    std::unique_ptr<ByteBuffer> buffer_;
     std::size_t mask_ = 0;
 };
 
@@ -228,7 +228,7 @@ class FirstPass {
 public:
     void Read(std::string_view text) {
         spans_.clear();
-        detail::CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
+        CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
             spans_.push_back({offset, length});
         });
         if (utf8Possible_) {
@@ -333,7 +333,7 @@ private:
             hashes.Add(0);
             return; // kept only if a line follows
         }
-        const char* at = detail::SeparatorIn(bytes.data(), bytes.data() + bytes.size());
+        const char* at = SeparatorIn(bytes.data(), bytes.data() + bytes.size());
         if (at == nullptr) {
             Add({line, 0, 1, ProblemKind::NoSeparator});
             hashes.Add(0);
@@ -572,7 +572,7 @@ void FindDuplicates(const TextReader& read, const FirstPass& first, const HashBi
     Problem problem{0, ProblemKind::Duplicate, {}};
     read([&](std::string_view text) {
         spans.clear();
-        detail::CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
+        CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
             spans.push_back({offset, length});
         });
         for (const Dictionary::Span& span : spans) {

@@ -9,18 +9,24 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lexidor {
 
-namespace detail {
 class ByteBuffer;
-}
 
-// The description of a failed load, e.g. `Cannot open file "/x/lexidor.dat". Permission denied`.
+// The description of a failed load, e.g. `Cannot open file "/x/lexidor.dat". Permission denied`, and its reason
+// alone ("Permission denied") for a caller that names the file in a message of its own.
 class LoadError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit LoadError(const std::string& text) : std::runtime_error(text), reason_(text) {}
+    LoadError(const std::string& text, std::string reason) : std::runtime_error(text), reason_(std::move(reason)) {}
+
+    const std::string& Reason() const noexcept { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 struct LineBlock;
@@ -58,12 +64,12 @@ public:
 
 private:
     friend Dictionary LoadDictionary(const std::filesystem::path& path);
-    static Dictionary Cut(std::unique_ptr<detail::ByteBuffer> buffer);
+    static Dictionary Cut(std::unique_ptr<ByteBuffer> buffer);
 
     // The spans live in a block of the same kind as the text: a million lines would otherwise cost thousands of
     // first-touch page faults of their own.
-    std::unique_ptr<detail::ByteBuffer> buffer_;
-    std::unique_ptr<detail::ByteBuffer> spanBuffer_;
+    std::unique_ptr<ByteBuffer> buffer_;
+    std::unique_ptr<ByteBuffer> spanBuffer_;
     const char* data_ = "";
     std::size_t textSize_ = 0;
     const Span* spans_ = nullptr;

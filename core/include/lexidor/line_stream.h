@@ -12,9 +12,7 @@
 
 namespace lexidor {
 
-namespace detail {
 class InputFile;
-}
 
 // Gives the lines of a file as LoadDictionary would cut them, a block of whole lines at a time, numbered on
 // across the blocks: the same line cutter, a NUL ends the text, trailing empty lines are dropped. A line longer
@@ -55,13 +53,13 @@ public:
     bool NextText(std::string_view& text, std::size_t& firstLine);
 
 private:
-    LineStream(std::unique_ptr<detail::InputFile> input, std::size_t bufferSize, std::size_t maxLine);
+    LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine);
     void GrowForLongLine();
     // Moves what was not given out to the front and reads on (growing the buffer when one line fills it);
     // false once the text has ended and nothing is left.
     bool Fill();
 
-    std::unique_ptr<detail::InputFile> input_;
+    std::unique_ptr<InputFile> input_;
     std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it
     std::size_t capacity_;
     std::vector<Dictionary::Span> spans_;

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace lexidor::detail {
+namespace lexidor {
 
 // Bit i set when text[i] is CR or LF, for the 16 bytes at text.
 inline unsigned BreakMask16(const char* text) noexcept {
@@ -312,4 +312,4 @@ inline const char* SeparatorIn(const char* first, const char* last) noexcept {
     return nullptr;
 }
 
-} // namespace lexidor::detail
+} // namespace lexidor

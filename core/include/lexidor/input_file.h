@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
-namespace lexidor::detail {
+#include "lexidor/dictionary.h" // LoadError
+
+namespace lexidor {
 
 class InputFile {
 public:
@@ -33,6 +35,8 @@ public:
     std::uint64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
     // The failure text for reason, naming the file (or standard input).
     std::string FailureText(const std::string& reason) const;
+    // The LoadError of that text, carrying reason alone.
+    LoadError Failure(const std::string& reason) const;
 
 private:
     InputFile() = default;
@@ -49,4 +53,4 @@ private:
     std::uint64_t sizeAtOpen_ = 0;
 };
 
-} // namespace lexidor::detail
+} // namespace lexidor

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
-namespace lexidor::detail {
+#include "lexidor/dictionary.h" // LoadError
+
+namespace lexidor {
 
 // A heap block for size bytes. Large blocks are aligned to 2 MiB and ask the system for huge pages, which
 // makes the first touch of a 60 MB dictionary many times cheaper than with 4 KiB pages.
@@ -41,5 +43,7 @@ std::unique_ptr<ByteBuffer> ReadWholeFile(const std::filesystem::path& path);
 
 // `Cannot open file "<full path>". <reason>`
 std::string OpenFailureText(const std::filesystem::path& path, const std::string& reason);
+// The LoadError of that text, carrying reason alone.
+LoadError OpenFailure(const std::filesystem::path& path, const std::string& reason);
 
-} // namespace lexidor::detail
+} // namespace lexidor
