@@ -11,6 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The value of a digit of kDigits; -1 for any other character.
 int DictdDigit(char c) noexcept {
     if (c >= 'A' && c <= 'Z') {
         return c - 'A';
@@ -28,30 +31,6 @@ int DictdDigit(char c) noexcept {
         return 63;
     }
     return -1;
-}
-
-// Unicode's simple lower case for the letters of the Latin, Greek and Cyrillic scripts (ASCII, Latin-1, Latin
-// Extended-A, the basic Greek and Cyrillic capitals), which is where dictd's index keys and article heads differ:
-// 'A' -> 'a', 'Č' -> 'č', 'Ÿ' -> 'ÿ', 'Ж' -> 'ж', 'Ё' -> 'ё', 'Σ' -> 'σ'; others unchanged.
-char32_t SimpleLower(char32_t c) noexcept {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return c + 0x20;
-    }
-    const bool evenUpper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
-    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    if ((evenUpper && c % 2 == 0) || (oddUpper && c % 2 == 1)) {
-        return c + 1;
-    }
-    if (c == 0x178) {
-        return 0xFF;
-    }
-    if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
-        return c + 0x20;
-    }
-    if (c >= 0x400 && c <= 0x40F) {
-        return c + 0x50;
-    }
-    return c;
 }
 
 // Letters and digits, which a search form keeps. Outside ASCII everything from U+00C0 on is taken for a letter
@@ -73,7 +52,7 @@ bool IsFormBlank(char32_t c) noexcept {
 
 // A character a search form may hold as it is: a blank, a digit or a letter in lower case.
 bool IsSearchFormCharacter(char32_t c) noexcept {
-    return IsFormBlank(c) || (IsWordCharacter(c) && SimpleLower(c) == c);
+    return IsFormBlank(c) || (IsWordCharacter(c) && DictdLowerCase(c) == c);
 }
 
 // Makes a search form a character at a time, handing each character of the form to emit:
@@ -101,7 +80,7 @@ public:
                 blank_ = false;
             }
             started_ = true;
-            emit(SimpleLower(c));
+            emit(DictdLowerCase(c));
         }
     }
 
@@ -144,6 +123,37 @@ DictdFiles FindDictdFiles(const fs::path& index) {
         }
     }
     throw InputError(index, "no .dict or .dict.dz file beside it");
+}
+
+char32_t DictdLowerCase(char32_t c) noexcept {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+        return c + 0x20;
+    }
+    const bool evenUpper = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((evenUpper && c % 2 == 0) || (oddUpper && c % 2 == 1)) {
+        return c + 1;
+    }
+    if (c == 0x178) {
+        return 0xFF;
+    }
+    if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 0x50;
+    }
+    return c;
+}
+
+std::string EncodeDictdNumber(std::uint64_t value) {
+    std::string digits;
+    do {
+        digits += kDigits[value & 63];
+        value >>= 6;
+    } while (value != 0);
+    std::reverse(digits.begin(), digits.end());
+    return digits;
 }
 
 bool DecodeDictdNumber(std::string_view digits, std::uint64_t& value) noexcept {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "shared/dict_data.h"  // ByteSource
-#include "stardict/stardict.h" // InputError
+#include "shared/dict_data.h" // ByteSource
+#include "shared/input.h"     // InputError
 
 namespace lexidor::import {
 
@@ -25,6 +25,13 @@ DictdFiles FindDictdFiles(const std::filesystem::path& index);
 // "A" -> 0, "B" -> 1, "/" -> 63, "BA" -> 64, "P//////////" -> 2^64 - 1. False for an empty text, a character
 // outside the alphabet, or a value that does not fit in 64 bits.
 bool DecodeDictdNumber(std::string_view digits, std::uint64_t& value) noexcept;
+// The digits of a number, as DecodeDictdNumber reads them: 0 -> "A", 64 -> "BA", 1688 -> "aY".
+std::string EncodeDictdNumber(std::uint64_t value);
+
+// Unicode's simple lower case for the letters of the Latin, Greek and Cyrillic scripts (ASCII, Latin-1, Latin
+// Extended-A, the basic Greek and Cyrillic capitals), which is where dictd's index keys and article heads differ:
+// 'A' -> 'a', 'Č' -> 'č', 'Ÿ' -> 'ÿ', 'Ж' -> 'ж', 'Ё' -> 'ё', 'Σ' -> 'σ'; others unchanged.
+char32_t DictdLowerCase(char32_t c) noexcept;
 
 // One line of the .index: "house\tqY\tU" -> {"house", 2712, 20}.
 struct DictdEntry {

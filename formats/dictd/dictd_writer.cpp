@@ -2,46 +2,19 @@
 
 #include <algorithm>
 
+#include "dictd/dictd.h"
 #include "dictd/dictzip_writer.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/variants.h"
 
 namespace lexidor::exporter {
 
-namespace {
-
-char32_t LowerCase(char32_t c) noexcept {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
-        return c + 0x20;
-    }
-    // Latin Extended-A pairs its capitals and small letters, the capital first; two runs start on an odd code.
-    const bool oddRun = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-    const bool evenRun = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
-    if ((oddRun && c % 2 == 1) || (evenRun && c % 2 == 0)) {
-        return c + 1;
-    }
-    return c == 0x178 ? 0xFF : c; // Ÿ -> ÿ
-}
-
-} // namespace
-
-std::string DictdNumber(std::uint64_t value) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string digits;
-    do {
-        digits += kDigits[value & 63];
-        value >>= 6;
-    } while (value != 0);
-    std::reverse(digits.begin(), digits.end());
-    return digits;
-}
-
 std::string DictdKey(std::string_view utf8) {
     std::string key;
     key.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const char32_t c = DecodeUtf8(utf8, pos);
-        AppendUtf8(key, (c == '\t' || c == '\n' || c == '\r') ? U' ' : LowerCase(c));
+        AppendUtf8(key, (c == '\t' || c == '\n' || c == '\r') ? U' ' : import::DictdLowerCase(c));
     }
     return key;
 }
@@ -88,9 +61,9 @@ std::vector<OutputFile> DictdFiles(const std::vector<Entry>& entries, const Dict
     for (const IndexLine& line : index) {
         text += line.key;
         text += '\t';
-        text += DictdNumber(line.offset);
+        text += import::EncodeDictdNumber(line.offset);
         text += '\t';
-        text += DictdNumber(line.length);
+        text += import::EncodeDictdNumber(line.length);
         text += '\n';
     }
     std::vector<OutputFile> files;

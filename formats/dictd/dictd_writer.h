@@ -10,12 +10,9 @@
 
 namespace lexidor::exporter {
 
-// dictd's number digits (A-Z a-z 0-9 + /, most significant first): 0 -> "A", 64 -> "BA", 1688 -> "aY".
-std::string DictdNumber(std::uint64_t value);
-
 // The form dictd looks a word up by in a database of "00-database-utf8" and "00-database-allchars": lower case,
 // every other character kept; a tab or line break (which would break the index line) becomes a blank. The lower
-// case is that of every letter Windows-1250 holds, as the C library's towlower gives it.
+// case is the reader's (DictdLowerCase), which covers every letter Windows-1250 holds.
 // "Abúzus" -> "abúzus", "ŠKODA" -> "škoda", "Łódź" -> "łódź"
 std::string DictdKey(std::string_view utf8);
 

@@ -11,7 +11,8 @@
 #include "lexidor/byte_buffer.h" // ReadWholeFile
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
-#include "stardict/stardict.h" // InputError, IsCompressed
+#include "lexidor/platform.h"
+#include "shared/input.h"
 
 namespace lexidor::import {
 namespace fs = std::filesystem;
@@ -407,7 +408,14 @@ std::unique_ptr<ByteSource> ByteSourceOf(std::string_view bytes) {
     return std::make_unique<MemorySource>(bytes);
 }
 
-// Declared beside the StarDict reader, which reads its .ifo and .idx whole.
+InputError::InputError(const fs::path& file, const std::string& fault)
+    : std::runtime_error(PathToUtf8(file) + ": " + fault) {}
+
+bool IsCompressed(const fs::path& file) {
+    const auto ext = file.extension();
+    return ext == ".gz" || ext == ".dz";
+}
+
 std::string ReadFile(const fs::path& file) {
     try {
         const auto bytes = ReadWholeFile(file);

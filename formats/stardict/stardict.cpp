@@ -6,25 +6,12 @@
 #include <utility>
 
 #include "lexidor/platform.h"
+#include "lexidor/text.h"
 
 namespace lexidor::import {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool ParseNumber(std::string_view text, std::uint64_t& value) {
-    if (text.empty() || text.size() > 19) {
-        return false;
-    }
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return true;
-}
 
 std::string_view TrimRight(std::string_view text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
@@ -54,14 +41,9 @@ std::string Quoted(std::string_view text) {
 
 } // namespace
 
-InputError::InputError(const fs::path& file, const std::string& fault)
-    : std::runtime_error(PathToUtf8(file) + ": " + fault) {}
-
 IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
-    constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    constexpr std::string_view kMagic = "StarDict's dict ifo file";
-    if (text.starts_with(kBom)) {
-        text.remove_prefix(kBom.size());
+    if (text.starts_with(kUtf8Bom)) {
+        text.remove_prefix(kUtf8Bom.size());
     }
 
     std::vector<std::string_view> lines;
@@ -80,8 +62,8 @@ IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
             ++pos;
         }
     }
-    if (lines.empty() || TrimRight(lines[0]) != kMagic) {
-        throw InputError(file, "not a StarDict .ifo (the first line is not \"" + std::string(kMagic) + "\")");
+    if (lines.empty() || TrimRight(lines[0]) != kIfoMagic) {
+        throw InputError(file, "not a StarDict .ifo (the first line is not \"" + std::string(kIfoMagic) + "\")");
     }
 
     IfoInfo info;
@@ -99,8 +81,8 @@ IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
         } else if (key == "bookname") {
             info.bookname = value;
         } else if (key == "wordcount" || key == "idxfilesize") {
-            std::uint64_t number = 0;
-            if (!ParseNumber(value, number)) {
+            std::size_t number = 0;
+            if (!ParseDecimal(value, number)) {
                 throw InputError(file, std::string(key) + " is not a number: " + Quoted(value));
             }
             (key == "wordcount" ? info.wordcount : info.idxfilesize) = number;
@@ -233,11 +215,6 @@ StarDictFiles FindFiles(const fs::path& ifo) {
         files.syn = syn;
     }
     return files;
-}
-
-bool IsCompressed(const fs::path& file) {
-    const auto ext = file.extension();
-    return ext == ".gz" || ext == ".dz";
 }
 
 } // namespace lexidor::import

@@ -4,18 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shared/input.h" // InputError
+
 namespace lexidor::import {
 
-// A fault of the input, told as one line: `<file>: <fault>`, e.g. `x.idx: truncated entry 12 at byte 340`.
-class InputError : public std::runtime_error {
-public:
-    InputError(const std::filesystem::path& file, const std::string& fault);
-};
+// The first line of every .ifo.
+inline constexpr std::string_view kIfoMagic = "StarDict's dict ifo file";
 
 // The .ifo keys the import relies on.
 struct IfoInfo {
@@ -62,12 +60,5 @@ struct StarDictFiles {
 };
 // Throws InputError when the .ifo name does not end in ".ifo" or a companion file is missing.
 StarDictFiles FindFiles(const std::filesystem::path& ifo);
-
-// A whole regular file's bytes (a named pipe, a device or a folder is refused at once). Throws InputError
-// `<file>: cannot read (<reason>)`.
-std::string ReadFile(const std::filesystem::path& file);
-
-// True for names ending in ".gz" or ".dz".
-bool IsCompressed(const std::filesystem::path& file);
 
 } // namespace lexidor::import

@@ -7,6 +7,7 @@
 #include "dictd/dictzip_writer.h"
 #include "lexidor/text.h"
 #include "lexidor/variants.h"
+#include "stardict/stardict.h" // kIfoMagic
 
 namespace lexidor::exporter {
 
@@ -80,7 +81,7 @@ std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::st
         PutBig32(syn, position);
     }
 
-    std::string ifo = "StarDict's dict ifo file\nversion=3.0.0\n";
+    std::string ifo = std::string(import::kIfoMagic) + "\nversion=3.0.0\n";
     ifo += "bookname=" + OneLine(bookname) + "\n";
     ifo += "wordcount=" + DecimalText(entries.size()) + "\n";
     if (!synonyms.empty()) {

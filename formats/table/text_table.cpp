@@ -2,15 +2,9 @@
 
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
-#include "stardict/stardict.h" // InputError
+#include "shared/input.h"
 
 namespace lexidor::import {
-
-namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-} // namespace
 
 const char* TableEncodingName(TableEncoding encoding) noexcept {
     switch (encoding) {
@@ -52,13 +46,31 @@ std::string UnescapeTabField(std::string_view text, std::string_view lineBreak) 
     return out;
 }
 
+void AppendEscapedTabField(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
 TextTable ReadTextTable(std::string_view bytes, const std::filesystem::path& file) {
     TextTable table;
     std::size_t lineOffset = 0; // a byte-order mark is not part of the first line
-    if (bytes.starts_with(kBom)) {
+    if (bytes.starts_with(kUtf8Bom)) {
         table.encoding = TableEncoding::Utf8WithBom;
-        bytes.remove_prefix(kBom.size());
-        lineOffset = kBom.size();
+        bytes.remove_prefix(kUtf8Bom.size());
+        lineOffset = kUtf8Bom.size();
     } else {
         table.encoding = ScanUtf8(bytes).valid ? TableEncoding::Utf8 : TableEncoding::Cp1250;
     }

@@ -37,5 +37,8 @@ TextTable ReadTextTable(std::string_view bytes, const std::filesystem::path& fil
 
 // "b\\nc\\\\d\\te" -> "b" + lineBreak + "c\\d\te"
 std::string UnescapeTabField(std::string_view text, std::string_view lineBreak);
+// The other way, appended to out: "\\" for a backslash, "\\t" for a tab, "\\n" for a line break (LF).
+// "a\\b\tc\nd" -> "a\\\\b\\tc\\nd"
+void AppendEscapedTabField(std::string& out, std::string_view text);
 
 } // namespace lexidor::import

@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "dictd/dictd.h"
 #include "dictd/dictd_writer.h"
 #include "inflate.h"
 #include "lexidor/dictionary.h"
@@ -323,8 +324,8 @@ TEST(Clients, DictzipTakesBothDictFiles) {
         EXPECT_EQ(whole.exitCode, 0) << whole.err;
         EXPECT_TRUE(whole.out == text);
         const std::uint64_t start = text.size() / 2, size = 100000; // across a chunk boundary
-        const RunResult part =
-            RunProgram(dictzip, {"-d", "-c", "-S", DictdNumber(start), "-E", DictdNumber(size), dz.string()});
+        const RunResult part = RunProgram(dictzip, {"-d", "-c", "-S", import::EncodeDictdNumber(start), "-E",
+                                                    import::EncodeDictdNumber(size), dz.string()});
         EXPECT_EQ(part.exitCode, 0) << part.err;
         EXPECT_TRUE(part.out == text.substr(start, size));
     }

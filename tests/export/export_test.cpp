@@ -172,7 +172,7 @@ TEST(ExportDictd, NumbersAndLookupKeys) {
     const std::pair<std::uint64_t, std::string_view> numbers[] = {
         {0, "A"}, {1, "B"}, {63, "/"}, {64, "BA"}, {1688, "aY"}, {2712, "qY"}, {~std::uint64_t{0}, "P//////////"}};
     for (const auto& [value, digits] : numbers) {
-        EXPECT_EQ(DictdNumber(value), digits);
+        EXPECT_EQ(import::EncodeDictdNumber(value), digits);
         std::uint64_t back = 0;
         EXPECT_TRUE(import::DecodeDictdNumber(digits, back));
         EXPECT_EQ(back, value);
