@@ -195,3 +195,59 @@ click $range_box
 shot pages
 xdotool key Escape
 stop
+
+# 8. The export read by another program: the full dictionary exported for StarDict readers and opened in
+# GoldenDict, which finds "abúzus, abusus" by its second spelling (the export's .syn file). GoldenDict is not part
+# of the set-up, since it brings some 76 Debian packages for this one picture; without it the picture in the
+# folder is left as it is.
+if ! command -v goldendict >/dev/null; then
+    echo "goldendict.png: not made, GoldenDict is not installed (apt-get install goldendict)"
+    exit 0
+fi
+gd=$work/goldendict
+mkdir -p "$gd/dic"
+"$build/bin/lexidor-export" --name "Slovník cizích slov" "$build/bin/lexidor.dat" "$gd/dic/cizi.ifo" >/dev/null
+config=$gd/.config/goldendict/config
+start_goldendict() {
+    HOME=$gd XDG_CONFIG_HOME=$gd/.config XDG_DATA_HOME=$gd/.local/share XDG_CACHE_HOME=$gd/.cache goldendict \
+        >"$work/goldendict.out" 2>&1 &
+    app_pid=$!
+    id=
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name '^GoldenDict$' 2>/dev/null | head -1 || true)
+        [ -n "$id" ] && break
+        sleep 0.1
+    done
+    [ -n "$id" ] || {
+        echo "$0: GoldenDict showed no window within 30 s: $(tail -5 "$work/goldendict.out")" >&2
+        exit 1
+    }
+    settle
+}
+# Its first start writes the default configuration; then it reads only the export's folder, with the network
+# dictionaries and the full-text index (whose progress note would cover the article) off.
+start_goldendict
+stop
+[ -f "$config" ] || {
+    echo "$0: GoldenDict wrote no configuration at $config" >&2
+    exit 1
+}
+python3 - "$config" "$gd/dic" <<'PY'
+import re, sys
+path, folder = sys.argv[1], sys.argv[2]
+with open(path, encoding="utf-8") as f:
+    text = f.read()
+text = re.sub(r"<paths>.*?</paths>", f'<paths><path recursive="0">{folder}</path></paths>', text, flags=re.S)
+text = re.sub(r'(<mediawiki [^>]*enabled=")1"', r'\g<1>0"', text)
+text = re.sub(r"(<fullTextSearch>.*?<enabled>)1(</enabled>)", r"\g<1>0\2", text, flags=re.S)
+with open(path, "w", encoding="utf-8") as f:
+    f.write(text)
+PY
+start_goldendict
+xdotool windowfocus --sync "$id"
+xdotool type --delay 30 abusus
+xdotool key Return
+sleep 2
+settle
+shot goldendict
+stop
