@@ -153,7 +153,7 @@ for lib in libc6 libqt6widgets6 zlib1g; do
 done
 
 section ".deb: lintian"
-# No error, and no warning other than those named with their reason in the README's packaging notes.
+# No error, and no warning other than those named with their reason in the packaging notes of docs/contributing.md.
 lintian_out=$(lintian --no-cfg --display-info --suppress-tags-from-file "$src/dist/debian/lintian-accepted" "$deb" 2>&1 || true)
 echo "${lintian_out:-(no tags)}"
 check "lintian reports no error" bash -c '! grep -q "^E: " <<<"$1"' _ "$lintian_out"

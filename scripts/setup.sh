@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
     clang libclang-rt-14-dev llvm
-    fonts-liberation xvfb xauth xdotool x11-utils libx11-dev imagemagick
+    fonts-liberation xvfb xauth xdotool x11-utils libx11-dev imagemagick pngquant optipng
     dbus-daemon at-spi2-core python3-pyatspi
     hyperfine ripgrep time file unzip strace sdcv dictd dict dictzip
     stardict-czech dict-freedict-eng-ces dict-freedict-ces-eng desktop-file-utils appstream dpkg-dev help2man lintian
