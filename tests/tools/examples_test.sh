@@ -81,10 +81,11 @@ while IFS= read -r line; do
     check_example "--help" "$(sed -E 's/^  (.*[^ ]) {2,}.*$/\1/' <<<"$line")"
 done < <(lexidor-find --help | grep -E '^  (lexidor-find|iconv) .* {2,}')
 
-# The manual page, made from the help: the same examples, read back from its text.
+# The manual page, made from the help by help2man: each example a tagged paragraph, ".TP", the command the next
+# line, in roff's escapes.
 if [ -n "$manpage" ] && [ -f "$manpage" ]; then
-    man_examples=$(zcat "$manpage" | sed -E 's/\\-/-/g; s/\\\(dq/"/g; s/\\\(aq/'"'"'/g; s/\\&//g; s/\\e/\\/g' |
-        grep -E '^ *lexidor-find .* {2,}' | sed -E 's/^ *(.*[^ ]) {2,}.*$/\1/')
+    man_examples=$(zcat "$manpage" | grep -A1 -E '^\.TP' | grep -E '^lexidor\\-find ' |
+        sed -E 's/\\-/-/g; s/\\\(dq/"/g; s/\\&//g; s/\\e/\\/g')
     [ -n "$man_examples" ] || fail "no examples found in $manpage"
     while IFS= read -r command; do
         [ -n "$command" ] && check_example "manual page" "$command"
