@@ -171,6 +171,22 @@ Utf8Scan ScanUtf8(std::string_view text) noexcept {
     return scan;
 }
 
+std::size_t Utf8Watch::Add(std::string_view stretch) noexcept {
+    if (!possible_) {
+        return npos;
+    }
+    const Utf8Scan scan = ScanUtf8(stretch);
+    possible_ = scan.valid;
+    if (!possible_ || size_ > 0 || scan.firstMultiByte == npos) {
+        return npos;
+    }
+    std::size_t end = scan.firstMultiByte;
+    DecodeUtf8(stretch, end);
+    size_ = end - scan.firstMultiByte;
+    std::memcpy(first_, stretch.data() + scan.firstMultiByte, size_);
+    return scan.firstMultiByte;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));

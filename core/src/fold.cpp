@@ -257,6 +257,17 @@ FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int
     return found;
 }
 
+std::optional<char> ListedLetter(std::string_view query) noexcept {
+    if (query.size() != 1) {
+        return std::nullopt;
+    }
+    const unsigned char letter = kBaseLetters[static_cast<unsigned char>(query.front())];
+    if (letter < 'A' || letter > 'Z') {
+        return std::nullopt;
+    }
+    return static_cast<char>(letter);
+}
+
 char BaseLetter(std::string_view line) {
     if (line.empty()) {
         throw std::invalid_argument("BaseLetter of an empty line");

@@ -36,8 +36,8 @@ LineStream::LineStream(LineStream&&) noexcept = default;
 
 void LineStream::GrowForLongLine() {
     // The whole buffer is one unfinished line (but for a CR at its end that may begin a CR LF); a line of
-    // maxLine_ bytes and its CR LF fit in maxLine_ + 2.
-    const std::size_t line = nextLine_ + pendingEmpty_;
+    // maxLine_ bytes and its CR LF fit in maxLine_ + 2. The message counts lines from 1, as editors do.
+    const std::size_t line = nextLine_ + pendingEmpty_ + 1;
     if (capacity_ >= maxLine_ + 2) {
         throw input_->Failure("Line " + std::to_string(line) + " is longer than " + std::to_string(maxLine_) +
                               " bytes");

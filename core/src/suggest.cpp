@@ -112,7 +112,8 @@ struct NearWords::Pieces {
     std::vector<std::size_t> starts; // the lines to offer, by the offset of their start
 };
 
-NearWords::NearWords(std::string_view query) : query_(query), limit_(query.size() <= 4 ? 1 : 2) {
+NearWords::NearWords(std::string_view query, bool folded)
+    : query_(query), folded_(folded), limit_(query.size() <= 4 ? 1 : 2) {
     if (!query_.empty() && query_.size() <= 64) {
         BuildMatchTable(query_, match_);
     }
@@ -172,17 +173,30 @@ template <typename LineOf> void NearWords::OfferNumbered(std::string_view headwo
     if (query_.empty()) {
         return; // an empty query looks for nothing
     }
-    // The entry's nearest variant stands for it, the first of equally near ones.
+    // The entry's nearest variant stands for it, the first of equally near ones; a variant that is the query
+    // makes the entry one of its spellings.
     std::string_view word;
     std::size_t distance = limit_ + 1;
+    bool spelt = false;
     ForEachVariant(headword, [&](std::string_view variant) {
-        if (distance > 0) {
-            if (const std::size_t d = Distance(variant); d < distance) {
-                distance = d;
-                word = variant;
-            }
+        if (spelt || (distance == 0 && variant.size() != query_.size())) {
+            return; // nothing nearer can come but the query itself
+        }
+        if (const std::size_t d = Distance(variant); d == 0 && SameWord(variant, query_, folded_)) {
+            spelt = true;
+        } else if (d < distance) {
+            distance = d;
+            word = variant;
         }
     });
+    if (spelt) {
+        if (spellings_.size() < kMaxSuggestions &&
+            std::none_of(spellings_.begin(), spellings_.end(),
+                         [&](const Suggestion& s) { return s.word == headword; })) {
+            spellings_.push_back(Suggestion{lineOf(), 0, std::string(headword)});
+        }
+        return;
+    }
     if (distance > limit_) {
         return; // no variant near enough, or no word at all
     }

@@ -13,6 +13,8 @@ unsigned char Normal(unsigned char byte, bool folded) noexcept {
     return folded ? FoldByte(byte) : UpperAsciiByte(byte);
 }
 
+} // namespace
+
 bool SameWord(std::string_view a, std::string_view b, bool folded) noexcept {
     if (a.size() != b.size()) {
         return false;
@@ -24,8 +26,6 @@ bool SameWord(std::string_view a, std::string_view b, bool folded) noexcept {
     }
     return true;
 }
-
-} // namespace
 
 std::vector<std::string_view> HeadwordVariants(std::string_view headword) {
     std::vector<std::string_view> variants;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lexidor/cp1250.h"
 
@@ -148,6 +149,52 @@ TEST(Cp1250, ScanUtf8TellsUtf8FromWindows1250) {
         EXPECT_EQ(scan.valid, c.valid);
         EXPECT_EQ(scan.firstMultiByte, c.firstMultiByte);
         EXPECT_EQ(scan.firstInvalid, c.firstInvalid);
+    }
+}
+
+// Text read in stretches: UTF-8 only when every stretch is, with a character of more than one byte somewhere; the
+// stretch that holds the first such character says where.
+TEST(Cp1250, Utf8WatchTellsUtf8AcrossStretches) {
+    constexpr auto npos = Utf8Watch::npos;
+    struct Case {
+        const char* what;
+        std::vector<std::string> stretches;
+        std::vector<std::size_t> firsts; // what each Add gives
+        bool utf8;
+        std::string first;
+    } cases[] = {
+        {"UTF-8 in the second stretch",
+         {"caj\n", "x\xC4\x8D"
+                   "aj\n"},
+         {npos, 1},
+         true,
+         "\xC4\x8D"},
+        {"ASCII only", {"caj\n", "ab\n"}, {npos, npos}, false, ""},
+        {"Windows-1250 after UTF-8",
+         {"\xC4\x8D\n", "\xE8"
+                        "aj\n"},
+         {0, npos},
+         false,
+         "\xC4\x8D"},
+        {"Windows-1250 first, UTF-8 after",
+         {"\xE8"
+          "aj\n",
+          "\xC4\x8D\n"},
+         {npos, npos},
+         false,
+         ""},
+        {"no text", {}, {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Utf8Watch watch;
+        std::vector<std::size_t> firsts;
+        for (const std::string& stretch : c.stretches) {
+            firsts.push_back(watch.Add(stretch));
+        }
+        EXPECT_EQ(firsts, c.firsts);
+        EXPECT_EQ(watch.LooksUtf8(), c.utf8);
+        EXPECT_EQ(std::string(watch.FirstCharacter()), c.first);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,38 @@ TEST(FoldByte, FoldsLettersOnlyAndKeepsTheLineRules) {
 
 // The text fold takes a vector path over whole blocks and a byte path for the rest: every byte, at every place
 // of a block and in every tail length, folds as FoldByte says, also in place.
+// The letter a query of the letter mode names is the one the letter bar lists its words under: for every single
+// byte, a letter A-Z exactly when BaseLetter gives one.
+TEST(ListedLetter, IsTheBaseLetterOfOneCharacterWhenThatIsALetterOfTheBar) {
+    struct Case {
+        std::string query;
+        std::optional<char> letter;
+    } cases[] = {
+        {"c", 'C'},
+        {"C", 'C'},
+        {Cp("č"), 'C'},
+        {Cp("Č"), 'C'},
+        {Cp("ů"), 'U'},
+        {Cp("Ř"), 'R'},
+        {Cp("ý"), 'Y'},
+        {Cp("ä"), std::nullopt}, // a letter of the code page, but not one the window lists under a letter
+        {Cp("ł"), std::nullopt},
+        {"1", std::nullopt},
+        {"", std::nullopt},
+        {"ch", std::nullopt},
+        {Cp("čá"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Cp1250ToUtf8(c.query));
+        EXPECT_EQ(ListedLetter(c.query), c.letter);
+    }
+    for (unsigned b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const char base = BaseLetter(std::string_view(&byte, 1));
+        EXPECT_EQ(ListedLetter(std::string_view(&byte, 1)).has_value(), base >= 'A' && base <= 'Z') << b;
+    }
+}
+
 TEST(FoldText, FoldsEveryByteAsFoldByteAtEveryPlaceAndLength) {
     std::mt19937 random(256);
     for (std::size_t length = 0; length < 80; ++length) {

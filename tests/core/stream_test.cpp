@@ -230,8 +230,8 @@ TEST(LineStream, ALineOverTheLimitIsAClearError) {
         {"the longest line, CR LF", "a\r\n" + longest + "\r\nb\r\n", nullptr},
         {"the longest line, CR", "a\r" + longest + "\rb", nullptr},
         {"the longest line, last", "a\n\n" + longest, nullptr},
-        {"one byte more", "a\r\n\r\n" + longest + "x\r\nb\r\n", "Line 2 is longer than 100 bytes"},
-        {"far more, no break", std::string(10 * kMax, 'w'), "Line 0 is longer than 100 bytes"},
+        {"one byte more", "a\r\n\r\n" + longest + "x\r\nb\r\n", "Line 3 is longer than 100 bytes"},
+        {"far more, no break", std::string(10 * kMax, 'w'), "Line 1 is longer than 100 bytes"},
     };
     TempFolder folder;
     for (const auto& c : cases) {

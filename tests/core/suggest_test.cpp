@@ -101,12 +101,13 @@ TEST(NearWords, RanksByDistanceThenLineOrder) {
                                                            "abstrakce¤podruhé\n"   // 4: the same word again
                                                            "abstraktní¤3 away\n"   // 5
                                                            "¤jen význam\n"         // 6: empty word
-                                                           "abstrakse¤přesně\n")); // 7: 0 away
+                                                           "abstrakse¤přesně\n")); // 7: the query itself
     NearWords near(Cp("abstrakse"));
     EXPECT_EQ(near.Limit(), 2u);
     near.OfferLines(dictionary.Lines());
-    EXPECT_EQ(Words(near),
-              (std::vector<std::string>{"abstrakse 0@7", "abstrakce 1@2", "ABSTRAKCE 1@3", "abstrakt 2@0"}));
+    EXPECT_EQ(Words(near), (std::vector<std::string>{"abstrakce 1@2", "ABSTRAKCE 1@3", "abstrakt 2@0"}));
+    ASSERT_EQ(near.Spellings().size(), 1u); // never offered back, but named as a spelling
+    EXPECT_EQ(near.Spellings()[0].line, 7u);
 }
 
 TEST(NearWords, KeepsTheFiveNearestAndFoldsAccents) {
@@ -134,8 +135,8 @@ TEST(NearWords, NamesTheNearestVariantOfEachEntry) {
         std::vector<std::string> words;
     } cases[] = {
         {"abusis", {"abusus 1@1", "abulie 2@0", "aušus 2@2"}},
-        {"abusus", {"abusus 0@1", "aušus 1@2"}}, // equal; the same variant on line 6 counts once
-        {"abus", {"abusus 0@1"}},                // a variant that begins with the query is nearest
+        {"abusus", {"aušus 1@2"}}, // a variant that is the query is never offered back (see below)
+        {"abus", {"abusus 0@1"}},  // a variant that begins with the query is nearest
         {"filozofje", {"filozofie 1@3"}},
         {"filosofje", {"filosofie 1@3"}},
         {"gymnazium", {"gymnázium 0@4"}}, // one variant folds to it, the other is one letter away
@@ -147,6 +148,30 @@ TEST(NearWords, NamesTheNearestVariantOfEachEntry) {
         NearWords near(Cp(c.query));
         near.OfferLines(dictionary.Lines());
         EXPECT_EQ(Words(near), c.words);
+    }
+    // The entries with a variant that is the query are its spellings, each whole headword once; with the fold
+    // forgiven (folded), the accented spelling counts as the query too.
+    struct Spelt {
+        const char* query;
+        bool folded;
+        std::vector<std::string> headwords;
+    } spelt[] = {
+        {"abusus", false, {"abúzus, abusus@1", "abusus@6"}},
+        {"ABUSUS", false, {"abúzus, abusus@1", "abusus@6"}},
+        {"abuzus", false, {}},
+        {"abuzus", true, {"abúzus, abusus@1"}},
+        {"gymnasium", false, {"gymnázium,gymnasium@4"}},
+        {"abus", false, {}},
+    };
+    for (const Spelt& c : spelt) {
+        SCOPED_TRACE(std::string(c.query) + (c.folded ? " folded" : ""));
+        NearWords near(Cp(c.query), c.folded);
+        near.OfferLines(dictionary.Lines());
+        std::vector<std::string> headwords;
+        for (const Suggestion& s : near.Spellings()) {
+            headwords.push_back(Cp1250ToUtf8(s.word) + "@" + std::to_string(s.line));
+        }
+        EXPECT_EQ(headwords, c.headwords);
     }
 }
 

@@ -283,15 +283,15 @@ case_search() {
         wait_rows "$id" "$empty" "$rows" "$work/query.png" "query \"$query\" and Enter"
         note "\"$query\" + Enter: $rows rows"
     done <<'QUERIES'
-ab|0 1 2
-abs|1 2
-čel|5
+ab|1 2 3
+abs|2 3
+čel|6
 zzz|
 QUERIES
 
     # The search kind picked with the mouse from the drop-down list (the mouse path that offscreen widget tests
     # cannot take): "cizi slovo majici vyznam", the third item; then the next Enter searches the meanings.
-    [ "$(found_lines "$dir/lexidor.dat" meaning ý)" = "1 2" ] || fail "lexidor-find -m meaning ý: $(found_lines "$dir/lexidor.dat" meaning ý)"
+    [ "$(found_lines "$dir/lexidor.dat" meaning ý)" = "2 3" ] || fail "lexidor-find -m meaning ý: $(found_lines "$dir/lexidor.dat" meaning ý)"
     local popup
     popup=$(open_popup "$id" 330 44) # cmbDruhHledani: 240,32 (181 x 24) in panel 2
     click_item "$popup" 3 3
@@ -303,7 +303,7 @@ QUERIES
     note "meaning search chosen with the mouse, \"ý\" + Enter: 2 rows"
 
     # A click on the letter C finds the words under C, the c caron of "celo" folded to C.
-    [ "$(found_lines "$dir/lexidor.dat" letter C)" = "4 5 6" ] || fail "lexidor-find -m letter C: $(found_lines "$dir/lexidor.dat" letter C)"
+    [ "$(found_lines "$dir/lexidor.dat" letter C)" = "5 6 7" ] || fail "lexidor-find -m letter C: $(found_lines "$dir/lexidor.dat" letter C)"
     # Letter C: panel 2 at 1,1, letter bar at 5,87 inside it with a one-pixel border, C at 41,5 (15 x 16).
     xdotool mousemove --window "$id" 55 101 click 1
     wait_rows "$id" "$empty" 3 "$work/letter.png" "click on the letter C"

@@ -52,8 +52,8 @@ TEST(Check, FindsEachSlipOnItsLine) {
          "a\xA4x\n\n\n\nb\xA4y\n\r\r\n",
          {{2, K::EmptyLine}, {3, K::EmptyLine}, {4, K::EmptyLine}}},
         {"mixed, first seen on an empty line among others",
-         "a\xA4x\r\n\n\n\nb\xA4y\r\n",
-         {{2, K::EmptyLine}, {2, K::LineEnd}, {3, K::EmptyLine}, {4, K::EmptyLine}}},
+         "a\xA4x\r\n\n\nb\xA4y\r\nc\xA4z\r\n",
+         {{2, K::EmptyLine}, {2, K::LineEnd}, {3, K::EmptyLine}}},
         {"duplicate names no other", Cp("a¤1\r\nb¤2\r\na¤3\r\nA¤4\r\na¤5\r\n"), {{3, K::Duplicate}, {5, K::Duplicate}}},
         {"blanks around the word", "a \xA4x\r\n\tb\xA4y\r\nc d\xA4z\r\n", {{1, K::Blanks}, {2, K::Blanks}}},
         {"undefined bytes, one report a line",
@@ -67,9 +67,19 @@ TEST(Check, FindsEachSlipOnItsLine) {
         {"NUL after a break", "a\xA4x\r\n\0z\r\n"s, {{2, K::Nul}}},
         {"NUL after empty lines", "a\xA4x\r\n\r\n\r\n\0"s, {{4, K::Nul}}},
         {"NUL first", "\0a\xA4x"s, {{1, K::Nul}}},
+        {"NUL before the separator: told once, not as a missing one too", "a\xA4x\r\nbc\0\xA4w\r\n"s, {{2, K::Nul}}},
+        {"NUL right after the separator: no empty meaning", "a\xA4\0x"s, {{1, K::Nul}}},
+        {"NUL after a word with blanks: they are the line's own", "a \xA4x\0"s, {{1, K::Blanks}, {1, K::Nul}}},
+        {"empty file", "", {{1, K::EmptyFile}}},
+        {"line breaks only", "\r\n\n\r", {{1, K::EmptyFile}}},
+        {"a NUL first is no empty file", "\0"s, {{1, K::Nul}}},
         {"lone CR", "a\xA4x\rb\xA4y\r\n", {{1, K::LineEnd}}},
         {"LF CR: one report for the empty line it makes", "a\xA4x\n\rb\xA4y\n", {{2, K::LineEnd}}},
-        {"mixed: reported once, at the first other", "a\xA4x\r\nb\xA4y\nc\xA4z\nd\xA4w\r\n", {{2, K::LineEnd}}},
+        {"mixed, as many of each: reported once, at the first unlike line 1",
+         "a\xA4x\r\nb\xA4y\nc\xA4z\nd\xA4w\r\n",
+         {{2, K::LineEnd}}},
+        {"mixed: only line 1 ends in LF, and it is the one named", "a\xA4x\nb\xA4y\r\nc\xA4z\r\n", {{1, K::LineEnd}}},
+        {"mixed: the odd line in the middle", "a\xA4x\nb\xA4y\r\nc\xA4z\nd\xA4w\n", {{2, K::LineEnd}}},
         {"UTF-8, once, on the line of the first multi-byte letter",
          "a\xC2\xA4x\r\nb\xC2\xA4\xC4\x8D\x61j\r\n",
          {{1, K::Utf8}}},
@@ -89,6 +99,15 @@ TEST(Check, MessagesNameWhatToLookAt) {
     EXPECT_EQ(problems[0].message, "duplicate headword \"čaj\" (first at line 1)");
     EXPECT_EQ(problems[1].message, "byte 0x88 at column 2 has no character in Windows-1250");
     EXPECT_EQ(problems[2].message, "a NUL byte: nothing after it is read (3 more bytes)");
+
+    const std::string mixed = "a\xA4x\nb\xA4y\r\nc\xA4z\r\nd\xA4w\r\n";
+    const auto odd = CheckDictionary(Dictionary::FromBytes(mixed), mixed.size()).problems;
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].message, "mixed line ends: this line ends in LF (1 line does), 3 lines in CR LF (the first is "
+                              "line 2)");
+    const auto empty = CheckDictionary(Dictionary::FromBytes(""), 0).problems;
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(empty[0].message, "the file is empty: a dictionary without entries");
 
     const std::string utf8 = "p\xC5\x99\xC3\xADklad\xC2\xA4x\r\n"; // "příklad¤x"
     const auto told = CheckDictionary(Dictionary::FromBytes(utf8), utf8.size()).problems;
@@ -229,6 +248,13 @@ TEST(CheckTool, ReportsInGnuFormWithASummaryAndExitStatus) {
     EXPECT_EQ(report["problems"][1]["line"], 3);
     EXPECT_EQ(report["problems"][1]["kind"], "duplicate");
     EXPECT_EQ(report["summary"], "3 lines, 2 problems: 1 duplicate, 1 no-separator");
+
+    const auto emptyFile = (*dir / "empty.dat").string();
+    std::ofstream(emptyFile, std::ios::binary).close();
+    const auto empty = RunChecked({emptyFile});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.out, emptyFile + ":1: the file is empty: a dictionary without entries\n" + emptyFile +
+                             ": 0 lines, 1 problem: 1 empty-file\n");
 
     const auto missing = RunChecked({(*dir / "none.dat").string()});
     EXPECT_EQ(missing.status, 2);

@@ -23,14 +23,14 @@ class FindWords : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir;
-        std::ofstream(Dict(), std::ios::binary) << Cp("abúzus, abusus¤nadměrné užívání\r\n"     // 0
-                                                      "filozofie, filosofie¤věda o myšlení\r\n" // 1
-                                                      "ABUSUS¤velkými písmeny\r\n"              // 2
-                                                      "čaj¤nápoj\r\n"                           // 3
-                                                      "Čaj¤velké písmeno\r\n"                   // 4
-                                                      "tab¤s\ttabulátorem\r\n"                  // 5
-                                                      "\r\n"                                    // 6
-                                                      "gymnázium,gymnasium¤škola\r\n");         // 7
+        std::ofstream(Dict(), std::ios::binary) << Cp("abúzus, abusus¤nadměrné užívání\r\n"     // 1
+                                                      "filozofie, filosofie¤věda o myšlení\r\n" // 2
+                                                      "ABUSUS¤velkými písmeny\r\n"              // 3
+                                                      "čaj¤nápoj\r\n"                           // 4
+                                                      "Čaj¤velké písmeno\r\n"                   // 5
+                                                      "tab¤s\ttabulátorem\r\n"                  // 6
+                                                      "\r\n"                                    // 7
+                                                      "gymnázium,gymnasium¤škola\r\n");         // 8
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -56,14 +56,13 @@ TEST_F(FindWords, WordModeMatchesAWholeVariant) {
         std::vector<std::string> args;
         std::string lines;
     } cases[] = {
-        {{"abusus"}, "0\n2\n"},    {{"ABúZUS"}, "0\n"}, {{"ABÚZUS"}, ""}, // accented letters as written: Ú is not ú
-                                                                          // {{"abuzus"}, ""}, // accented letters as
-                                                                          // written
-        {{"-f", "abuzus"}, "0\n"}, {{"čaj"}, "3\n"},    {{"-f", "CAJ"}, "3\n4\n"}, {{"filosofie"}, "1\n"},
-        {{"gymnasium"}, "7\n"},    {{"filo"}, ""}, // a variant is matched whole
-        {{"abúzus, abusus"}, ""},                  // the headword is no variant
-        {{"nápoj"}, ""},                           // nor is the meaning
-        {{"-f", "tab"}, "5\n"},
+        // line numbers count from 1
+        {{"abusus"}, "1\n3\n"},    {{"ABúZUS"}, "1\n"},    {{"ABÚZUS"}, ""}, // accented letters as written: Ú is not ú
+        {{"-f", "abuzus"}, "1\n"}, {{"čaj"}, "4\n"},       {{"-f", "CAJ"}, "4\n5\n"},
+        {{"filosofie"}, "2\n"},    {{"gymnasium"}, "8\n"}, {{"filo"}, ""}, // a variant is matched whole
+        {{"abúzus, abusus"}, ""},                                          // the headword is no variant
+        {{"nápoj"}, ""},                                                   // nor is the meaning
+        {{"-f", "tab"}, "6\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"-n", "--no-suggest", "-m", "word"};
@@ -115,15 +114,15 @@ TEST_F(FindWords, BatchAnswersEveryQueryInInputOrderInEachForm) {
         {{},
          "abusus\tabúzus, abusus\tnadměrné užívání\nabusus\tABUSUS\tvelkými písmeny\nčaj\tčaj\tnápoj\n"
          "filosofie\tfilozofie, filosofie\tvěda o myšlení\n"},
-        {{"-n"}, "abusus\t0\nabusus\t2\nčaj\t3\nfilosofie\t1\n"},
+        {{"-n"}, "abusus\t1\nabusus\t3\nčaj\t4\nfilosofie\t2\n"},
         {{"-c"}, "abusus\t2\nčaj\t1\n\t0\nxyz\t0\nfilosofie\t1\n"},
         {{"-j"},
-         "{\"query\":\"abusus\",\"entries\":[{\"line\":0,\"word\":\"abúzus, abusus\",\"meaning\":"
-         "\"nadměrné užívání\"},{\"line\":2,\"word\":\"ABUSUS\",\"meaning\":\"velkými písmeny\"}]}\n"
-         "{\"query\":\"čaj\",\"entries\":[{\"line\":3,\"word\":\"čaj\",\"meaning\":\"nápoj\"}]}\n"
+         "{\"query\":\"abusus\",\"entries\":[{\"line\":1,\"word\":\"abúzus, abusus\",\"meaning\":"
+         "\"nadměrné užívání\"},{\"line\":3,\"word\":\"ABUSUS\",\"meaning\":\"velkými písmeny\"}]}\n"
+         "{\"query\":\"čaj\",\"entries\":[{\"line\":4,\"word\":\"čaj\",\"meaning\":\"nápoj\"}]}\n"
          "{\"query\":\"\",\"entries\":[]}\n"
          "{\"query\":\"xyz\",\"entries\":[]}\n"
-         "{\"query\":\"filosofie\",\"entries\":[{\"line\":1,\"word\":\"filozofie, filosofie\",\"meaning\":"
+         "{\"query\":\"filosofie\",\"entries\":[{\"line\":2,\"word\":\"filozofie, filosofie\",\"meaning\":"
          "\"věda o myšlení\"}]}\n"},
         {{"--missing"}, "\nxyz\n"},
     };
@@ -178,16 +177,24 @@ TEST_F(FindWords, BatchSaysWhichQueriesCannotBeAnsweredAndGoesOn) {
               "lexidor-find: <stdin>:1: the query holds a tab, which would split its output line (-j can write it)\n");
     EXPECT_EQ(result.status, 2);
     result = Batch({"-j", "-m", "meaning"}, "s\ttab\n");
-    EXPECT_EQ(result.out, "{\"query\":\"s\\ttab\",\"entries\":[{\"line\":5,\"word\":\"tab\",\"meaning\":"
+    EXPECT_EQ(result.out, "{\"query\":\"s\\ttab\",\"entries\":[{\"line\":6,\"word\":\"tab\",\"meaning\":"
                           "\"s\\ttabulátorem\"}]}\n");
     EXPECT_EQ(result.status, 0);
     result = Batch({"--missing"}, "x\ty\n");
     EXPECT_EQ(result.out, "x\ty\n");
     EXPECT_EQ(result.status, 1);
+    // The letter mode takes the letters of the letter bar, č under C; any other query is refused aloud.
+    result = Batch({"-c", "-m", "letter"}, "č\nab\n\nä\nc\n");
+    EXPECT_EQ(result.out, "č\t2\n\t0\nc\t2\n");
+    EXPECT_EQ(result.err, "lexidor-find: <stdin>:2: -m letter takes one letter, A-Z or a Czech accented one listed "
+                          "under its base letter (č under C), not \"ab\"\n"
+                          "lexidor-find: <stdin>:4: -m letter takes one letter, A-Z or a Czech accented one listed "
+                          "under its base letter (č under C), not \"ä\"\n");
+    EXPECT_EQ(result.status, 2);
     // A query that Windows-1250 cannot hold finds nothing, says why, and JSON writes it as valid UTF-8.
     result = Batch({"-j"}, "ā\n\xFFx\nčaj\n");
     EXPECT_EQ(result.out, "{\"query\":\"ā\",\"entries\":[]}\n{\"query\":\"\xEF\xBF\xBDx\",\"entries\":[]}\n"
-                          "{\"query\":\"čaj\",\"entries\":[{\"line\":3,\"word\":\"čaj\",\"meaning\":\"nápoj\"}]}\n");
+                          "{\"query\":\"čaj\",\"entries\":[{\"line\":4,\"word\":\"čaj\",\"meaning\":\"nápoj\"}]}\n");
     EXPECT_EQ(result.err, "lexidor-find: <stdin>:1: the query has a character that Windows-1250 cannot hold (U+0101) "
                           "at byte 0, so nothing matches\n"
                           "lexidor-find: <stdin>:2: the query has bytes that are not UTF-8 at byte 0, so nothing "

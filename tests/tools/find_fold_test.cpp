@@ -25,18 +25,18 @@ protected:
     static void SetUpTestSuite() {
         dir_ = fs::temp_directory_path() / ("lexidor-find-fold-" + std::to_string(std::random_device()()));
         fs::create_directories(dir_);
-        std::ofstream(dir_ / "lexidor.dat", std::ios::binary) << Cp("cizí¤nepatřící k nám\r\n"      // 0
-                                                                    "CIZÍ¤velkými písmeny\r\n"      // 1
-                                                                    "Cizinec¤kdo je odjinud\r\n"    // 2
-                                                                    "režim¤řád; REŽIM dne\r\n"      // 3
-                                                                    "strašný¤hrozný\r\n"            // 4
-                                                                    "abstrakce¤odtažení\r\n"        // 5
-                                                                    "abstrakt¤pojem; rezim\r\n"     // 6
-                                                                    "Łódź¤město\r\n"                // 7
-                                                                    "kos¤pták\r\nkoš¤nádoba\r\n"    // 8 9
-                                                                    "kosa¤nástroj\r\nkost¤tkáň\r\n" // 10 11
-                                                                    "kód¤značka\r\nkoza¤zvíře\r\n"  // 12 13
-                                                                    "kov¤hmota\r\n");               // 14
+        std::ofstream(dir_ / "lexidor.dat", std::ios::binary) << Cp("cizí¤nepatřící k nám\r\n"      // 1
+                                                                    "CIZÍ¤velkými písmeny\r\n"      // 2
+                                                                    "Cizinec¤kdo je odjinud\r\n"    // 3
+                                                                    "režim¤řád; REŽIM dne\r\n"      // 4
+                                                                    "strašný¤hrozný\r\n"            // 5
+                                                                    "abstrakce¤odtažení\r\n"        // 6
+                                                                    "abstrakt¤pojem; rezim\r\n"     // 7
+                                                                    "Łódź¤město\r\n"                // 8
+                                                                    "kos¤pták\r\nkoš¤nádoba\r\n"    // 9 10
+                                                                    "kosa¤nástroj\r\nkost¤tkáň\r\n" // 11 12
+                                                                    "kód¤značka\r\nkoza¤zvíře\r\n"  // 13 14
+                                                                    "kov¤hmota\r\n");               // 15
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -51,20 +51,20 @@ protected:
 TEST_F(FindFoldTest, FoldForgivesCaseAndAccentsInEveryWordAndMeaningMode) {
     struct Case {
         std::vector<std::string> args;
-        std::string lines; // the line numbers printed
+        std::string lines; // the line numbers printed, from 1
     } cases[] = {
-        {{"-f", "cizi"}, "0\n1\n2\n"},
-        {{"--fold", "CIZÍ"}, "0\n1\n2\n"},
-        {{"-f", "čížÍ"}, "0\n1\n2\n"},
-        {{"-f", "rezim"}, "3\n"},
-        {{"-f", "STRASNY"}, "4\n"},
-        {{"-f", "lodz"}, "7\n"},
-        {{"-f", "kos"}, "8\n9\n10\n11\n"},
-        {{"-f", "-m", "contains", "ZINÉ"}, "2\n"},
-        {{"-f", "-m", "contains", "os"}, "8\n9\n10\n11\n"},
-        {{"-f", "-m", "meaning", "rezim dne"}, "3\n"},
-        {{"-f", "-m", "meaning", "REZIM"}, "3\n6\n"},
-        {{"-f", "-m", "meaning", "pismeny"}, "1\n"},
+        {{"-f", "cizi"}, "1\n2\n3\n"},
+        {{"--fold", "CIZÍ"}, "1\n2\n3\n"},
+        {{"-f", "čížÍ"}, "1\n2\n3\n"},
+        {{"-f", "rezim"}, "4\n"},
+        {{"-f", "STRASNY"}, "5\n"},
+        {{"-f", "lodz"}, "8\n"},
+        {{"-f", "kos"}, "9\n10\n11\n12\n"},
+        {{"-f", "-m", "contains", "ZINÉ"}, "3\n"},
+        {{"-f", "-m", "contains", "os"}, "9\n10\n11\n12\n"},
+        {{"-f", "-m", "meaning", "rezim dne"}, "4\n"},
+        {{"-f", "-m", "meaning", "REZIM"}, "4\n7\n"},
+        {{"-f", "-m", "meaning", "pismeny"}, "2\n"},
         // The separator keeps its place: a word and its meaning do not run together.
         {{"-f", "-m", "contains", "zi¤"}, ""},
         {{"-f", "-m", "meaning", "zi¤"}, ""},
@@ -88,7 +88,7 @@ TEST_F(FindFoldTest, FoldPrintsTheEntriesAsWrittenAndExactLookupsStayExact) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.status, 1);
     result = Run({"-n", "kos"});
-    EXPECT_EQ(result.out, "8\n10\n11\n");
+    EXPECT_EQ(result.out, "9\n11\n12\n");
 }
 
 TEST_F(FindFoldTest, FoldRefusesTheLetterModeAndAll) {
@@ -131,6 +131,45 @@ TEST_F(FindFoldTest, AWordLookupThatFindsNothingNamesNearWordsOnStandardError) {
     }
 }
 
+// A query that is a later variant of a headword (which the starts mode does not look at) is no typing slip: the
+// hint names the headword and the mode that finds it, and never offers the query itself back.
+TEST_F(FindFoldTest, AQueryThatIsALaterVariantNamesItsHeadwordAndTheWordMode) {
+    const fs::path dict = dir_ / "variants.dat";
+    std::ofstream(dict, std::ios::binary) << Cp("abakus¤počitadlo\r\n"
+                                                "abúzus, abusus¤nadměrné užívání\r\n"
+                                                "aušus¤ucho\r\n"
+                                                "izmus,-ismus¤směr\r\n"
+                                                "kolo, kruh¤tvar\r\n"
+                                                "obruč, kruh¤obroučka\r\n"
+                                                "usus¤zvyk\r\n");
+    const std::string said = "lexidor-find: nothing found; ";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"abusus"}, said + "\"abusus\" is a spelling of \"abúzus, abusus\", which -m word finds\n"},
+        {{"ABUSUS"}, said + "\"ABUSUS\" is a spelling of \"abúzus, abusus\", which -m word finds\n"},
+        {{"-f", "abusus"}, said + "\"abusus\" is a spelling of \"abúzus, abusus\", which -m word finds\n"},
+        {{"--", "-ismus"}, said + "\"-ismus\" is a spelling of \"izmus,-ismus\", which -m word finds\n"},
+        {{"kruh"}, said + "\"kruh\" is a spelling of \"kolo, kruh\" and \"obruč, kruh\", which -m word finds\n"},
+        // Without --fold "abuzus" is not "abúzus": the accented spelling is what helps.
+        {{"abuzus"}, said + "did you mean: abúzus | abakus | aušus\n"},
+        {{"-j", "abusus"}, said + "\"abusus\" is a spelling of \"abúzus, abusus\", which -m word finds\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-d", dict.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.back());
+        const Result result = RunFindCaught(args);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, c.args.front() == "-j" ? "[]\n" : "");
+        EXPECT_EQ(result.status, 1);
+    }
+    // The mode it names finds the entry.
+    const Result word = RunFindCaught({"-d", dict.string(), "-n", "-m", "word", "abusus"});
+    EXPECT_EQ(word.out, "2\n");
+}
+
 TEST_F(FindFoldTest, ALookupThatFindsSomethingNamesNothingElse) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-n", "koz"}, std::vector<std::string>{"-n", "-m", "contains", "ost"},
@@ -162,7 +201,7 @@ TEST_F(FindFoldTest, NearWordsComeFromEveryPieceOfALargeFile) {
     EXPECT_EQ(result.err, "lexidor-find: nothing found; did you mean: abstrakce | abstrakt\n");
     result = run("koza");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "100002\n");
+    EXPECT_EQ(result.out, "100003\n");
     EXPECT_EQ(result.err, "");
 }
 

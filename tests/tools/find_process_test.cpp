@@ -42,7 +42,7 @@ TEST(FindProcess, ExitStatusAndStreamsReachTheCaller) {
         bool message;
     } cases[] = {
         {{"-d", dict, "čajo"}, 0, "čajovna\tpodnik\n", false},
-        {{"-d", dict, "-n", "čaj"}, 0, "0\n1\n", false},
+        {{"-d", dict, "-n", "čaj"}, 0, "1\n2\n", false},
         {{"-d", dict, "káva"}, 1, "", false},
         {{"-d", dict, "-m", "nothing", "čaj"}, 2, "", true},
         {{"-d", (*dir / "missing.dat").string(), "čaj"}, 2, "", true},

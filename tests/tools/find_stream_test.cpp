@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,10 +65,13 @@ TEST_F(FindInput, MatchesAndLineNumbersAcrossThePiecesAreThoseOfTheWholeFile) {
          {std::pair{"starts", lexidor::smWordStarts}, std::pair{"contains", lexidor::smWordContains},
           std::pair{"meaning", lexidor::smMeaningContains}, std::pair{"letter", lexidor::smInitialLetter}}) {
         for (const char* query : {"ace", "w1", "W"}) {
+            if (modeNumber == lexidor::smInitialLetter && std::string_view(query) != "W") {
+                continue; // the letter mode takes one letter
+            }
             SCOPED_TRACE(std::string(mode) + " " + query);
             std::string expected;
             for (const std::size_t n : lexidor::SearchWords(dictionary, query, modeNumber)) {
-                expected += std::to_string(n) + "\n";
+                expected += std::to_string(n + 1) + "\n"; // printed from 1
             }
             const Result result = Find({"-d", path.string(), "-n", "-m", mode, query});
             EXPECT_EQ(result.out, expected);
@@ -75,8 +79,8 @@ TEST_F(FindInput, MatchesAndLineNumbersAcrossThePiecesAreThoseOfTheWholeFile) {
         }
     }
     const Result all = Find({"-d", path.string(), "--all", "-n"});
-    EXPECT_EQ(all.out.substr(all.out.size() - std::to_string(dictionary.Count() - 1).size() - 1),
-              std::to_string(dictionary.Count() - 1) + "\n")
+    EXPECT_EQ(all.out.substr(all.out.size() - std::to_string(dictionary.Count()).size() - 1),
+              std::to_string(dictionary.Count()) + "\n")
         << "the trailing empty lines are not entries";
     EXPECT_EQ(static_cast<std::size_t>(std::count(all.out.begin(), all.out.end(), '\n')), dictionary.Count());
 }

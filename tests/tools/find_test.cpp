@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,19 +43,19 @@ bool OneLine(const std::string& text) {
     return !text.empty() && text.find('\n') == text.size() - 1;
 }
 
-const std::string kDictionary = Cp("abeceda¤seznam písmen; úplný\r\n" // 0
-                                   "Absolutní¤naprostý, úplný\r\n"    // 1
-                                   "\r\n"                             // 2 empty line
-                                   "čaj¤nápoj\r\n"                    // 3
-                                   "chata¤malý dům\r\n"               // 4
-                                   "bez oddělovače\r\n"               // 5 no separator
-                                   "¤jen význam\r\n"                  // 6 separator first
-                                   "-ismus¤přípona\r\n"               // 7
-                                   "Čech¤obyvatel Čech\r\n"           // 8
-                                   "ärger¤zlost\r\n"                  // 9
-                                   "médium¤prostředník; ¤ znak\r\n"   // 10
-                                   "quote\"\\¤tab\there\r\n"          // 11
-                                   "€uro¤měna „\u0081\r\n");          // 12 U+0081 is byte 0x81
+const std::string kDictionary = Cp("abeceda¤seznam písmen; úplný\r\n" // 1
+                                   "Absolutní¤naprostý, úplný\r\n"    // 2
+                                   "\r\n"                             // 3 empty line
+                                   "čaj¤nápoj\r\n"                    // 4
+                                   "chata¤malý dům\r\n"               // 5
+                                   "bez oddělovače\r\n"               // 6 no separator
+                                   "¤jen význam\r\n"                  // 7 separator first
+                                   "-ismus¤přípona\r\n"               // 8
+                                   "Čech¤obyvatel Čech\r\n"           // 9
+                                   "ärger¤zlost\r\n"                  // 10
+                                   "médium¤prostředník; ¤ znak\r\n"   // 11
+                                   "quote\"\\¤tab\there\r\n"          // 12
+                                   "€uro¤měna „\u0081\r\n");          // 13 U+0081 is byte 0x81
 
 class Find : public ::testing::Test {
 protected:
@@ -89,32 +90,32 @@ TEST_F(Find, PrintsMatchesInEachFormatAndMode) {
         {{"-m", "contains", "HAT"}, "chata\tmalý dům\n", 0},
         {{"--mode", "meaning", "úplný"}, "abeceda\tseznam písmen; úplný\nAbsolutní\tnaprostý, úplný\n", 0},
         {{"-m", "meaning", "bez"}, "\tbez oddělovače\n", 0},
-        {{"-m", "letter", "ä"}, "ärger\tzlost\n", 0},
         {{"€u"}, "€uro\tměna „\u0081\n", 0},
         // the query is converted to Windows-1250; accented letters match only as written (the near words that a
         // lookup finding nothing names on stderr are left out here: find_fold_test.cpp tests them)
-        {{"-n", "čaj"}, "3\n", 0},
+        {{"-n", "čaj"}, "4\n", 0},
         {{"-n", "--no-suggest", "ČAJ"}, "", 1},
-        {{"-n", "-m", "contains", "ech"}, "8\n", 0},
-        {{"-n", "-m", "letter", "c"}, "3\n4\n8\n", 0},
-        {{"--numbers", "-m", "letter", "C"}, "3\n4\n8\n", 0},
-        {{"-n", "-m", "letter", "č"}, "", 1},
-        {{"-n", "-m", "letter", "ch"}, "", 1},
-        {{"-n", "ab"}, "0\n1\n", 0},
+        {{"-n", "-m", "contains", "ech"}, "9\n", 0},
+        {{"-n", "-m", "letter", "c"}, "4\n5\n9\n", 0},
+        {{"--numbers", "-m", "letter", "C"}, "4\n5\n9\n", 0},
+        // č is listed under C, as the window lists it
+        {{"-n", "-m", "letter", "č"}, "4\n5\n9\n", 0},
+        {{"-n", "-m", "letter", "Č"}, "4\n5\n9\n", 0},
+        {{"-n", "-m", "letter", "e"}, "", 1},
+        {{"-n", "ab"}, "1\n2\n", 0},
         // not trimmed
         {{"-n", "--no-suggest", "abeceda "}, "", 1},
-        {{"-n", "-m", "meaning", "malý "}, "4\n", 0},
-        {{"-n", "-m", "meaning", " znak"}, "10\n", 0},
+        {{"-n", "-m", "meaning", "malý "}, "5\n", 0},
+        {{"-n", "-m", "meaning", " znak"}, "11\n", 0},
         // the separator is never in a word; in a meaning only as a further separator
         {{"-n", "¤"}, "", 1},
-        {{"-n", "-m", "meaning", "¤"}, "10\n", 0},
-        {{"-n", "--", "-ism"}, "7\n", 0},
-        {{"-n", "--", "-"}, "7\n", 0},
-        {{"-n", ""}, "", 1},
+        {{"-n", "-m", "meaning", "¤"}, "11\n", 0},
+        {{"-n", "--", "-ism"}, "8\n", 0},
+        {{"-n", "--", "-"}, "8\n", 0},
         {{"-n", "zzz"}, "", 1},
         {{"-j", "zzz"}, "[]\n", 1},
-        // every line, empty ones included
-        {{"--all", "-n"}, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", 0},
+        // every line, empty ones included, counted from 1 as editors count them
+        {{"--all", "-n"}, "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n", 0},
         {{"--all"},
          "abeceda\tseznam písmen; úplný\nAbsolutní\tnaprostý, úplný\n\t\nčaj\tnápoj\nchata\tmalý dům\n"
          "\tbez oddělovače\n\tjen význam\n-ismus\tpřípona\nČech\tobyvatel Čech\närger\tzlost\n"
@@ -138,10 +139,10 @@ TEST_F(Find, JsonIsOneArrayOfLineWordMeaning) {
     };
     const Case cases[] = {
         {{"-j", "-m", "letter", "c"},
-         json::array({{{"line", 3}, {"word", "čaj"}, {"meaning", "nápoj"}},
-                      {{"line", 4}, {"word", "chata"}, {"meaning", "malý dům"}},
-                      {{"line", 8}, {"word", "Čech"}, {"meaning", "obyvatel Čech"}}})},
-        {{"--json", "quote"}, json::array({{{"line", 11}, {"word", "quote\"\\"}, {"meaning", "tab\there"}}})},
+         json::array({{{"line", 4}, {"word", "čaj"}, {"meaning", "nápoj"}},
+                      {{"line", 5}, {"word", "chata"}, {"meaning", "malý dům"}},
+                      {{"line", 9}, {"word", "Čech"}, {"meaning", "obyvatel Čech"}}})},
+        {{"--json", "quote"}, json::array({{{"line", 12}, {"word", "quote\"\\"}, {"meaning", "tab\there"}}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Join(c.args));
@@ -155,18 +156,19 @@ TEST_F(Find, JsonIsOneArrayOfLineWordMeaning) {
     }
     // One entry a line, the brackets on lines of their own.
     EXPECT_EQ(Run({"-j", "-m", "letter", "C"}).out,
-              "[\n{\"line\":3,\"word\":\"čaj\",\"meaning\":\"nápoj\"},\n"
-              "{\"line\":4,\"word\":\"chata\",\"meaning\":\"malý dům\"},\n"
-              "{\"line\":8,\"word\":\"Čech\",\"meaning\":\"obyvatel Čech\"}\n]\n");
+              "[\n{\"line\":4,\"word\":\"čaj\",\"meaning\":\"nápoj\"},\n"
+              "{\"line\":5,\"word\":\"chata\",\"meaning\":\"malý dům\"},\n"
+              "{\"line\":9,\"word\":\"Čech\",\"meaning\":\"obyvatel Čech\"}\n]\n");
 
     const Result all = Run({"--all", "-j"});
     EXPECT_EQ(all.status, 0);
     const json entries = json::parse(all.out);
     ASSERT_EQ(entries.size(), 13u);
-    EXPECT_EQ(entries[2], json({{"line", 2}, {"word", ""}, {"meaning", ""}}));
-    EXPECT_EQ(entries[5], json({{"line", 5}, {"word", ""}, {"meaning", "bez oddělovače"}}));
-    EXPECT_EQ(entries[6], json({{"line", 6}, {"word", ""}, {"meaning", "jen význam"}}));
-    EXPECT_EQ(entries[12], json({{"line", 12}, {"word", "€uro"}, {"meaning", "měna „\u0081"}}));
+    EXPECT_EQ(entries[0], json({{"line", 1}, {"word", "abeceda"}, {"meaning", "seznam písmen; úplný"}}));
+    EXPECT_EQ(entries[2], json({{"line", 3}, {"word", ""}, {"meaning", ""}}));
+    EXPECT_EQ(entries[5], json({{"line", 6}, {"word", ""}, {"meaning", "bez oddělovače"}}));
+    EXPECT_EQ(entries[6], json({{"line", 7}, {"word", ""}, {"meaning", "jen význam"}}));
+    EXPECT_EQ(entries[12], json({{"line", 13}, {"word", "€uro"}, {"meaning", "měna „\u0081"}}));
 }
 
 TEST_F(Find, QueryOutsideWindows1250MatchesNothingAndSaysWhy) {
@@ -205,6 +207,14 @@ TEST_F(Find, BadUsageIsStatus2WithOneLineMessage) {
         {"--all", "-m", "letter"}, // nor a mode
         {"a", "b"},                // one query
         {"-d"},                    // missing file name
+        {""},                      // an empty query, in every mode
+        {"-n", "-m", "meaning", ""},
+        {"-m", "letter", ""},
+        {"-m", "letter", "abc"}, // the letter mode takes one letter of the letter bar
+        {"-m", "letter", "ch"},
+        {"-m", "letter", "ä"},
+        {"-m", "letter", "1"},
+        {"-m", "letter", "\xFF"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(Join(args));
@@ -215,6 +225,10 @@ TEST_F(Find, BadUsageIsStatus2WithOneLineMessage) {
         EXPECT_EQ(r.err.rfind("lexidor-find: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("(see --help)"), std::string::npos) << r.err;
     }
+    EXPECT_EQ(Run({""}).err, "lexidor-find: the query is empty: give the text to look for (see --help)\n");
+    EXPECT_EQ(Run({"-m", "letter", "ä"}).err,
+              "lexidor-find: -m letter takes one letter, A-Z or a Czech accented one listed under its base letter (č "
+              "under C), not \"ä\" (see --help)\n");
     // An empty file name is an error of its own, not the default dictionary.
     const Result empty = RunFindCaught({"-d", "", "a"});
     EXPECT_EQ(empty.status, 2);
@@ -279,6 +293,48 @@ TEST_F(Find, EmptyDictionaryPrintsNothing) {
     }
 }
 
+// A dictionary an editor saved as UTF-8 is read as Windows-1250 all the same, so the output is what it always
+// was; standard error says once what happened and how to mend it.
+TEST_F(Find, ADictionaryInUtf8IsToldOnceWithItsMend) {
+    TempDir dir;
+    const std::string utf8 = (*dir / "utf8.dat").string();
+    const std::string ascii = (*dir / "ascii.dat").string();
+    WriteFile(utf8, "\xC4\x8D"
+                    "aj\xC2\xA4n\xC3\xA1poj\r\ncaj\xC2\xA4x\r\nab\xC2\xA4y\r\n"); // "čaj¤nápoj" in UTF-8
+    WriteFile(ascii, "xaj\xA4napoj\r\ncaj\xA4x\r\nab\xA4y\r\n"); // the same without the letters of UTF-8
+    const std::string warning = "lexidor-find: warning: " + utf8 +
+                                " is UTF-8, not Windows-1250: \"č\" shows as \"ÄŤ\" and every accented letter as two "
+                                "wrong ones. Convert it: copy it to a name ending in .txt and run lexidor-import "
+                                "--force NAME.txt lexidor.dat\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string input; // for --batch
+        std::string out;
+        int status;
+    } cases[] = {
+        {{"-n", "caj"}, "", "2\n", 0},
+        {{"-c", "-m", "contains", "aj"}, "", "2\n", 0},
+        {{"-n", "-m", "word", "ab\xC3\x82"}, "", "3\n", 0}, // "¤" read as "Â¤": its first byte ends the word
+        {{"--all", "-c"}, "", "3\n", 0},
+        {{"-n", "--no-suggest", "xyz"}, "", "", 1},
+        {{"--batch", "-n"}, "caj\nab\nxyz\n", "caj\t2\nab\t3\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Join(c.args));
+        for (const std::string& path : {utf8, ascii}) {
+            std::vector<std::string> args = {"-d", path};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            if (path == ascii && std::find(c.args.begin(), c.args.end(), "word") != c.args.end()) {
+                continue; // the ASCII file has no "Â"
+            }
+            const Result r = lexidor::test::RunFindWithInput(args, c.input);
+            EXPECT_EQ(r.out, c.out);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.err, path == utf8 ? warning : "");
+        }
+    }
+}
+
 TEST_F(Find, FailedWriteIsStatus2) {
     // A stream opened for reading takes no bytes: every write to it fails.
     for (const std::vector<std::string>& args : {std::vector<std::string>{"-n", "ab"}, {"--all", "-j"}}) {
@@ -312,8 +368,7 @@ TEST_F(Find, LongOutputArrivesWholeAndInOrder) {
     EXPECT_EQ(json.status, 0);
     const nlohmann::json entries = nlohmann::json::parse(json.out);
     ASSERT_EQ(entries.size(), count);
-    EXPECT_EQ(entries.back(),
-              nlohmann::json({{"line", count - 1}, {"word", "w79999"}, {"meaning", "černý čaj a káva"}}));
+    EXPECT_EQ(entries.back(), nlohmann::json({{"line", count}, {"word", "w79999"}, {"meaning", "černý čaj a káva"}}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "widgets/letter_label.h"
 #include "widgets/meaning_pane.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -122,6 +123,24 @@ TEST_F(ControlsTest, ScreenReadersCanTellTheBoxesApart) {
     }
     descriptions.removeDuplicates();
     EXPECT_EQ(descriptions.size(), 3);
+}
+
+// The range box of a query with many pages drops down 8 rows, not a list as tall as the screen.
+TEST_F(ControlsTest, TheRangeBoxDropsDownEightRows) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1000; ++i) {
+        lines.push_back(Cp("a" + std::to_string(1000 + i) + "¤význam"));
+    }
+    Open(DatBytes(lines));
+    ChooseWithKeys(cmbPocet(), 0); // page size 10: 100 ranges
+    Search(QStringLiteral("a"));
+    ASSERT_EQ(cmbOdDo()->count(), 100);
+    cmbOdDo()->showPopup();
+    const QAbstractItemView* list = cmbOdDo()->view();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->viewport()->height() / list->sizeHintForRow(0), 8);
+    EXPECT_LT(list->window()->height(), 9 * list->sizeHintForRow(0));
+    cmbOdDo()->hidePopup();
 }
 
 // Emptying the pane by Qt's own clear() leaves nothing behind: putting the same text back shows it and reports it.

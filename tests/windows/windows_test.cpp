@@ -304,8 +304,9 @@ TEST_F(WindowsTest, FindTakesCzechArgumentsAndPrintsUtf8) {
         {{"čaj"}, 0, "čaj\tnápoj z lístků\nčajovna\tmísto, kde se pije čaj\n"},
         {{"-m", "letter", "C"}, 0, "čaj\tnápoj z lístků\nčajovna\tmísto, kde se pije čaj\ncukr\tsladidlo\n"},
         {{"-m", "contains", "ťov"}, 0, "Šťovík\trostlina; kyselá\n"},
-        {{"-n", "-m", "meaning", "se pije"}, 0, "1\n"},
-        {{"-j", "Šť"}, 0, "[\n{\"line\":3,\"word\":\"Šťovík\",\"meaning\":\"rostlina; kyselá\"}\n]\n"},
+        {{"-n", "-m", "meaning", "se pije"}, 0, "2\n"},
+        {{"-m", "letter", "č"}, 0, "čaj\tnápoj z lístků\nčajovna\tmísto, kde se pije čaj\ncukr\tsladidlo\n"},
+        {{"-j", "Šť"}, 0, "[\n{\"line\":4,\"word\":\"Šťovík\",\"meaning\":\"rostlina; kyselá\"}\n]\n"},
         // Quotes, a backslash and a blank inside one argument.
         {{"-m", "meaning", "\"ano\" a \\ "}, 0, "výrok\třekl \"ano\" a \\ odešel\n"},
         {{"ā"}, 1, ""},

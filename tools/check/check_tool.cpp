@@ -52,10 +52,12 @@ std::string SummaryOf(const CheckSummary& summary) {
 
 int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CLI::App app("Checks a Lexidor dictionary for the slips of hand editing; never writes it.", kProgram);
-    app.footer("Each problem is reported as FILE:LINE: message, then a summary line.\n"
+    app.footer("Each problem is reported as FILE:LINE: message, then a summary line; lines count from 1, as\n"
+               "grep and editors count them.\n"
                "Checks: a file saved as UTF-8, a line without \"¤\", an empty line, word or meaning, a duplicate\n"
                "headword, a NUL byte (nothing after it is read), bytes with no character in Windows-1250 (0x81,\n"
-               "0x83, 0x88, 0x90, 0x98), blanks around a word, a lone CR, LF CR and mixed line ends.\n"
+               "0x83, 0x88, 0x90, 0x98), blanks around a word, a lone CR, LF CR, mixed line ends (the first line\n"
+               "of the kind fewer lines have) and a file without any entry.\n"
                "Exit status: 0 the file is clean, 1 it has problems, 2 it cannot be read.");
     bool json = false;
     std::optional<std::string> fileArg;

@@ -17,6 +17,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/lines.h" // core's own line cutter: each stretch is cut here, to tell each line's break
 #include "lexidor/platform.h"
+#include "utf8_advice.h"
 
 namespace lexidor::check {
 
@@ -196,6 +197,8 @@ const char* ProblemName(ProblemKind kind) noexcept {
         return "blanks";
     case ProblemKind::LineEnd:
         return "line-end";
+    case ProblemKind::EmptyFile:
+        return "empty-file";
     }
     return "";
 }
@@ -231,9 +234,7 @@ public:
         CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
             spans_.push_back({offset, length});
         });
-        if (utf8Possible_) {
-            FindUtf8(text);
-        }
+        FindUtf8(text);
         hits_.clear();
         FindUndefinedBytes(text, [&](std::size_t at) { hits_.push_back(at); });
         std::size_t hit = 0;
@@ -265,30 +266,53 @@ public:
         }
         lines = kept_.lines;
         ends_ = kept_.ends;
-        utf8 = utf8Possible_ && utf8Line_ != 0;
+        utf8 = utf8_.LooksUtf8();
         if (utf8) {
             // In UTF-8 these bytes are parts of characters; in Windows-1250 they are none.
             std::erase_if(notes, [](const Note& note) { return note.kind == ProblemKind::UndefinedByte; });
             late.push_back({utf8Line_, -1, {utf8Line_, ProblemKind::Utf8, std::move(utf8Message_)}});
         }
-        if (ends_.others > 0) {
-            const LineEnd first = ends_.first;
-            late.push_back(
-                {ends_.firstOtherLine,
-                 1,
-                 {ends_.firstOtherLine, ProblemKind::LineEnd,
-                  std::string("mixed line ends: this line ends in ") + (first == LineEnd::CrLf ? "LF" : "CR LF") +
-                      ", line " + std::to_string(ends_.firstLine) + " in " + LineEndName(first) + " (" +
-                      std::to_string(ends_.others) + (ends_.others == 1 ? " line ends" : " lines end") + " so)"}});
+        if (ends_.crLf.count > 0 && ends_.lf.count > 0) {
+            // The kind fewer lines end in is the slip (the first line's kind when as many end in each), and its
+            // first line the one to mend.
+            const bool lfOdd = ends_.lf.count < ends_.crLf.count ||
+                               (ends_.lf.count == ends_.crLf.count && ends_.crLf.first < ends_.lf.first);
+            const Ends::Kind& odd = lfOdd ? ends_.lf : ends_.crLf;
+            const Ends::Kind& usual = lfOdd ? ends_.crLf : ends_.lf;
+            late.push_back({odd.first,
+                            1,
+                            {odd.first, ProblemKind::LineEnd,
+                             std::string("mixed line ends: this line ends in ") +
+                                 LineEndName(lfOdd ? LineEnd::Lf : LineEnd::CrLf) + " (" + std::to_string(odd.count) +
+                                 (odd.count == 1 ? " line does" : " lines do") + "), " + std::to_string(usual.count) +
+                                 (usual.count == 1 ? " line" : " lines") + " in " +
+                                 LineEndName(lfOdd ? LineEnd::CrLf : LineEnd::Lf) + " (the first is line " +
+                                 std::to_string(usual.first) + ")"}});
         }
         if (fileSize > textSize_) {
-            // Every line but an unended last one ended in a break; the NUL lies on the line after them.
-            const std::size_t line = allLines - (allLines > 0 && !lastEnded_ ? 1 : 0) + 1;
+            // Every line but an unended last one ended in a break; the NUL lies on the line after them, or cuts
+            // the unended one short, whose missing "¤" or meaning is then the NUL's doing and not told twice.
+            const bool cut = allLines > 0 && !lastEnded_;
+            const std::size_t line = allLines - (cut ? 1 : 0) + 1;
+            if (cut) {
+                std::erase_if(notes, [&](const Note& note) {
+                    return note.line == line &&
+                           (note.kind == ProblemKind::NoSeparator || note.kind == ProblemKind::EmptyMeaning);
+                });
+            }
             late.push_back({line,
                             2,
                             {line, ProblemKind::Nul,
                              "a NUL byte: nothing after it is read (" + std::to_string(fileSize - textSize_ - 1) +
                                  " more bytes)"}});
+        }
+        if (lines == 0 && fileSize <= textSize_) {
+            // A window on it lists nothing: no slip of a line, but surely not the dictionary meant.
+            late.push_back({1,
+                            0,
+                            {1, ProblemKind::EmptyFile,
+                             textSize_ == 0 ? "the file is empty: a dictionary without entries"
+                                            : "the file holds only line breaks: a dictionary without entries"}});
         }
         std::stable_sort(late.begin(), late.end(), [](const Late& a, const Late& b) {
             return a.line != b.line ? a.line < b.line : a.rank < b.rank;
@@ -304,10 +328,13 @@ public:
     bool utf8 = false; // after Finish
 
 private:
+    // The lines that end in CR LF and those that end in LF.
     struct Ends {
-        LineEnd first = LineEnd::None; // of the first line that ends in CR LF or LF
-        std::size_t firstLine = 0;
-        std::size_t others = 0, firstOtherLine = 0;
+        struct Kind {
+            std::size_t count = 0;
+            std::size_t first = 0; // line
+        };
+        Kind crLf, lf;
     };
 
     void Line(std::size_t line, std::string_view bytes, LineEnd end) {
@@ -317,11 +344,9 @@ private:
             told = bytes.empty() && previousEnd_ == LineEnd::Lf;
             Add({line, 0, 1, ProblemKind::LineEnd, told ? kLfCr : kLoneCr});
         } else if (end != LineEnd::None) {
-            if (ends_.first == LineEnd::None) {
-                ends_.first = end;
-                ends_.firstLine = line;
-            } else if (end != ends_.first && ends_.others++ == 0) {
-                ends_.firstOtherLine = line;
+            Ends::Kind& kind = end == LineEnd::CrLf ? ends_.crLf : ends_.lf;
+            if (kind.count++ == 0) {
+                kind.first = line;
             }
         }
         previousEnd_ = end;
@@ -376,29 +401,18 @@ private:
     // Marks all read so far as part of the dictionary: a line with bytes has followed.
     void Keep() { kept_ = {notes.size(), notes.empty() ? 1 : notes.back().count, lineCount_, ends_}; }
 
-    // The first character of more than one byte, while the text may still be UTF-8. A stretch ends after a line
-    // break, which no UTF-8 sequence holds, so the stretches are scanned each on its own.
+    // The line of the first character of more than one byte, while the text may still be UTF-8. A stretch ends
+    // after a line break, which no UTF-8 sequence holds, so the stretches are scanned each on its own.
     void FindUtf8(std::string_view text) {
-        const Utf8Scan scan = ScanUtf8(text);
-        if (!scan.valid) {
-            utf8Possible_ = false;
-            return;
-        }
-        if (utf8Line_ != 0 || scan.firstMultiByte == Utf8Scan::npos) {
+        const std::size_t first = utf8_.Add(text);
+        if (first == Utf8Watch::npos) {
             return;
         }
         const auto in = std::partition_point(spans_.begin(), spans_.end(), [&](const Dictionary::Span& span) {
-            return span.offset + span.length <= scan.firstMultiByte;
+            return span.offset + span.length <= first;
         });
         utf8Line_ = lineCount_ + static_cast<std::size_t>(in - spans_.begin()) + 1;
-        std::size_t pos = scan.firstMultiByte;
-        std::string sample;
-        AppendUtf8(sample, DecodeUtf8(text, pos));
-        std::string misread;
-        AppendCp1250AsUtf8(misread, text.substr(scan.firstMultiByte, pos - scan.firstMultiByte));
-        utf8Message_ = "the file is UTF-8, not Windows-1250: \"" + sample + "\" shows as \"" + misread +
-                       "\" and every accented letter as two wrong ones. Convert it: copy it to a name ending in "
-                       ".txt and run lexidor-import --force NAME.txt lexidor.dat";
+        utf8Message_ = "the file " + tools::Utf8Advice(utf8_.FirstCharacter());
     }
 
     std::vector<Dictionary::Span> spans_; // of the stretch being read
@@ -408,7 +422,7 @@ private:
     bool lastEnded_ = false; // the last line read ended in a line break
     LineEnd previousEnd_ = LineEnd::None;
     Ends ends_;
-    bool utf8Possible_ = true; // valid UTF-8 so far
+    Utf8Watch utf8_;
     std::size_t utf8Line_ = 0; // of the first character of more than one byte; 0 while none
     std::string utf8Message_;
     struct {

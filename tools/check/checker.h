@@ -1,6 +1,6 @@
 // The slips a hand-edited lexidor.dat collects, found line by line: a file saved as UTF-8, a line without "¤", an
 // empty word or meaning, a duplicate headword, a NUL byte, bytes Windows-1250 has no character for, blanks around
-// a word, line ends of more than one kind.
+// a word, line ends of more than one kind, a file without any entry.
 #pragma once
 
 #include <array>
@@ -27,10 +27,11 @@ enum class ProblemKind {
     Nul,           // a NUL byte: the text ends there
     UndefinedByte, // 0x81, 0x83, 0x88, 0x90 or 0x98
     Blanks,        // a blank or tab at the start or end of the word
-    LineEnd,       // a lone CR, LF CR, or a line end unlike the first line's
+    LineEnd,       // a lone CR, LF CR, or the first line of the kind of line end fewer lines have
+    EmptyFile,     // no entry at all: no bytes, or line breaks only (reported at line 1)
 };
 // "utf8", "no-separator", "empty-line", "empty-word", "empty-meaning", "duplicate", "nul", "undefined-byte",
-// "blanks", "line-end"
+// "blanks", "line-end", "empty-file"
 const char* ProblemName(ProblemKind kind) noexcept;
 
 struct Problem {
@@ -39,7 +40,7 @@ struct Problem {
     std::string message; // UTF-8, one line
 };
 
-inline constexpr std::size_t kProblemKinds = static_cast<std::size_t>(ProblemKind::LineEnd) + 1;
+inline constexpr std::size_t kProblemKinds = static_cast<std::size_t>(ProblemKind::EmptyFile) + 1;
 
 struct CheckSummary {
     std::size_t lines = 0;    // lines read

@@ -31,6 +31,7 @@
 #include "lexidor/variants.h"
 #include "lexidor/version.h"
 #include "tool_arguments.h"
+#include "utf8_advice.h"
 
 namespace lexidor::find {
 namespace {
@@ -84,6 +85,11 @@ void AppendNumber(std::string& out, std::size_t value) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     out.append(digits, result.ptr);
+}
+
+// A line as people number it, from 1 as grep, compilers and editors do: the dictionary's first line (index 0) is 1.
+void AppendLineNumber(std::string& out, std::size_t index) {
+    AppendNumber(out, index + 1);
 }
 
 // How JSON writes each byte of a UTF-8 string: quote, backslash and the controls below 0x20 escaped, the short
@@ -198,11 +204,12 @@ public:
         }
     }
 
+    // n is the line's index in the dictionary; it is written counting from 1.
     void Add(std::size_t n, std::string_view line) {
         std::string& out = output_.Buffer();
         switch (format_) {
         case Format::Numbers:
-            AppendNumber(out, n);
+            AppendLineNumber(out, n);
             out += '\n';
             break;
         case Format::Entries:
@@ -212,9 +219,9 @@ public:
             out += '\n';
             break;
         case Format::Json:
-            // {"line":0,"word":"…","meaning":"…"}, one object a line; the scratch string keeps its storage.
+            // {"line":1,"word":"…","meaning":"…"}, one object a line; the scratch string keeps its storage.
             out += written_ == 0 ? "\n{\"line\":" : ",\n{\"line\":";
-            AppendNumber(out, n);
+            AppendLineNumber(out, n);
             out += ",\"word\":";
             AppendJsonField(out, EntryWord(line), utf8_);
             out += ",\"meaning\":";
@@ -251,14 +258,15 @@ constexpr const char* kExamples = R"(Examples:
   lexidor-find -m contains logie     words that contain "logie"
   lexidor-find -m meaning "věda o"   entries whose meaning contains "věda o"
   lexidor-find -m letter c           words listed under C: those that begin with c, C, č or Č
+  lexidor-find -m letter č           the same: č is listed under C, as in the window
   lexidor-find -m word abusus        entries spelt "abusus", also as a variant: "abúzus, abusus"
   lexidor-find -f -m word abuzus     the same with case and accents forgiven: "abúzus, abusus"
-  lexidor-find -f cizi               words that begin with "cizi", "cizí", "CIZÍ" and the like
+  lexidor-find -f rezie              words that begin with "rezie", "režie", "REŽIE" and the like
   lexidor-find -f -m meaning rezim   entries whose meaning contains "režim", "REŽIM", "rezim", ...
   lexidor-find -c -m meaning lék     how many meanings contain "lék"
   lexidor-find -j -d slovnik.dat ab  matches as JSON, from another dictionary
-  lexidor-find -n -- -ismus          line numbers of words that begin with "-ismus"
-  lexidor-find --all -n              every line number of the dictionary
+  lexidor-find -n -m word -- -ismus  the line of the entry spelt "-ismus" ("--" before a query with "-")
+  lexidor-find --all -n              every line number of the dictionary: 1, 2, 3, ...
   lexidor-find --batch -m word < words.txt             each line of words.txt looked up as a word
   lexidor-find --batch -c -m meaning < queries.txt     QUERY<TAB>N for each line, 0 included
   lexidor-find --batch --missing -m word < words.txt   the lines of words.txt that no entry spells
@@ -266,11 +274,15 @@ constexpr const char* kExamples = R"(Examples:
 The dictionary is a Windows-1250 text file, one "word¤meaning" entry a line; by default the lexidor.dat
 beside this program. Letters A-Z match regardless of case, accented letters exactly as written; with -f
 every letter matches regardless of case and accents (č, Č, c and C alike). A headword may list spelling
-variants separated by commas ("filozofie, filosofie"); -m word matches one of them whole.
+variants separated by commas ("filozofie, filosofie"); -m word matches one of them whole. -m letter
+takes one letter: A-Z, or a Czech accented one, listed under its base letter (č under C). An empty query,
+or another letter, is refused. Line numbers (-n, -j, --batch) count from 1, as grep and editors do.
 When a word lookup (starts, contains, word) finds nothing, up to 5 near words go to standard error,
 nearest first, each the variant that came near:
   lexidor-find: nothing found; did you mean: filozofie
---no-suggest leaves them out; they never appear on standard output.
+When the query is a later variant of a headword, which the starts mode does not look at, that headword is
+named instead, with -m word, which finds it. --no-suggest leaves them out; they never appear on standard
+output.
 
 --batch reads the queries from standard input, one a line (UTF-8; CR LF, LF and CR end a line), looks each
 up in the chosen mode and reads the dictionary only once. It writes
@@ -296,6 +308,25 @@ std::string QueryFailureText(const Cp1250Failure& failure) {
         std::snprintf(what, sizeof what, "bytes that are not UTF-8");
     }
     return std::string(what) + " at byte " + std::to_string(failure.offset);
+}
+
+// The letter a query of the letter mode lists (ListedLetter), the query in UTF-8 as typed.
+std::optional<char> ListedQueryLetter(std::string_view utf8) {
+    const std::optional<std::string> cp1250 = Utf8ToCp1250(utf8);
+    return cp1250 ? ListedLetter(*cp1250) : std::nullopt;
+}
+
+std::string LetterRefusal(std::string_view utf8) {
+    return "-m letter takes one letter, A-Z or a Czech accented one listed under its base letter (č under C), not \"" +
+           std::string(utf8) + "\"";
+}
+
+// Says once, on err, that the dictionary read is UTF-8 and how to mend it: its accented letters then match no
+// query, and the entries print as two wrong letters for each of them. The output itself stays as it is.
+void WarnIfUtf8(const Utf8Watch& watch, const std::string& name, std::FILE* err) {
+    if (watch.LooksUtf8()) {
+        Message(err, "warning: " + name + " " + tools::Utf8Advice(watch.FirstCharacter()));
+    }
 }
 
 // ---- --batch: many queries on one load of the dictionary ----
@@ -360,7 +391,7 @@ public:
             for (std::size_t i = 0; i < found.size(); ++i) {
                 const std::string_view line = lines[found[i] - lines.firstLine];
                 out += i == 0 ? "{\"line\":" : ",{\"line\":";
-                AppendNumber(out, found[i]);
+                AppendLineNumber(out, found[i]);
                 out += ",\"word\":";
                 AppendJsonField(out, EntryWord(line), scratch_);
                 out += ",\"meaning\":";
@@ -378,7 +409,7 @@ public:
                 out.append(query);
                 out += '\t';
                 if (format_ == Format::Numbers) {
-                    AppendNumber(out, n);
+                    AppendLineNumber(out, n);
                 } else {
                     const std::string_view line = lines[n - lines.firstLine];
                     AppendCp1250AsUtf8(out, EntryWord(line));
@@ -423,9 +454,12 @@ std::string ReadAll(std::FILE* in) {
 
 // Looks up every line of in; returns the exit status. Problems with one query are reported as
 // "<stdin>:LINE: ..." and the others are still answered.
-int RunBatch(const std::filesystem::path& path, int mode, bool fold, Format format, bool missing, std::FILE* in,
-             std::FILE* out, std::FILE* err) {
+int RunBatch(const std::filesystem::path& path, const std::string& name, int mode, bool fold, Format format,
+             bool missing, std::FILE* in, std::FILE* out, std::FILE* err) {
     const Dictionary dictionary = LoadDictionary(path);
+    Utf8Watch utf8;
+    utf8.Add(dictionary.Text());
+    WarnIfUtf8(utf8, name, err);
     const std::string input = ReadAll(in);
     const BatchSearch search(dictionary, mode, fold);
     Output output(out);
@@ -444,7 +478,15 @@ int RunBatch(const std::filesystem::path& path, int mode, bool fold, Format form
         }
         found.clear();
         Cp1250Failure failure;
-        if (const std::optional<std::string> cp1250 = Utf8ToCp1250(query, &failure)) {
+        if (mode == smInitialLetter && !query.empty()) {
+            if (const std::optional<char> letter = ListedQueryLetter(query)) {
+                search.Find(std::string_view(&*letter, 1), found);
+            } else {
+                Message(err, where() + LetterRefusal(query));
+                refused = true;
+                continue;
+            }
+        } else if (const std::optional<std::string> cp1250 = Utf8ToCp1250(query, &failure)) {
             search.Find(*cp1250, found);
         } else {
             Message(err, where() + "the query has " + QueryFailureText(failure) + ", so nothing matches");
@@ -456,8 +498,21 @@ int RunBatch(const std::filesystem::path& path, int mode, bool fold, Format form
     return refused ? 2 : matched ? 0 : 1;
 }
 
-// One line on err naming the near headwords, when there are any.
-void SuggestNearWords(const NearWords& near, std::FILE* err) {
+// One line on err naming the near headwords, when there are any. A headword with a later variant that is the
+// query itself is what the reader meant, and the exact-word mode finds it: it is named alone.
+//   "abusus" -> nothing found; "abusus" is a spelling of "abúzus, abusus", which -m word finds
+void SuggestNearWords(const NearWords& near, std::string_view query, std::FILE* err) {
+    if (!near.Spellings().empty()) {
+        std::string text = "nothing found; \"" + std::string(query) + "\" is a spelling of ";
+        const std::vector<Suggestion>& spellings = near.Spellings();
+        for (std::size_t i = 0; i < spellings.size(); ++i) {
+            text += i == 0 ? "\"" : i + 1 < spellings.size() ? ", \"" : " and \"";
+            AppendCp1250AsUtf8(text, spellings[i].word);
+            text += '"';
+        }
+        Message(err, text + ", which -m word finds");
+        return;
+    }
     if (near.Best().empty()) {
         return;
     }
@@ -513,8 +568,10 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     bool numbers = false;
     bool json = false;
     bool all = false;
-    auto* numbersFlag = app.add_flag("-n,--numbers", numbers, "Print only the line numbers (0-based)");
-    auto* jsonFlag = app.add_flag("-j,--json", json, "Print a JSON array of {line, word, meaning}");
+    auto* numbersFlag =
+        app.add_flag("-n,--numbers", numbers, "Print only the line numbers, counting from 1 as grep and editors do");
+    auto* jsonFlag =
+        app.add_flag("-j,--json", json, "Print a JSON array of {line, word, meaning}, lines counted from 1");
     numbersFlag->excludes(jsonFlag);
     bool count = false;
     auto* countFlag = app.add_flag("-c,--count", count, "Print only the number of matching entries");
@@ -545,6 +602,18 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         if (!all && !batch && !query) {
             throw CLI::RequiredError("QUERY");
         }
+        if (query && query->empty()) {
+            // An empty text is in every word and every meaning; finding nothing for it would only puzzle.
+            throw CLI::ValidationError("the query is empty: give the text to look for");
+        }
+        if (query && mode == smInitialLetter) {
+            // The letter bar's letter, so that "č" lists what the window lists under C.
+            const std::optional<char> letter = ListedQueryLetter(*query);
+            if (!letter) {
+                throw CLI::ValidationError(LetterRefusal(*query));
+            }
+            *query = std::string(1, *letter);
+        }
         if (dictPath && dictPath->empty()) {
             throw CLI::ValidationError("--dict", "the dictionary's name is empty");
         }
@@ -567,8 +636,9 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         // On Windows std::filesystem::path from std::string would read the ANSI code page.
         const std::filesystem::path path =
             !dictPath ? DataFilePath() : std::filesystem::path(std::u8string(dictPath->begin(), dictPath->end()));
+        const std::string name = dictPath == "-" ? "standard input" : dictPath ? *dictPath : PathToUtf8(path);
         if (batch) {
-            return RunBatch(path, mode, fold, format, missing, in, out, err);
+            return RunBatch(path, name, mode, fold, format, missing, in, out, err);
         }
         // A one-shot lookup reads the file through one reused buffer and never holds all of it.
         LineStream stream = dictPath == "-" ? LineStream::StandardInput() : LineStream(path);
@@ -576,25 +646,29 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         Output output(out);
         EntryWriter writer(format, output);
         LineBlock block;
+        Utf8Watch utf8;
         if (all) {
             while (stream.Next(block)) {
+                utf8.Add(block.text);
                 for (std::size_t i = 0; i < block.Count(); ++i) {
                     writer.Add(block.firstLine + i, block[i]);
                 }
             }
+            WarnIfUtf8(utf8, name, err);
         } else {
             Cp1250Failure failure;
             const std::optional<std::string> cp1250 = Utf8ToCp1250(*query, &failure);
             if (cp1250) {
                 const bool suggest =
                     !noSuggest && (mode == smWordStarts || mode == smWordContains || mode == kWordMode);
-                NearWords near(*cp1250);
+                NearWords near(*cp1250, fold);
                 FoldedSearch folded(*cp1250, mode);
                 std::size_t matched = 0;
                 if (mode == kWordMode) {
                     VariantSearch words(*cp1250, fold);
                     FoundList found;
                     while (stream.Next(block)) {
+                        utf8.Add(block.text);
                         found.clear();
                         words.Search(block, found);
                         for (const std::size_t n : found) {
@@ -610,6 +684,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                 std::string_view text;
                 std::size_t firstLine = 0;
                 while (mode != kWordMode && stream.NextText(text, firstLine)) {
+                    utf8.Add(text);
                     matches.clear();
                     if (fold) {
                         folded.SearchText(text, firstLine, matches);
@@ -626,8 +701,9 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                         near.OfferText(text, firstLine);
                     }
                 }
+                WarnIfUtf8(utf8, name, err);
                 if (suggest && matched == 0) {
-                    SuggestNearWords(near, err);
+                    SuggestNearWords(near, *query, err);
                 }
             } else {
                 // No line of a Windows-1250 file can hold that character, so nothing matches; still a valid

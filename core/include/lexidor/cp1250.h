@@ -50,4 +50,27 @@ struct Utf8Scan {
 };
 Utf8Scan ScanUtf8(std::string_view text) noexcept;
 
+// ScanUtf8 over a text read in stretches that each end between two characters (after a line break, as a
+// LineStream gives them): whether the whole text reads as UTF-8 with a character of more than one byte, as a file
+// an editor saved in UTF-8 does. Once a byte breaks UTF-8 the rest goes unread, so a Windows-1250 dictionary
+// costs a scan up to its first accented letter.
+//   "caj\n", "čaj\n" (UTF-8) -> the second stretch's Add gives 0; LooksUtf8, FirstCharacter "č"
+//   "caj\n", "\xE8" "aj\n" (Windows-1250) -> not Possible, not LooksUtf8
+class Utf8Watch {
+public:
+    static constexpr std::size_t npos = Utf8Scan::npos;
+    // The offset in stretch of the text's first character of more than one byte when it lies there, else npos.
+    std::size_t Add(std::string_view stretch) noexcept;
+    // Valid UTF-8 so far.
+    bool Possible() const noexcept { return possible_; }
+    bool LooksUtf8() const noexcept { return possible_ && size_ > 0; }
+    // The text's first character of more than one byte, as its UTF-8 bytes; empty while there is none.
+    std::string_view FirstCharacter() const noexcept { return {first_, size_}; }
+
+private:
+    bool possible_ = true;
+    char first_[4] = {};
+    std::size_t size_ = 0;
+};
+
 } // namespace lexidor

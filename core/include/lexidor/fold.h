@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,12 @@
 #include "lexidor/search.h"
 
 namespace lexidor {
+
+// The letter of the window's letter bar that a one-character query names: A..Z and a..z as the capital letter,
+// and each of the 30 Czech accented letters as the letter it is listed under (BaseLetter). Any other character,
+// no character or more than one names none.
+//   "c" -> 'C', "č" -> 'C', "Ů" -> 'U';  "ä", "1", "", "ch" -> nullopt
+std::optional<char> ListedLetter(std::string_view query) noexcept;
 
 // The forgiving fold of one byte: every Latin letter of Windows-1250, with or without a diacritic, becomes its
 // capital ASCII base letter; every other byte stays as it is, so line breaks, NUL and the separator "¤" keep

@@ -42,7 +42,7 @@ public:
 
     // The next block of one or more whole lines; false once the text has ended. The block's text is valid until
     // the next call. Throws LoadError when a read fails or a line is longer than maxLine bytes (or than the
-    // memory holds): `... Line 7 is longer than 1073741824 bytes`, with the line numbered from 0.
+    // memory holds): `... Line 8 is longer than 1073741824 bytes`, with the lines counted from 1 as editors count them.
     bool Next(LineBlock& block);
 
     // The next stretch of whole lines not cut into lines, for SearchText: it begins a line, ends after a

@@ -30,12 +30,16 @@ struct Suggestion {
 //   "abstrakse" over {abstrakce, abstrakt, abstraktní} -> abstrakce (1), abstrakt (2)
 //   "abusis" over {"abulie", "abúzus, abusus", "aušus"} -> abusus (1), abulie (2), aušus (2)
 //   "filozofje" over {"filozofie, filosofie"} -> filozofie (1)
+// A headword with a variant that is the query itself (SameWord, by the lookup's letter rules) is never named
+// by a variant, which would only repeat the query: it is one of the query's Spellings instead.
+//   "abusus" over {"abúzus, abusus", "aušus"} -> Best aušus (2), Spellings "abúzus, abusus"
 class NearWords {
 public:
     static constexpr std::size_t kMaxSuggestions = 5;
 
-    // query in Windows-1250, as typed.
-    explicit NearWords(std::string_view query);
+    // query in Windows-1250, as typed; folded: the lookup forgives case and accents (--fold), so a variant that
+    // differs from the query only in them is the query too.
+    explicit NearWords(std::string_view query, bool folded = false);
     ~NearWords();
     NearWords(const NearWords&) = delete;
     NearWords& operator=(const NearWords&) = delete;
@@ -50,6 +54,8 @@ public:
     void OfferText(std::string_view text, std::size_t firstLine);
 
     const std::vector<Suggestion>& Best() const noexcept { return best_; }
+    // The whole headwords with a variant that is the query, in line order, kMaxSuggestions at most, each once.
+    const std::vector<Suggestion>& Spellings() const noexcept { return spellings_; }
 
 private:
     struct Pieces;
@@ -62,11 +68,13 @@ private:
     std::size_t Distance(std::string_view word) const;
 
     std::string query_;
+    bool folded_;
     std::size_t limit_;
     // Bit k of match_[c] is set when byte c folds to the same byte as query_[k]; used for queries of up to 64
     // bytes, longer ones take the plain dynamic programme.
     unsigned long long match_[256] = {};
     std::vector<Suggestion> best_;
+    std::vector<Suggestion> spellings_;
     // Limit() + 1 pieces of the folded query, when it is long enough to cut into pieces of two bytes or more.
     std::unique_ptr<Pieces> pieces_;
 };

@@ -45,6 +45,11 @@ template <typename Visit> void ForEachVariant(std::string_view headword, Visit&&
 }
 std::vector<std::string_view> HeadwordVariants(std::string_view headword);
 
+// Whether two words are the same by the word search's letter rules: a..z and A..Z alike, every other byte exact;
+// with folded, by the forgiving fold of every letter (FoldByte).
+//   ("abusus", "ABUSUS", false) -> true;  ("abúzus", "abuzus", false) -> false;  (…, true) -> true
+bool SameWord(std::string_view a, std::string_view b, bool folded) noexcept;
+
 // Whether a variant of headword equals query by the word search's letter rules: a..z and A..Z alike, every other
 // byte exact. With folded, by the forgiving fold of every letter (FoldByte).
 //   ("abúzus, abusus", "ABUSUS", false) -> true;  ("abúzus", "abuzus", false) -> false;  (…, true) -> true
