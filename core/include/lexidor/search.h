@@ -17,6 +17,9 @@ enum SearchMode : int {
     smWordContains = 1,    // the query occurs in the upper-cased word
     smMeaningContains = 2, // the query occurs in the upper-cased meaning
     smInitialLetter = 3,   // the line's base letter equals the query (one character)
+    // A spelling variant of the word equals the query ("abusus" finds "abúzus, abusus"). The tools answer it with
+    // VariantSearch and VariantIndex (variants.h); the scans below are the window's four and match nothing in it.
+    smWordVariant = 4,
 };
 
 // The letter a line is listed under: its first byte with the 30 Czech accented letters folded to their base

@@ -1,0 +1,186 @@
+#include "batch.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "lexidor/dictionary.h"
+#include "lexidor/fold.h"
+#include "lexidor/search.h"
+#include "lexidor/text.h"
+#include "lexidor/variants.h"
+#include "messages.h"
+
+namespace lexidor::find {
+
+namespace {
+
+// The lookups of a batch, on the dictionary held in memory: the exact-word mode through an index of the
+// variants, the forgiving ones on one folded copy of the text, the rest straight on the text.
+class BatchSearch {
+public:
+    BatchSearch(const Dictionary& dictionary, int mode, bool fold) : lines_(dictionary.Lines()), mode_(mode) {
+        if (mode == smWordVariant) {
+            index_.emplace(lines_, fold);
+        } else if (fold && mode != smInitialLetter) {
+            folded_ = FoldText(lines_.text);
+            foldedLines_ = LineBlock{folded_, lines_.spans, 0};
+            fold_ = true;
+        }
+    }
+
+    // Replaces found with the query's matches (query in Windows-1250).
+    void Find(std::string_view query, FoundList& found) const {
+        found.clear();
+        if (index_) {
+            index_->Find(query, found);
+        } else if (fold_) {
+            FoldedSearch(query, mode_).SearchFoldedBlock(foldedLines_, found);
+        } else {
+            SearchLines(lines_, query, mode_, found);
+        }
+    }
+
+private:
+    LineBlock lines_;
+    int mode_;
+    std::optional<VariantIndex> index_;
+    bool fold_ = false;
+    std::string folded_;
+    LineBlock foldedLines_;
+};
+
+// Writes each query's answer in the chosen form (see kExamples).
+class BatchWriter {
+public:
+    BatchWriter(Format format, bool missing, Output& output) : format_(format), missing_(missing), output_(output) {}
+
+    // Whether the query can be written in this form: a tab would split the line of a form that begins QUERY<TAB>.
+    bool CanWrite(std::string_view query) const {
+        return missing_ || format_ == Format::Json || query.find('\t') == std::string_view::npos;
+    }
+
+    // query as read (UTF-8, possibly broken); found the matching lines of lines.
+    void Add(std::string_view query, const FoundList& found, const LineBlock& lines) {
+        std::string& out = output_.Buffer();
+        if (missing_) {
+            if (found.empty()) {
+                out.append(query);
+                out += '\n';
+            }
+        } else if (format_ == Format::Json) {
+            out += "{\"query\":";
+            AppendJsonString(out, ValidUtf8(query));
+            out += ",\"entries\":[";
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                const std::string_view line = lines[found[i] - lines.firstLine];
+                out += i == 0 ? "{\"line\":" : ",{\"line\":";
+                AppendLineNumber(out, found[i]);
+                out += ",\"word\":";
+                AppendJsonField(out, EntryWord(line), scratch_);
+                out += ",\"meaning\":";
+                AppendJsonField(out, EntryMeaning(line), scratch_);
+                out += '}';
+            }
+            out += "]}\n";
+        } else if (format_ == Format::Count) {
+            out.append(query);
+            out += '\t';
+            AppendNumber(out, found.size());
+            out += '\n';
+        } else {
+            for (const std::size_t n : found) {
+                out.append(query);
+                out += '\t';
+                if (format_ == Format::Numbers) {
+                    AppendLineNumber(out, n);
+                } else {
+                    const std::string_view line = lines[n - lines.firstLine];
+                    AppendCp1250AsUtf8(out, EntryWord(line));
+                    out += '\t';
+                    AppendCp1250AsUtf8(out, EntryMeaning(line));
+                }
+                out += '\n';
+                output_.MaybeFlush();
+            }
+        }
+        output_.MaybeFlush();
+    }
+
+private:
+    // JSON holds Unicode only: a broken byte of the query is written as U+FFFD.
+    const std::string& ValidUtf8(std::string_view text) {
+        scratch_.clear();
+        for (std::size_t pos = 0; pos < text.size();) {
+            AppendUtf8(scratch_, DecodeUtf8(text, pos));
+        }
+        return scratch_;
+    }
+
+    Format format_;
+    bool missing_;
+    Output& output_;
+    std::string scratch_;
+};
+
+std::string ReadAll(std::FILE* in) {
+    std::string bytes;
+    char piece[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) {
+        bytes.append(piece, got);
+    }
+    if (std::ferror(in)) {
+        throw std::runtime_error("cannot read the queries from standard input");
+    }
+    return bytes;
+}
+
+} // namespace
+
+int RunBatch(const std::filesystem::path& path, const std::string& name, int mode, bool fold, Format format,
+             bool missing, std::FILE* in, std::FILE* out, std::FILE* err) {
+    const Dictionary dictionary = LoadDictionary(path);
+    Utf8Watch utf8;
+    utf8.Add(dictionary.Text());
+    WarnIfUtf8(utf8, name, err);
+    const std::string input = ReadAll(in);
+    const BatchSearch search(dictionary, mode, fold);
+    Output output(out);
+    BatchWriter writer(format, missing, output);
+    bool matched = false;
+    bool refused = false;
+    FoundList found;
+    const std::vector<std::string_view> queries = SplitLines(input);
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        const std::string_view query = queries[i];
+        const auto where = [&] { return "<stdin>:" + std::to_string(i + 1) + ": "; };
+        if (!writer.CanWrite(query)) {
+            Message(err, where() + "the query holds a tab, which would split its output line (-j can write it)");
+            refused = true;
+            continue;
+        }
+        found.clear();
+        Cp1250Failure failure;
+        if (mode == smInitialLetter && !query.empty()) {
+            if (const std::optional<char> letter = ListedQueryLetter(query)) {
+                search.Find(std::string_view(&*letter, 1), found);
+            } else {
+                Message(err, where() + LetterRefusal(query));
+                refused = true;
+                continue;
+            }
+        } else if (const std::optional<std::string> cp1250 = Utf8ToCp1250(query, &failure)) {
+            search.Find(*cp1250, found);
+        } else {
+            Message(err, where() + "the query has " + QueryFailureText(failure) + ", so nothing matches");
+        }
+        matched = matched || !found.empty();
+        writer.Add(query, found, dictionary.Lines());
+    }
+    output.Finish(); // a failed write throws OutputFailed, reported by RunFind
+    return refused ? 2 : matched ? 0 : 1;
+}
+
+} // namespace lexidor::find
