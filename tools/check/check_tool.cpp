@@ -1,7 +1,6 @@
 #include "check_tool.h"
 
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <map>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "checker.h"
+#include "json.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/version.h"
@@ -70,23 +70,35 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
 
     const std::filesystem::path path = fileArg ? PathFromUtf8(*fileArg) : DataFilePath();
     const std::string name = fileArg ? *fileArg : PathToUtf8(path);
-    // Text goes out a block at a time as the problems come: a file of a million slips makes a long report.
+    // The report goes out a block at a time as the problems come: a file of a million slips makes a long report,
+    // in text as in JSON. The JSON object therefore names the file first and gives the counts after the problems.
     std::string text;
-    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    std::string scratch;
+    std::size_t written = 0;
+    if (json) {
+        text += "{\n  \"file\": ";
+        tools::AppendJsonText(text, name, scratch);
+        text += ",\n  \"problems\": [";
+    }
     CheckSummary summary;
     try {
         summary = CheckFile(path, [&](const Problem& problem) {
             if (json) {
-                problems.push_back(
-                    {{"line", problem.line}, {"kind", ProblemName(problem.kind)}, {"message", problem.message}});
-                return;
+                text += written++ == 0 ? "\n    {\n      \"line\": " : ",\n    {\n      \"line\": ";
+                text += std::to_string(problem.line);
+                text += ",\n      \"kind\": \"";
+                text += ProblemName(problem.kind);
+                text += "\",\n      \"message\": ";
+                tools::AppendJsonText(text, problem.message, scratch);
+                text += "\n    }";
+            } else {
+                text += name;
+                text += ':';
+                text += std::to_string(problem.line);
+                text += ": ";
+                text += problem.message;
+                text += '\n';
             }
-            text += name;
-            text += ':';
-            text += std::to_string(problem.line);
-            text += ": ";
-            text += problem.message;
-            text += '\n';
             if (text.size() >= (std::size_t{1} << 20)) {
                 std::fwrite(text.data(), 1, text.size(), out);
                 text.clear();
@@ -99,13 +111,13 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     }
 
     if (json) {
-        const nlohmann::ordered_json report = {{"file", name},
-                                               {"lines", summary.lines},
-                                               {"utf8", summary.utf8},
-                                               {"problems", std::move(problems)},
-                                               {"summary", SummaryOf(summary)}};
-        std::fputs(report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str(), out);
-        std::fputc('\n', out);
+        text += written == 0 ? "],\n  \"lines\": " : "\n  ],\n  \"lines\": ";
+        text += std::to_string(summary.lines);
+        text += summary.utf8 ? ",\n  \"utf8\": true" : ",\n  \"utf8\": false";
+        text += ",\n  \"summary\": ";
+        tools::AppendJsonText(text, SummaryOf(summary), scratch);
+        text += "\n}\n";
+        std::fwrite(text.data(), 1, text.size(), out);
     } else {
         text += name + ": " + SummaryOf(summary) + "\n";
         std::fwrite(text.data(), 1, text.size(), out);

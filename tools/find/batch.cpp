@@ -71,16 +71,16 @@ public:
             }
         } else if (format_ == Format::Json) {
             out += "{\"query\":";
-            AppendJsonString(out, ValidUtf8(query));
+            tools::AppendJsonText(out, query, scratch_);
             out += ",\"entries\":[";
             for (std::size_t i = 0; i < found.size(); ++i) {
                 const std::string_view line = lines[found[i] - lines.firstLine];
                 out += i == 0 ? "{\"line\":" : ",{\"line\":";
                 AppendLineNumber(out, found[i]);
                 out += ",\"word\":";
-                AppendJsonField(out, EntryWord(line), scratch_);
+                tools::AppendJsonField(out, EntryWord(line), scratch_);
                 out += ",\"meaning\":";
-                AppendJsonField(out, EntryMeaning(line), scratch_);
+                tools::AppendJsonField(out, EntryMeaning(line), scratch_);
                 out += '}';
             }
             out += "]}\n";
@@ -109,15 +109,6 @@ public:
     }
 
 private:
-    // JSON holds Unicode only: a broken byte of the query is written as U+FFFD.
-    const std::string& ValidUtf8(std::string_view text) {
-        scratch_.clear();
-        for (std::size_t pos = 0; pos < text.size();) {
-            AppendUtf8(scratch_, DecodeUtf8(text, pos));
-        }
-        return scratch_;
-    }
-
     Format format_;
     bool missing_;
     Output& output_;

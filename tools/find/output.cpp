@@ -1,86 +1,8 @@
 #include "output.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <array>
 #include <charconv>
-#include <cstring>
 
 namespace lexidor::find {
-
-namespace {
-
-// How JSON writes each byte of a UTF-8 string: quote, backslash and the controls below 0x20 escaped, the short
-// forms where JSON has one and \u00xx (small hex digits) for the rest; every other byte as it is.
-struct JsonEscapes {
-    std::array<std::array<char, 6>, 32> control{};
-    std::array<unsigned char, 32> length{};
-};
-constexpr JsonEscapes MakeJsonEscapes() {
-    JsonEscapes table{};
-    constexpr char kHex[] = "0123456789abcdef";
-    for (unsigned c = 0; c < 32; ++c) {
-        char shortForm = 0;
-        switch (c) {
-        case '\b':
-            shortForm = 'b';
-            break;
-        case '\t':
-            shortForm = 't';
-            break;
-        case '\n':
-            shortForm = 'n';
-            break;
-        case '\f':
-            shortForm = 'f';
-            break;
-        case '\r':
-            shortForm = 'r';
-            break;
-        default:
-            break;
-        }
-        if (shortForm != 0) {
-            table.control[c] = {'\\', shortForm};
-            table.length[c] = 2;
-        } else {
-            table.control[c] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            table.length[c] = 6;
-        }
-    }
-    return table;
-}
-constexpr JsonEscapes kJsonEscapes = MakeJsonEscapes();
-
-// Whether Windows-1250 text holds a byte that JSON escapes (all of them ASCII, so the same bytes in UTF-8). Most
-// fields hold none and are converted straight into the output.
-bool NeedsJsonEscape(std::string_view cp1250) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i controlsEnd = _mm_set1_epi8(0x1F);
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (; i + 16 <= cp1250.size(); i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp1250.data() + i));
-        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, controlsEnd), controlsEnd); // byte <= 0x1F
-        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
-        if (_mm_movemask_epi8(_mm_or_si128(control, special)) != 0) {
-            return true;
-        }
-    }
-#endif
-    for (; i < cp1250.size(); ++i) {
-        const auto c = static_cast<unsigned char>(cp1250[i]);
-        if (c < 0x20 || c == '"' || c == '\\') {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 void AppendNumber(std::string& out, std::size_t value) {
     char digits[24];
@@ -91,41 +13,6 @@ void AppendNumber(std::string& out, std::size_t value) {
 // A line as people number it, from 1 as grep, compilers and editors do: the dictionary's first line (index 0) is 1.
 void AppendLineNumber(std::string& out, std::size_t index) {
     AppendNumber(out, index + 1);
-}
-
-// "a\"b" -> "\"a\\\"b\"" (with the quotes around it). utf8 is valid UTF-8, as the code-page conversion gives.
-void AppendJsonString(std::string& out, std::string_view utf8) {
-    out += '"';
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            continue;
-        }
-        out.append(utf8.data() + from, i - from);
-        if (c < 0x20) {
-            out.append(kJsonEscapes.control[c].data(), kJsonEscapes.length[c]);
-        } else {
-            out += '\\';
-            out += static_cast<char>(c);
-        }
-        from = i + 1;
-    }
-    out.append(utf8.data() + from, utf8.size() - from);
-    out += '"';
-}
-
-// A Windows-1250 field as a JSON string; scratch keeps its storage from one field to the next.
-void AppendJsonField(std::string& out, std::string_view cp1250, std::string& scratch) {
-    if (!NeedsJsonEscape(cp1250)) {
-        out += '"';
-        AppendCp1250AsUtf8(out, cp1250);
-        out += '"';
-        return;
-    }
-    scratch.clear();
-    AppendCp1250AsUtf8(scratch, cp1250);
-    AppendJsonString(out, scratch);
 }
 
 } // namespace lexidor::find

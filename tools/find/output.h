@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "json.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 
@@ -55,10 +56,6 @@ private:
 void AppendNumber(std::string& out, std::size_t value);
 // A line as people number it, from 1 as grep, compilers and editors do: the dictionary's first line (index 0) is 1.
 void AppendLineNumber(std::string& out, std::size_t index);
-// "a\"b" -> "\"a\\\"b\"" (with the quotes around it). utf8 is valid UTF-8, as the code-page conversion gives.
-void AppendJsonString(std::string& out, std::string_view utf8);
-// A Windows-1250 field as a JSON string; scratch keeps its storage from one field to the next.
-void AppendJsonField(std::string& out, std::string_view cp1250, std::string& scratch);
 
 // Writes entries in the chosen format as they come, each with its line number.
 class EntryWriter {
@@ -88,9 +85,9 @@ public:
             out += written_ == 0 ? "\n{\"line\":" : ",\n{\"line\":";
             AppendLineNumber(out, n);
             out += ",\"word\":";
-            AppendJsonField(out, EntryWord(line), utf8_);
+            tools::AppendJsonField(out, EntryWord(line), utf8_);
             out += ",\"meaning\":";
-            AppendJsonField(out, EntryMeaning(line), utf8_);
+            tools::AppendJsonField(out, EntryMeaning(line), utf8_);
             out += '}';
             break;
         case Format::Count:
