@@ -48,6 +48,8 @@ if(UNIX AND NOT APPLE)
     endif()
     install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-find
                   ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-import
+                  ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-check
+                  ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-export
             DESTINATION ${LEXIDOR_COMPLETIONS_DIR} COMPONENT bash-completion)
 endif()
 

@@ -71,7 +71,7 @@ expected() { # <prefix relative to the root, "" or "usr/">
         echo "${p}share/doc/lexidor/changelog.gz"
         echo "${p}share/doc/lexidor/copyright"
         for prog in lexidor lexidor-find lexidor-import lexidor-check lexidor-export; do echo "${p}share/man/man1/$prog.1.gz"; done
-        for prog in lexidor-find lexidor-import; do echo "${p}share/bash-completion/completions/$prog"; done
+        for prog in lexidor-find lexidor-import lexidor-check lexidor-export; do echo "${p}share/bash-completion/completions/$prog"; done
         for n in 16 22 24 32 48 64 128 256; do echo "${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png"; done
     } | sort
 }
@@ -107,7 +107,7 @@ check_tree() {
     for prog in lexidor-find lexidor-import lexidor-check lexidor-export; do
         check "$prog --version names the licence" sh -c "'$root/${p}bin/$prog' --version | grep -q 'GPL-3.0-or-later'"
     done
-    for prog in lexidor-find lexidor-import; do
+    for prog in lexidor-find lexidor-import lexidor-check lexidor-export; do
         check "bash-completion finds and loads the completion of $prog" env XDG_DATA_DIRS="$root/${p}share" \
             bash --norc --noprofile -c "source /usr/share/bash-completion/bash_completion && __load_completion $prog &&
                 complete -p $prog >/dev/null"
