@@ -15,6 +15,9 @@
 # with its notice (P/share/doc/lexidor/lexidor.dat.copyright; licenses/ on Windows). A build without that data
 # packages the 333-entry sample and says so loudly; LEXIDOR_REQUIRE_IMPORTED_DICTIONARY makes that an error.
 include(GNUInstallDirs)
+# Folders the install makes are 755 whatever the umask, so that two builds give the same archives.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                                WORLD_READ WORLD_EXECUTE)
 
 option(LEXIDOR_REQUIRE_IMPORTED_DICTIONARY
        "Fail to configure when the build would package the bundled sample instead of the imported dictionary" OFF)
@@ -181,6 +184,20 @@ endif()
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
+    # The same bytes at every build of a commit: members sorted, each stamped with the commit's date.
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        set(CPACK_LEXIDOR_EPOCH $ENV{SOURCE_DATE_EPOCH})
+    else()
+        find_program(LEXIDOR_DPKG_PARSECHANGELOG dpkg-parsechangelog)
+        if(LEXIDOR_DPKG_PARSECHANGELOG)
+            execute_process(COMMAND ${LEXIDOR_DPKG_PARSECHANGELOG} -l ${PROJECT_SOURCE_DIR}/debian/changelog
+                                    -S Timestamp
+                            OUTPUT_VARIABLE CPACK_LEXIDOR_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+        endif()
+    endif()
+    if(CPACK_LEXIDOR_EPOCH)
+        set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/NormalizeArchive.cmake)
+    endif()
 else()
     set(CPACK_GENERATOR TGZ)
 endif()

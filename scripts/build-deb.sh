@@ -7,7 +7,8 @@
 #
 #   scripts/build-deb.sh WORK_DIR [dpkg-buildpackage options]
 #
-# DEB_BUILD_OPTIONS is passed on (CI: "nocheck parallel=2"); without it the build runs with parallel=<cores>.
+# DEB_BUILD_OPTIONS is passed on (CI: "nocheck parallel=2"); without it the build runs with parallel=<cores>, or
+# CMAKE_BUILD_PARALLEL_LEVEL when that is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || {
@@ -26,7 +27,7 @@ git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' 
     [ -e "$file" ] && printf '%s\0' "$file"
 done | tar --null -T - -cf - | tar -xf - -C "$tree"
 
-export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=$(nproc)}
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
 log=$work/lexidor_${version}_$arch.build
 echo "dpkg-buildpackage in $tree (DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS), log in $log"
 (cd "$tree" && dpkg-buildpackage -us -uc "$@") >"$log" 2>&1 || {

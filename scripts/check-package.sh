@@ -9,7 +9,8 @@
 #
 #   scripts/check-package.sh [WORK_DIR]        (default build/package; needs the set-up's Debian packages)
 #
-# DEB_BUILD_OPTIONS is passed on; by default the build runs with "nocheck parallel=<cores>".
+# DEB_BUILD_OPTIONS is passed on; by default the build runs with "nocheck parallel=<cores>" (or
+# CMAKE_BUILD_PARALLEL_LEVEL when that is set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$(pwd)
@@ -43,7 +44,7 @@ section() { printf '\n==== %s ====\n' "$*"; }
 section "Debian packages built by dpkg-buildpackage in $build"
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-nocheck parallel=$(nproc)} scripts/build-deb.sh "$build"
+DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-nocheck parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}} scripts/build-deb.sh "$build"
 deb=$build/lexidor_${version}_$arch.deb
 obj=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
 obj=$build/lexidor-$version/obj-$obj

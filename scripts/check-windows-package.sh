@@ -79,6 +79,12 @@ grep -q 'lexidor.dat-copyright.txt' "$top/licenses/LICENSES.txt" || fail "LICENS
 grep -q 'GNU GENERAL PUBLIC LICENSE' "$top/licenses/lexidor-GPL-3.0-or-later.txt" || fail "our licence is not the GPL"
 grep -q 'Version 3' "$top/licenses/lexidor-GPL-3.0-or-later.txt" || fail "our licence is not version 3 of the GPL"
 echo "$listing"
+members=$(zipinfo -1 "$zip")
+[ "$members" = "$(LC_ALL=C sort <<<"$members")" ] || fail "the ZIP's members are not sorted by name"
+stamp=$(date -u -d "@$(dpkg-parsechangelog -S Timestamp)" '+%y-%b-%d %H:%M')
+other=$(TZ=UTC zipinfo "$zip" | grep -E '^[-d]' | grep -v " $stamp " || true)
+[ -z "$other" ] || fail "ZIP members not stamped with debian/changelog's date ($stamp UTC):
+$other"
 
 section "Imports: only DLLs of Windows itself"
 # The DLLs every 64-bit Windows 10 has, the oldest Windows Qt 6 runs on; the api-ms-win-* names are the API sets
