@@ -1,8 +1,10 @@
 # Puts the dictionary beside the programs in the build tree (${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/lexidor.dat).
 #
 # When Debian's stardict-czech is installed (the set-up installs it), the build imports its 18,259-entry
-# dictionary of foreign words with the freshly built lexidor-import, so that the built window opens on real data.
-# Otherwise, when cross-compiling (the import tool cannot run here) or when asked to, it copies the bundled sample.
+# dictionary of foreign words with the freshly built lexidor-import, so that the built window opens on real data; a
+# cross build for Windows runs its own lexidor-import.exe under the emulator (Wine) for it. Otherwise (no
+# stardict-czech, a cross build without an emulator, or when asked to) it copies the bundled sample, and the
+# packages then carry the sample: Packaging.cmake says so loudly.
 #
 # The variables are cache entries so that every directory (tools, tests, packaging) sees the same values; they are
 # worked out again at each configure.
@@ -15,11 +17,13 @@ set(LEXIDOR_SAMPLE_DICTIONARY ${PROJECT_SOURCE_DIR}/assets/lexidor.dat CACHE INT
 set(LEXIDOR_BUILT_DICTIONARY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/lexidor.dat CACHE INTERNAL
     "the lexidor.dat beside the built programs")
 
-if(NOT LEXIDOR_USE_SAMPLE_DICTIONARY AND NOT CMAKE_CROSSCOMPILING AND EXISTS "${LEXIDOR_STARDICT_IFO}")
+if(NOT LEXIDOR_USE_SAMPLE_DICTIONARY AND (NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+   AND EXISTS "${LEXIDOR_STARDICT_IFO}")
     set(LEXIDOR_DICTIONARY_FROM_STARDICT ON CACHE INTERNAL "the build's lexidor.dat is imported from StarDict")
     # Rebuild when any of the dictionary's files changes, whichever of .idx/.idx.gz and .dict/.dict.dz it has.
     string(REGEX REPLACE "\\.ifo$" "" _lexidor_stardict_base "${LEXIDOR_STARDICT_IFO}")
     file(GLOB _lexidor_stardict_files "${_lexidor_stardict_base}.idx*" "${_lexidor_stardict_base}.dict*")
+    # The target's name as the command: a cross build runs it through CMAKE_CROSSCOMPILING_EMULATOR.
     add_custom_command(
         OUTPUT ${LEXIDOR_BUILT_DICTIONARY}
         COMMAND lexidor-import --force ${LEXIDOR_STARDICT_IFO} ${LEXIDOR_BUILT_DICTIONARY}

@@ -11,12 +11,16 @@
 # On Windows everything goes flat into P: the programs with lexidor.dat, README.md, and licenses/ with our licence,
 # Qt's (linked statically into lexidor.exe) and a note on what each covers and how to relink with another Qt.
 #
-# The dictionary installed is the bundled sample; a packager who wants the imported stardict-czech dictionary
-# (GPL-2+) sets LEXIDOR_INSTALL_STARDICT_DICTIONARY, which also installs its copyright notice.
+# The dictionary installed is the build's lexidor.dat: the stardict-czech dictionary the build imports (GPL-2+),
+# with its notice (P/share/doc/lexidor/lexidor.dat.copyright; licenses/ on Windows). A build without that data
+# packages the 333-entry sample and says so loudly; LEXIDOR_REQUIRE_IMPORTED_DICTIONARY makes that an error.
 include(GNUInstallDirs)
+# Folders the install makes are 755 whatever the umask, so that two builds give the same archives.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                                WORLD_READ WORLD_EXECUTE)
 
-option(LEXIDOR_INSTALL_STARDICT_DICTIONARY
-       "Install the dictionary imported from stardict-czech (GPL-2+) instead of the bundled sample" OFF)
+option(LEXIDOR_REQUIRE_IMPORTED_DICTIONARY
+       "Fail to configure when the build would package the bundled sample instead of the imported dictionary" OFF)
 set(LEXIDOR_RELEASE_DATE "2026-12-14" CACHE STRING "Date of this version in the AppStream metainfo (YYYY-MM-DD)")
 set(LEXIDOR_APP_ID "org.example.lexidor")
 
@@ -48,19 +52,30 @@ if(UNIX AND NOT APPLE)
     endif()
     install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-find
                   ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-import
+                  ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-check
+                  ${PROJECT_SOURCE_DIR}/dist/linux/bash-completion/lexidor-export
             DESTINATION ${LEXIDOR_COMPLETIONS_DIR} COMPONENT bash-completion)
 endif()
 
-if(LEXIDOR_INSTALL_STARDICT_DICTIONARY)
-    if(NOT LEXIDOR_DICTIONARY_FROM_STARDICT)
-        message(FATAL_ERROR "LEXIDOR_INSTALL_STARDICT_DICTIONARY needs the build to import ${LEXIDOR_STARDICT_IFO} "
-                            "(install stardict-czech; do not set LEXIDOR_USE_SAMPLE_DICTIONARY; no cross build)")
+install(FILES ${LEXIDOR_BUILT_DICTIONARY} DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
+set(_lexidor_dictionary_notice ${PROJECT_SOURCE_DIR}/dist/dictionary/lexidor.dat.copyright)
+if(LEXIDOR_DICTIONARY_FROM_STARDICT)
+    if(WIN32)
+        install(FILES ${_lexidor_dictionary_notice} DESTINATION licenses RENAME lexidor.dat-copyright.txt)
+        install(FILES /usr/share/common-licenses/GPL-2 DESTINATION licenses RENAME GPL-2.0.txt)
+    else()
+        install(FILES ${_lexidor_dictionary_notice} DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
     endif()
-    install(FILES ${LEXIDOR_BUILT_DICTIONARY} DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
-    install(FILES /usr/share/doc/stardict-czech/copyright DESTINATION ${LEXIDOR_INSTALL_DOC_DIR}
-            RENAME lexidor.dat.copyright)
 else()
-    install(FILES ${LEXIDOR_SAMPLE_DICTIONARY} DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
+    string(CONCAT _lexidor_sample_warning
+           "The packages and the install carry the 333-entry SAMPLE dictionary as lexidor.dat, not the imported "
+           "stardict-czech dictionary (install stardict-czech, do not set LEXIDOR_USE_SAMPLE_DICTIONARY; a cross "
+           "build needs Wine to import it).")
+    if(LEXIDOR_REQUIRE_IMPORTED_DICTIONARY)
+        message(FATAL_ERROR "LEXIDOR_REQUIRE_IMPORTED_DICTIONARY: ${_lexidor_sample_warning}")
+    endif()
+    message(WARNING "${_lexidor_sample_warning}")
+    install(CODE "message(WARNING \"${_lexidor_sample_warning}\")")
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
 
@@ -72,7 +87,19 @@ if(WIN32)
         set(_lexidor_licence /usr/share/common-licenses/GPL-3)
     endif()
     install(FILES ${_lexidor_licence} DESTINATION licenses RENAME lexidor-GPL-3.0-or-later.txt)
-    install(FILES ${PROJECT_SOURCE_DIR}/dist/windows/LICENSES.txt DESTINATION licenses)
+    if(LEXIDOR_DICTIONARY_FROM_STARDICT)
+        set(LEXIDOR_DICTIONARY_LICENCE_NOTE
+            "    The dictionary is \"Slovník cizích slov\" (18,259 entries) by Marcel Dopita and contributors,
+    imported from Debian's stardict-czech. It is under the GNU General Public License, version 2 or (at your
+    option) any later version: lexidor.dat-copyright.txt names its authors and source, GPL-2.0.txt is the
+    licence. A dictionary you put in its place keeps its own licence.")
+    else()
+        set(LEXIDOR_DICTIONARY_LICENCE_NOTE
+            "    The bundled dictionary is a sample of 333 entries written for Lexidor; it is part of Lexidor and under
+    the same licence (GPL-3.0-or-later). A dictionary you put in its place keeps its own licence.")
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/dist/windows/LICENSES.txt.in ${CMAKE_BINARY_DIR}/dist/LICENSES.txt @ONLY)
+    install(FILES ${CMAKE_BINARY_DIR}/dist/LICENSES.txt DESTINATION licenses)
     if(LEXIDOR_BUILD_UI)
         # scripts/build-qt-windows.sh keeps Qt's licence texts and Debian's copyright record in <Qt>/licenses.
         get_filename_component(_lexidor_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
@@ -142,26 +169,12 @@ if(LEXIDOR_BUILD_UI AND UNIX AND NOT APPLE)
     endif()
 endif()
 
-# Packages: a .tar.gz of the relocatable folder and a .deb (Linux); a .zip on Windows.
+# Packages: a .tar.gz of the relocatable folder (Linux) and a .zip (Windows). The .deb is built the Debian way, from
+# debian/ (dpkg-buildpackage), with this same install.
 set(CPACK_PACKAGE_NAME lexidor)
 set(CPACK_PACKAGE_VENDOR "Lexidor developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dictionary of foreign words for Czech readers")
-# One text with line breaks: the .deb takes its lines as the long description.
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Lexidor cizích slov looks up foreign words and shows their Czech meanings:\n"
-       "words that begin with or contain a text, meanings that contain a text, and\n"
-       "all words under one initial letter. It reads its dictionary, lexidor.dat,\n"
-       "from the folder of the program. lexidor-find looks words up from the\n"
-       "command line, lexidor-import turns a StarDict or dictd dictionary or a\n"
-       "text table into a lexidor.dat, lexidor-check reports the slips of a\n"
-       "hand-edited lexidor.dat, and lexidor-export writes it for StarDict and\n"
-       "dictd readers or as a tab-separated table.")
-if(LEXIDOR_CONTACT)
-    set(CPACK_PACKAGE_CONTACT "${LEXIDOR_CONTACT}")
-else()
-    set(CPACK_PACKAGE_CONTACT "lexidor@example.invalid")
-endif()
 set(CPACK_PACKAGE_INSTALL_DIRECTORY lexidor)
 if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME "lexidor-${PROJECT_VERSION}-win64")
@@ -171,51 +184,50 @@ endif()
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
+    # The same bytes at every build of a commit: members sorted, each stamped with the commit's date.
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        set(CPACK_LEXIDOR_EPOCH $ENV{SOURCE_DATE_EPOCH})
+    else()
+        find_program(LEXIDOR_DPKG_PARSECHANGELOG dpkg-parsechangelog)
+        if(LEXIDOR_DPKG_PARSECHANGELOG)
+            execute_process(COMMAND ${LEXIDOR_DPKG_PARSECHANGELOG} -l ${PROJECT_SOURCE_DIR}/debian/changelog
+                                    -S Timestamp
+                            OUTPUT_VARIABLE CPACK_LEXIDOR_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+        endif()
+    endif()
+    if(CPACK_LEXIDOR_EPOCH)
+        set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/NormalizeArchive.cmake)
+    endif()
 else()
-    set(CPACK_GENERATOR TGZ DEB)
+    set(CPACK_GENERATOR TGZ)
 endif()
 
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Lexidor developers <${CPACK_PACKAGE_CONTACT}>")
-set(CPACK_DEBIAN_PACKAGE_SECTION text)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(NOT LEXIDOR_INSTALL_STARDICT_DICTIONARY)
-    set(CPACK_DEBIAN_PACKAGE_SUGGESTS stardict-czech)
-endif()
-
-# The .deb installs under /usr; the archives keep the relocatable folder (programs in lib/lexidor, links in bin).
-set(_lexidor_cpack_config ${CMAKE_BINARY_DIR}/LexidorCPackOptions.cmake)
-file(WRITE ${_lexidor_cpack_config} [=[
-if(CPACK_GENERATOR STREQUAL "DEB")
-    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-else()
-    set(CPACK_PACKAGING_INSTALL_PREFIX /)
-endif()
-]=])
-set(CPACK_PROJECT_CONFIG_FILE ${_lexidor_cpack_config})
+# The archives keep the relocatable folder (programs in lib/lexidor, links in bin).
+set(CPACK_PACKAGING_INSTALL_PREFIX /)
 # Licence, changelog and manual pages, as Debian's policy asks of a package (Linux and other Unix systems):
-#   P/share/doc/lexidor/copyright      machine-readable: the project's GPL-3.0-or-later, and the dictionary data's
-#                                      licence when the imported stardict-czech data is installed
-#   P/share/doc/lexidor/changelog.gz   dist/debian/changelog
+#   P/share/doc/lexidor/copyright      debian/copyright, machine-readable: the project's GPL-3.0-or-later and the
+#                                      imported dictionary's GPL-2.0-or-later (without that paragraph when the
+#                                      build packages the sample)
+#   P/share/doc/lexidor/changelog.gz   debian/changelog
 #   P/share/man/man1/*.1.gz            lexidor(1) written by hand; lexidor-find(1), lexidor-import(1),
 #                                      lexidor-check(1) and lexidor-export(1) made by help2man from the programs'
 #                                      --help and --version at build time
 if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
     set(_lexidor_doc_build ${CMAKE_BINARY_DIR}/dist/doc)
-    set(LEXIDOR_CONTACT_ADDRESS "${CPACK_PACKAGE_CONTACT}")
-    set(LEXIDOR_DATA_COMMENT "")
-    set(LEXIDOR_DATA_STANZA "")
-    if(LEXIDOR_INSTALL_STARDICT_DICTIONARY)
-        string(CONCAT LEXIDOR_DATA_COMMENT "\n .\n The installed lexidor.dat is imported from Debian's stardict-czech "
-               "(Slovník cizích\n slov); its notice is share/doc/lexidor/lexidor.dat.copyright.")
-        string(CONCAT LEXIDOR_DATA_STANZA
-               "\nFiles: lib/lexidor/lexidor.dat\n"
-               "Copyright: the authors named in share/doc/lexidor/lexidor.dat.copyright\n"
-               "License: GPL-2.0-or-later\n"
-               " On Debian systems, the complete text of the GNU General Public License\n"
-               " version 2 can be found in \"/usr/share/common-licenses/GPL-2\".\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/copyright)
+    file(READ ${PROJECT_SOURCE_DIR}/debian/copyright _lexidor_copyright)
+    if(NOT LEXIDOR_DICTIONARY_FROM_STARDICT)
+        # The sample is the project's own: drop what the file says of the imported dictionary (the end of the
+        # header's comment, its Files paragraph and its licence's paragraph).
+        string(REGEX REPLACE " The installed lexidor\\.dat is not in[^\n]*(\n [^\n]*)*" ""
+               _lexidor_copyright "${_lexidor_copyright}")
+        string(REGEX REPLACE "\n\nFiles: dist/dictionary/[^\n]*(\n[^\n]+)*" "" _lexidor_copyright
+               "${_lexidor_copyright}")
+        string(REGEX REPLACE "\n\nLicense: GPL-2\\.0-or-later(\n[^\n]+)*" "" _lexidor_copyright
+               "${_lexidor_copyright}")
     endif()
-    configure_file(${PROJECT_SOURCE_DIR}/dist/debian/copyright.in ${_lexidor_doc_build}/copyright @ONLY)
+    file(WRITE ${_lexidor_doc_build}/copyright.new "${_lexidor_copyright}")
+    file(COPY_FILE ${_lexidor_doc_build}/copyright.new ${_lexidor_doc_build}/copyright ONLY_IF_DIFFERENT)
     install(FILES ${_lexidor_doc_build}/copyright DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
 
     find_program(LEXIDOR_GZIP gzip REQUIRED)
@@ -227,8 +239,8 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
     set(_lexidor_docs)
     add_custom_command(
         OUTPUT ${_lexidor_doc_build}/changelog.gz
-        COMMAND ${LEXIDOR_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/debian/changelog > ${_lexidor_doc_build}/changelog.gz
-        DEPENDS ${PROJECT_SOURCE_DIR}/dist/debian/changelog
+        COMMAND ${LEXIDOR_GZIP} -9nc ${PROJECT_SOURCE_DIR}/debian/changelog > ${_lexidor_doc_build}/changelog.gz
+        DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog
         VERBATIM)
     list(APPEND _lexidor_docs ${_lexidor_doc_build}/changelog.gz)
     install(FILES ${_lexidor_doc_build}/changelog.gz DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})

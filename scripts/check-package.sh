@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Builds the .tar.gz and the .deb from a release build, installs the .deb into a scratch root (dpkg -x), unpacks
-# the .tar.gz and runs `cmake --install` into scratch folders, and checks what each holds: exactly the expected
-# files, the programs beside the bundled sample lexidor.dat, the links in bin, the desktop entry, metainfo and
-# icons (validated), the manual pages, the bash completion and the copyright file, the package's fields, lintian on the .deb, and that
-# the programs run from there, also after the folder moved.
+# Builds the .deb the Debian way (scripts/build-deb.sh: dpkg-buildpackage with Debian's build flags, no tests) and
+# the .tar.gz with CPack from that same build, installs the .deb into a scratch root (dpkg -x), unpacks the .tar.gz
+# and runs `cmake --install` into scratch folders, and checks what each holds: exactly the expected files, the
+# programs beside the imported stardict-czech dictionary (its entry count) with its notice and the copyright file
+# naming it, the links in bin, the desktop entry, metainfo and icons (validated), the manual pages, the bash
+# completion, the package's fields, the hardening of every program (hardening-check), the build log (blhc), lintian
+# on the source and binary packages, and that the programs run from there, also after the folder moved.
 #
-#   scripts/check-package.sh [BUILD_DIR]        (default build/package; needs the set-up's Debian packages)
+#   scripts/check-package.sh [WORK_DIR]        (default build/package; needs the set-up's Debian packages)
 #
-# An existing BUILD_DIR must be a release build (e.g. build/release); a new one is configured without tests.
+# DEB_BUILD_OPTIONS is passed on; by default the build runs with "nocheck parallel=<cores>" (or
+# CMAKE_BUILD_PARALLEL_LEVEL when that is set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$(pwd)
 build=${1:-build/package}
 app_id=org.example.lexidor
 version=$(sed -n 's/^project(Lexidor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+programs="lexidor lexidor-find lexidor-import lexidor-check lexidor-export"
+tools="lexidor-find lexidor-import lexidor-check lexidor-export"
+# The dictionary every package carries: the one stardict-czech installs, one line an entry.
+ifo=/usr/share/stardict/dic/czech-cizi.ifo
+[ -f "$ifo" ] || {
+    echo "check-package.sh: $ifo is missing; the packages would carry the sample (scripts/setup.sh installs" \
+        "stardict-czech)" >&2
+    exit 1
+}
+entries=$(sed -n 's/^wordcount=//p' "$ifo")
 
 failures=0
 fail() {
@@ -27,26 +41,19 @@ check() { # <description> <command...>
 }
 section() { printf '\n==== %s ====\n' "$*"; }
 
-section "Release build in $build"
-if [ -f "$build/CMakeCache.txt" ]; then
-    # An existing build (e.g. build/release) keeps its settings; it must be a release build of the sample.
-    grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" || {
-        echo "check-package.sh: $build is not a release build" >&2
-        exit 1
-    }
-    cmake -S . -B "$build" -DLEXIDOR_INSTALL_STARDICT_DICTIONARY=OFF >/dev/null
-else
-    # A build of its own needs no tests or benchmarks.
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DLEXIDOR_BUILD_BENCH=OFF \
-        -DLEXIDOR_INSTALL_STARDICT_DICTIONARY=OFF >/dev/null
-fi
-cmake --build "$build"
+section "Debian packages built by dpkg-buildpackage in $build"
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-nocheck parallel=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}} scripts/build-deb.sh "$build"
+deb=$build/lexidor_${version}_$arch.deb
+obj=$(dpkg-architecture -q DEB_HOST_MULTIARCH)
+obj=$build/lexidor-$version/obj-$obj
+check "debian/changelog's version is the project's $version" [ "$(dpkg-parsechangelog -S Version)" = "$version" ]
 
-section "Packages"
-rm -f "$build"/lexidor_*.deb "$build"/lexidor-*.tar.gz
-(cd "$build" && cpack -G "TGZ;DEB" >/dev/null)
-deb=$(ls "$build"/lexidor_*.deb)
-tgz=$(ls "$build"/lexidor-*.tar.gz)
+section ".tar.gz made by CPack from the same build"
+rm -f "$obj"/lexidor-*.tar.gz
+(cd "$obj" && cpack -G TGZ >/dev/null)
+tgz=$(ls "$obj"/lexidor-*.tar.gz)
 echo "$deb"
 echo "$tgz"
 
@@ -58,20 +65,24 @@ listing() {
     (cd "$1" && find . \( -type f -printf '%P\n' \) -o \( -type l -printf '%P -> %l\n' \) | sort)
 }
 expected() { # <prefix relative to the root, "" or "usr/">
-    local p=$1 n
+    local p=$1 n readme=README.md
+    # The .deb's README is compressed, as Debian's policy asks of documentation, and it holds lintian's overrides.
+    [ "$p" = usr/ ] && readme=README.md.gz
     {
-        for prog in lexidor lexidor-find lexidor-import lexidor-check lexidor-export; do
+        [ "$p" = usr/ ] && echo "usr/share/lintian/overrides/lexidor"
+        for prog in $programs; do
             echo "${p}bin/$prog -> ../lib/lexidor/$prog"
             echo "${p}lib/lexidor/$prog"
         done
         echo "${p}lib/lexidor/lexidor.dat"
         echo "${p}share/applications/$app_id.desktop"
         echo "${p}share/metainfo/$app_id.metainfo.xml"
-        echo "${p}share/doc/lexidor/README.md"
+        echo "${p}share/doc/lexidor/$readme"
         echo "${p}share/doc/lexidor/changelog.gz"
         echo "${p}share/doc/lexidor/copyright"
-        for prog in lexidor lexidor-find lexidor-import lexidor-check lexidor-export; do echo "${p}share/man/man1/$prog.1.gz"; done
-        for prog in lexidor-find lexidor-import; do echo "${p}share/bash-completion/completions/$prog"; done
+        echo "${p}share/doc/lexidor/lexidor.dat.copyright"
+        for prog in $programs; do echo "${p}share/man/man1/$prog.1.gz"; done
+        for prog in $tools; do echo "${p}share/bash-completion/completions/$prog"; done
         for n in 16 22 24 32 48 64 128 256; do echo "${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png"; done
     } | sort
 }
@@ -80,11 +91,18 @@ expected() { # <prefix relative to the root, "" or "usr/">
 check_tree() {
     local root=$1 p=$2 n
     check "files are exactly the expected ones" diff <(expected "$p") <(listing "$root")
-    for prog in lexidor lexidor-find lexidor-import lexidor-check lexidor-export; do
+    for prog in $programs; do
         check "$prog is an executable ELF program" sh -c "file -L '$root/${p}lib/lexidor/$prog' | grep -q 'ELF.*executable'"
         check "$prog finds all its libraries" sh -c "! ldd '$root/${p}lib/lexidor/$prog' | grep -q 'not found'"
     done
-    check "lexidor.dat is the bundled sample" cmp -s "$root/${p}lib/lexidor/lexidor.dat" "$src/assets/lexidor.dat"
+    local dat=$root/${p}lib/lexidor/lexidor.dat doc=$root/${p}share/doc/lexidor
+    check "lexidor.dat is the imported dictionary with its $entries entries, not the sample" \
+        sh -c "[ \"\$(wc -l <'$dat')\" -eq $entries ] && ! cmp -s '$dat' '$src/assets/lexidor.dat'"
+    check "lexidor.dat.copyright names the dictionary's authors, licence and source" sh -c \
+        "grep -q 'Marcel Dopita' '$doc/lexidor.dat.copyright' && grep -qx 'License: GPL-2.0-or-later' '$doc/lexidor.dat.copyright' &&
+         grep -q 'https://dl.cihar.com/slovnik/' '$doc/lexidor.dat.copyright' && grep -q 'stardict-czech' '$doc/lexidor.dat.copyright'"
+    check "copyright is debian/copyright, naming the dictionary's licence GPL-2.0-or-later" sh -c \
+        "cmp -s '$doc/copyright' '$src/debian/copyright' && grep -qx 'License: GPL-2.0-or-later' '$doc/copyright'"
     check "desktop entry passes desktop-file-validate" \
         sh -c "[ -z \"\$(desktop-file-validate '$root/${p}share/applications/$app_id.desktop' 2>&1)\" ]"
     check "desktop entry starts lexidor and is filed under Office and Dictionary" \
@@ -98,16 +116,16 @@ check_tree() {
         check "icon ${n}x${n} is a ${n}x${n} PNG" sh -c \
             "[ \"\$(identify -format '%m %wx%h' '$root/${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png')\" = 'PNG ${n}x${n}' ]"
     done
-    for prog in lexidor lexidor-find lexidor-import lexidor-check lexidor-export; do
+    for prog in $programs; do
         check "manual page $prog(1) renders without warnings" sh -c \
             "[ -z \"\$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/${p}share/man/man1/$prog.1.gz' 2>&1 >/dev/null)\" ]"
     done
     check "lexidor-import(1) is made from its --help, in UTF-8" sh -c \
         "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" a line'"
-    for prog in lexidor-find lexidor-import lexidor-check lexidor-export; do
+    for prog in $tools; do
         check "$prog --version names the licence" sh -c "'$root/${p}bin/$prog' --version | grep -q 'GPL-3.0-or-later'"
     done
-    for prog in lexidor-find lexidor-import; do
+    for prog in $tools; do
         check "bash-completion finds and loads the completion of $prog" env XDG_DATA_DIRS="$root/${p}share" \
             bash --norc --noprofile -c "source /usr/share/bash-completion/bash_completion && __load_completion $prog &&
                 complete -p $prog >/dev/null"
@@ -115,8 +133,6 @@ check_tree() {
     check "copyright names the licence GPL-3.0-or-later" \
         grep -qx 'License: GPL-3.0-or-later' "$root/${p}share/doc/lexidor/copyright"
     # Through the link in bin, from another folder: the program still reads the lexidor.dat beside it.
-    local entries
-    entries=$(wc -l <"$src/assets/lexidor.dat")
     check "lexidor-find reads the lexidor.dat beside it ($entries entries)" \
         sh -c "cd '$scratch' && [ \"\$('$root/${p}bin/lexidor-find' --all | wc -l)\" -eq $entries ]"
     check "lexidor-check finds the lexidor.dat beside it clean" \
@@ -124,15 +140,12 @@ check_tree() {
     rm -rf "$scratch/export"
     mkdir "$scratch/export"
     check "lexidor-export writes it as a table that lexidor-import makes the same lexidor.dat of" sh -c \
-        "'$root/${p}bin/lexidor-export' '$root/${p}lib/lexidor/lexidor.dat' '$scratch/export/sample.tsv' >/dev/null &&
-         '$root/${p}bin/lexidor-import' '$scratch/export/sample.tsv' '$scratch/export/sample.dat' >/dev/null &&
-         cmp -s '$scratch/export/sample.dat' '$root/${p}lib/lexidor/lexidor.dat'"
-    local ifo=/usr/share/stardict/dic/czech-cizi.ifo
-    if [ -f "$ifo" ]; then
-        rm -f "$scratch/imported.dat"
-        check "lexidor-import imports $ifo" sh -c \
-            "'$root/${p}bin/lexidor-import' '$ifo' '$scratch/imported.dat' >/dev/null && [ \"\$(wc -l <'$scratch/imported.dat')\" -eq 18259 ]"
-    fi
+        "'$root/${p}bin/lexidor-export' '$dat' '$scratch/export/all.tsv' >/dev/null &&
+         '$root/${p}bin/lexidor-import' '$scratch/export/all.tsv' '$scratch/export/all.dat' >/dev/null &&
+         cmp -s '$scratch/export/all.dat' '$dat'"
+    rm -f "$scratch/imported.dat"
+    check "lexidor-import imports $ifo into the same lexidor.dat" sh -c \
+        "'$root/${p}bin/lexidor-import' '$ifo' '$scratch/imported.dat' >/dev/null && cmp -s '$scratch/imported.dat' '$dat'"
     local index=/usr/share/dictd/freedict-eng-ces.index
     if [ -f "$index" ]; then
         rm -f "$scratch/eng-ces.dat"
@@ -152,15 +165,28 @@ for lib in libc6 libqt6widgets6 zlib1g; do
     check "Depends names $lib" grep -q "\b$lib\b" <<<"$depends"
 done
 
-section ".deb: lintian"
-# No error, and no warning other than those named with their reason in the packaging notes of docs/contributing.md.
-lintian_out=$(lintian --no-cfg --display-info --suppress-tags-from-file "$src/dist/debian/lintian-accepted" "$deb" 2>&1 || true)
+section "Hardening of every program (hardening-check)"
+dpkg -x "$deb" "$scratch/root"
+for prog in $programs; do
+    # The window calls the functions fortify guards only with sizes known at run time, so no checked call can
+    # appear in it (debian/lexidor.lintian-overrides); blhc below finds the flag on every compile line.
+    # Control flow protection needs start files built for it, which Debian 12 does not have (debian/rules).
+    skip=(--nocfprotection)
+    [ "$prog" = lexidor ] && skip+=(--nofortify)
+    check "hardening-check passes on $prog ${skip[*]}" hardening-check "${skip[@]}" "$scratch/root/usr/lib/lexidor/$prog"
+done
+
+section "Build log (blhc)"
+blhc_out=$(blhc "$build/lexidor_${version}_$arch.build" 2>&1) || true
+echo "${blhc_out:-(nothing found)}"
+check "blhc finds nothing in the build log" [ -z "$blhc_out" ]
+
+section "lintian on the source and binary packages"
+lintian_out=$(lintian --no-cfg --info "$build/lexidor_${version}_$arch.changes" 2>&1 || true)
 echo "${lintian_out:-(no tags)}"
-check "lintian reports no error" bash -c '! grep -q "^E: " <<<"$1"' _ "$lintian_out"
-check "lintian reports no warning" bash -c '! grep -q "^W: " <<<"$1"' _ "$lintian_out"
+check "lintian reports no error, warning or note" [ -z "$(grep -v '^running with root privileges' <<<"$lintian_out")" ]
 
 section ".deb installed into a scratch root"
-dpkg -x "$deb" "$scratch/root"
 check_tree "$scratch/root" usr/
 
 section ".tar.gz unpacked, then moved"
@@ -173,7 +199,7 @@ mv "$scratch/tgz/$top" "$scratch/elsewhere/moved"
 check_tree "$scratch/elsewhere/moved" ""
 
 section "cmake --install into a scratch prefix"
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+cmake --install "$obj" --prefix "$scratch/prefix" >/dev/null
 check_tree "$scratch/prefix" ""
 
 echo

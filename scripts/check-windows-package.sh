@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows ZIP (lexidor-<version>-win64.zip) from a Windows build and checks it: exactly the expected
-# files, programs that import only DLLs every Windows has (so the folder runs on a bare Windows), and the programs
-# run from the unpacked folder under Wine, reading the lexidor.dat beside them.
+# files, the imported stardict-czech dictionary as lexidor.dat (its entry count) with its notice and licence in
+# licenses/, programs that import only DLLs every Windows has (so the folder runs on a bare Windows), and the
+# programs run from the unpacked folder under Wine, reading the lexidor.dat beside them.
 #
 #   scripts/check-windows-package.sh build/mingw-ui   the full package, with the window and Qt's licences
 #   scripts/check-windows-package.sh build/mingw      the tools only (no Qt for Windows in the cache)
@@ -52,7 +53,7 @@ section "Contents"
 listing=$(cd "$top" && find . -type f -printf '%P\n' | sort)
 # Qt's licence texts are checked by name below; the rest of that folder is Qt's own set.
 expected_fixed=$(printf '%s\n' README.md $programs lexidor.dat licenses/LICENSES.txt \
-    licenses/lexidor-GPL-3.0-or-later.txt | LC_ALL=C sort)
+    licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt | LC_ALL=C sort)
 got_fixed=$(grep -v '^licenses/qt/' <<<"$listing" | LC_ALL=C sort || true)
 [ "$got_fixed" = "$expected_fixed" ] || fail "files differ from the expected ones:
 $(diff <(echo "$expected_fixed") <(echo "$got_fixed") || true)"
@@ -63,10 +64,27 @@ if [ "$window" = yes ]; then
 else
     grep -q '^licenses/qt/' <<<"$listing" && fail "Qt's licences in a package without the window"
 fi
-cmp -s "$top/lexidor.dat" assets/lexidor.dat || fail "lexidor.dat is not the bundled sample"
+# The dictionary: the one stardict-czech installs (the build imports it under Wine), one line an entry.
+ifo=/usr/share/stardict/dic/czech-cizi.ifo
+entries=$(sed -n 's/^wordcount=//p' "$ifo" 2>/dev/null || true)
+[ -n "$entries" ] || fail "no $ifo: the ZIP cannot carry the imported dictionary (scripts/setup.sh installs stardict-czech)"
+[ "$(wc -l <"$top/lexidor.dat")" = "${entries:-none}" ] ||
+    fail "lexidor.dat holds $(wc -l <"$top/lexidor.dat") lines, not the $entries entries of $ifo"
+cmp -s "$top/lexidor.dat" assets/lexidor.dat && fail "lexidor.dat is the bundled sample"
+notice=$top/licenses/lexidor.dat-copyright.txt
+grep -q 'Marcel Dopita' "$notice" && grep -qx 'License: GPL-2.0-or-later' "$notice" &&
+    grep -q 'https://dl.cihar.com/slovnik/' "$notice" || fail "licenses/lexidor.dat-copyright.txt does not name the dictionary's authors, licence and source"
+grep -q 'Version 2, June 1991' "$top/licenses/GPL-2.0.txt" || fail "licenses/GPL-2.0.txt is not version 2 of the GPL"
+grep -q 'lexidor.dat-copyright.txt' "$top/licenses/LICENSES.txt" || fail "LICENSES.txt does not point at the dictionary's notice"
 grep -q 'GNU GENERAL PUBLIC LICENSE' "$top/licenses/lexidor-GPL-3.0-or-later.txt" || fail "our licence is not the GPL"
 grep -q 'Version 3' "$top/licenses/lexidor-GPL-3.0-or-later.txt" || fail "our licence is not version 3 of the GPL"
 echo "$listing"
+members=$(zipinfo -1 "$zip")
+[ "$members" = "$(LC_ALL=C sort <<<"$members")" ] || fail "the ZIP's members are not sorted by name"
+stamp=$(date -u -d "@$(dpkg-parsechangelog -S Timestamp)" '+%y-%b-%d %H:%M')
+other=$(TZ=UTC zipinfo "$zip" | grep -E '^[-d]' | grep -v " $stamp " || true)
+[ -z "$other" ] || fail "ZIP members not stamped with debian/changelog's date ($stamp UTC):
+$other"
 
 section "Imports: only DLLs of Windows itself"
 # The DLLs every 64-bit Windows 10 has, the oldest Windows Qt 6 runs on; the api-ms-win-* names are the API sets
@@ -96,17 +114,19 @@ wine=$build/wine-run.sh
 found=$("$wine" "$top/lexidor-find.exe" -n abs | tr -d '\r' | tr '\n' ' ')
 [ -n "$found" ] || fail "lexidor-find.exe in the unpacked folder finds nothing for \"abs\" in the lexidor.dat beside it"
 echo "lexidor-find.exe -n abs: $found"
+found=$("$wine" "$top/lexidor-find.exe" abstrakce | tr -d '\r')
+grep -q '^abstrakce	' <<<"$found" || fail "lexidor-find.exe does not find abstrakce in the lexidor.dat beside it: $found"
 tool_version=$("$wine" "$top/lexidor-find.exe" --version | tr -d "\r" | head -n 1)
 [ "$tool_version" = "lexidor-find ${version%.*}" ] || fail "lexidor-find.exe --version says \"$tool_version\""
 "$wine" "$top/lexidor-import.exe" --help >"$scratch/import-help.txt" 2>&1 || fail "lexidor-import.exe --help failed"
 checked=$("$wine" "$top/lexidor-check.exe" | tr -d '\r' | tail -n 1)
 grep -q 'no problems$' <<<"$checked" || fail "lexidor-check.exe finds the lexidor.dat beside it not clean: $checked"
 echo "lexidor-check.exe: $checked"
-"$wine" "$top/lexidor-export.exe" "$top/lexidor.dat" "$scratch/sample.tsv" >/dev/null ||
+"$wine" "$top/lexidor-export.exe" "$top/lexidor.dat" "$scratch/all.tsv" >/dev/null ||
     fail "lexidor-export.exe cannot write a table"
-"$wine" "$top/lexidor-import.exe" "$scratch/sample.tsv" "$scratch/sample.dat" >/dev/null ||
+"$wine" "$top/lexidor-import.exe" "$scratch/all.tsv" "$scratch/all.dat" >/dev/null ||
     fail "lexidor-import.exe cannot read the table lexidor-export.exe wrote"
-cmp -s "$scratch/sample.dat" "$top/lexidor.dat" || fail "export and import under Wine do not give lexidor.dat back"
+cmp -s "$scratch/all.dat" "$top/lexidor.dat" || fail "export and import under Wine do not give lexidor.dat back"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

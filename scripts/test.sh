@@ -58,7 +58,7 @@ else
     step "Windows build and tests under Wine" scripts/test-windows.sh
     step "Windows ZIP package (tools only)" scripts/check-windows-package.sh build/mingw
 fi
-step "install and packages" scripts/check-package.sh
+step "install, .deb (dpkg-buildpackage) and .tar.gz packages" scripts/check-package.sh
 
 printf '\n==== summary ====\n'
 for name in "${failed[@]}"; do

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The tools' bash completion as installed: `cmake --install` puts it where bash-completion finds it by the command's
 # name, it loads in bash, and it offers every option that --help lists, the mode names after -m and files after -d.
-#   completion_test.sh BUILD_DIR BASH_COMPLETION_SCRIPT LEXIDOR_FIND LEXIDOR_IMPORT
+#   completion_test.sh BUILD_DIR BASH_COMPLETION_SCRIPT LEXIDOR_FIND LEXIDOR_IMPORT LEXIDOR_CHECK LEXIDOR_EXPORT
 set -euo pipefail
-build=$1 main=$2 find=$3 import=$4
+build=$1 main=$2
+shift 2
+programs=("$@")
 if [ ! -f "$main" ]; then
     echo "bash-completion is not installed (scripts/setup.sh installs it)" >&2
     exit 1
@@ -44,7 +46,7 @@ expect() { # <what> <expected lines> <actual lines>
     fi
 }
 
-for program in "$find" "$import"; do
+for program in "${programs[@]}"; do
     name=$(basename "$program")
     expect "$name offers every option of its --help" "$(options "$program")" \
         "$(complete_words "$name" - | sort -u)"
@@ -53,9 +55,18 @@ expect "lexidor-find offers the modes after -m" "$(printf '%s\n' starts contains
     "$(complete_words lexidor-find -m '')"
 expect "lexidor-find completes a mode's name after --mode=" "word" "$(complete_words lexidor-find --mode=w)"
 mkdir "$prefix/dicts"
-touch "$prefix/dicts/czech.dat" "$prefix/dicts/czech.ifo"
-expect "lexidor-find offers files after -d" "$(printf '%s\n' "$prefix/dicts/czech.dat" "$prefix/dicts/czech.ifo")" \
+touch "$prefix/dicts/czech.dat" "$prefix/dicts/czech.ifo" "$prefix/dicts/czech.txt"
+expect "lexidor-find offers files after -d" \
+    "$(printf '%s\n' "$prefix/dicts/czech.dat" "$prefix/dicts/czech.ifo" "$prefix/dicts/czech.txt")" \
     "$(complete_words lexidor-find -d "$prefix/dicts/cz" | sort)"
 expect "lexidor-import offers a .ifo or .index first" "$prefix/dicts/czech.ifo" \
     "$(complete_words lexidor-import "$prefix/dicts/cz")"
+expect "lexidor-check offers a .dat to check" "$prefix/dicts/czech.dat" \
+    "$(complete_words lexidor-check -j "$prefix/dicts/cz")"
+expect "lexidor-export offers a .dat as IN, also after --name and its value" "$prefix/dicts/czech.dat" \
+    "$(complete_words lexidor-export --name Slovník "$prefix/dicts/cz")"
+expect "lexidor-export offers any file as OUT" \
+    "$(printf '%s\n' "$prefix/dicts/czech.dat" "$prefix/dicts/czech.ifo" "$prefix/dicts/czech.txt")" \
+    "$(complete_words lexidor-export -f "$prefix/dicts/czech.dat" "$prefix/dicts/cz" | sort)"
+expect "lexidor-export offers nothing for the free text of --url" "" "$(complete_words lexidor-export --url '')"
 exit $((failures > 0))
