@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using lexidor::tools::AtomicFile;
+using lexidor::tools::CommitAll;
 using lexidor::tools::Existing;
 using lexidor::tools::TargetExists;
 using lexidor::tools::WriteError;
@@ -130,13 +131,13 @@ TEST_F(AtomicFileTest, SaysWhatFailed) {
     struct Case {
         const char* name;
         fs::path target;
-        std::string message; // the start of the error
+        std::string message; // the error after the target's name
     };
     fs::create_directory(dir_ / "folder.dat");
     Put(dir_ / "folder.dat" / "inside", "x"); // a folder that is not empty cannot be replaced by a file
     const Case cases[] = {
-        {"missing folder", dir_ / "nowhere" / "x.dat", ": cannot create a file beside it ("},
-        {"folder as target", dir_ / "folder.dat", ": cannot put the new file in place ("},
+        {"missing folder", dir_ / "nowhere" / "x.dat", ": cannot create a file beside it (No such file or directory)"},
+        {"folder as target", dir_ / "folder.dat", ": is a folder; only a regular file can be replaced"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +146,7 @@ TEST_F(AtomicFileTest, SaysWhatFailed) {
             ADD_FAILURE() << "no error";
         } catch (const WriteError& e) {
             const std::string text = e.what();
-            EXPECT_EQ(text.rfind(c.target.string() + c.message, 0), 0u) << text;
-            EXPECT_EQ(text.back(), ')') << text;
+            EXPECT_EQ(text, c.target.string() + c.message);
         }
         EXPECT_EQ(Names(), std::vector<std::string>{"folder.dat"});
     }
@@ -172,6 +172,32 @@ TEST_F(AtomicFileTest, KeepsATargetThatAppearedMeanwhile) {
     fresh.Write("new");
     fresh.Commit(Existing::Keep);
     EXPECT_EQ(Read(dir_ / "fresh.dat"), "new");
+}
+
+// A set is committed whole or not at all: when a later target cannot be replaced, the files already put in place
+// are undone (the old ones back, a new one that had none removed), and nothing hidden is left.
+TEST_F(AtomicFileTest, ASetIsCommittedWholeOrNotAtAll) {
+    Put(dir_ / "a.dat", "old a");
+    fs::create_directory(dir_ / "c.dat");
+    for (const Existing existing : {Existing::Replace, Existing::Keep}) {
+        SCOPED_TRACE(existing == Existing::Replace ? "replace" : "keep");
+        AtomicFile a(dir_ / "a.dat"), b(dir_ / "b.dat"), c(dir_ / "c.dat");
+        for (AtomicFile* file : {&a, &b, &c}) {
+            file->Write("new");
+        }
+        AtomicFile* const order[] = {&b, &a, &c};
+        EXPECT_THROW(CommitAll(order, existing), WriteError);
+        EXPECT_EQ(Read(dir_ / "a.dat"), "old a");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "c.dat"}));
+    }
+    fs::remove(dir_ / "c.dat");
+    AtomicFile a(dir_ / "a.dat"), b(dir_ / "b.dat"), c(dir_ / "c.dat");
+    a.Write("new a");
+    b.Write("new b");
+    AtomicFile* const order[] = {&c, &b, &a};
+    CommitAll(order, Existing::Replace);
+    EXPECT_EQ(Read(dir_ / "a.dat") + Read(dir_ / "b.dat") + Read(dir_ / "c.dat"), "new anew b");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat"}));
 }
 
 #ifndef _WIN32
