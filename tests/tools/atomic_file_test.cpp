@@ -12,6 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -306,6 +307,48 @@ TEST_F(AtomicFileTest, CtrlCInAConsoleRemovesTheTemporaryFile) {
         EndedBy(SIGINT), "");
     EXPECT_EQ(Read(target), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+}
+
+// Ctrl+C while a set of files is put in place, at each step: before the first rename, between the two, after the
+// last. The handler, on its own thread, waits for a set being renamed to be wholly in place before it ends the
+// program, and a set is not begun once it is at work: the folder holds the whole old or the whole new set (the new
+// one once a rename was done) and nothing else.
+TEST_F(AtomicFileTest, CtrlCWhileASetIsPutInPlaceLeavesAllOldOrAllNew) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* step : {"1", "2", "3"}) { // flushed, placed b.dat, placed a.dat
+        SCOPED_TRACE(step);
+        Put(dir_ / "a.dat", "old a");
+        Put(dir_ / "b.dat", "old b");
+        EXPECT_EXIT(
+            {
+                FreeConsole();
+                if (!AllocConsole()) {
+                    std::exit(4);
+                }
+                _putenv_s("LEXIDOR_PAUSE_AT_STEP", step);
+                _putenv_s("LEXIDOR_PAUSE_MS", "10000");
+                AtomicFile a(dir_ / "a.dat"), b(dir_ / "b.dat");
+                a.Write("new a");
+                b.Write("new b");
+                std::thread ctrlC([] {
+                    Sleep(500); // the commit is paused at its step by then
+                    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+                });
+                AtomicFile* const order[] = {&b, &a};
+                CommitAll(order, Existing::Replace);
+                ctrlC.join();
+                Sleep(10000); // the handler ends the program meanwhile
+                std::exit(0);
+            },
+            EndedBy(SIGINT), "");
+        const std::string both = Read(dir_ / "a.dat") + Read(dir_ / "b.dat");
+        if (std::string(step) == "1") {
+            EXPECT_TRUE(both == "old aold b" || both == "new anew b") << both;
+        } else {
+            EXPECT_EQ(both, "new anew b");
+        }
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "b.dat"}));
+    }
 }
 #endif
 

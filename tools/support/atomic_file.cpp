@@ -255,18 +255,40 @@ void CatchUnlessIgnored(int sig) {
 }
 
 #ifdef _WIN32
-// The thread that is putting a set of files in place, 0 when none is: a Ctrl+C handler on another thread waits
-// for it to finish, as a blocked signal waits on POSIX.
+// Who holds the targets: nobody (0), CommitAll putting a set in place (1), or the handler ending the program (2).
+// Ctrl+C runs the handler on a thread of its own, concurrently with the main thread: each side takes the targets
+// only from nobody, so that the handler never removes files while a set is half renamed, and a set is never
+// begun once the handler is at work.
+constexpr int kNobody = 0, kCommitting = 1, kEnding = 2;
+std::atomic<int> g_holder{kNobody};
 std::atomic<DWORD> g_committer{0};
 
 // While a set of files is being put in place, the interrupts wait for it.
 class InterruptsHeld {
 public:
-    InterruptsHeld() { g_committer = ::GetCurrentThreadId(); }
-    ~InterruptsHeld() { g_committer = 0; }
+    InterruptsHeld() {
+        for (int nobody = kNobody; !g_holder.compare_exchange_strong(nobody, kCommitting); nobody = kNobody) {
+            ::Sleep(nobody == kEnding ? INFINITE : 1); // the handler is ending the program: never touch a target
+        }
+        g_committer = ::GetCurrentThreadId();
+    }
+    ~InterruptsHeld() {
+        g_committer = 0;
+        g_holder = kNobody;
+    }
     InterruptsHeld(const InterruptsHeld&) = delete;
     InterruptsHeld& operator=(const InterruptsHeld&) = delete;
 };
+// Takes the targets for the handler: waits for a set being put in place, unless the handler runs on the very
+// thread that is putting it (a raise() of the program's own), which cannot wait for itself.
+void HoldForHandler() {
+    for (int nobody = kNobody; !g_holder.compare_exchange_strong(nobody, kEnding); nobody = kNobody) {
+        if (nobody == kEnding || g_committer.load() == ::GetCurrentThreadId()) {
+            return;
+        }
+        ::Sleep(1);
+    }
+}
 bool InterruptPending() {
     return g_interrupted.load();
 }
@@ -311,9 +333,7 @@ bool InterruptPending() {
 extern "C" void RemoveTempAndDie(int sig) {
     g_interrupted = true;
 #ifdef _WIN32
-    while (g_committer.load() != 0 && g_committer.load() != ::GetCurrentThreadId()) {
-        ::Sleep(1);
-    }
+    HoldForHandler();
 #endif
     for (Slot& slot : g_slots) {
         if (slot.live.load()) {
