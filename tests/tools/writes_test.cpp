@@ -43,9 +43,10 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A dictionary with variants, so that the StarDict export writes all four files.
-std::string Dictionary(const std::string& meaning) {
-    return Cp("čaj¤nápoj; " + meaning + "\r\nkáva, kafe¤nápoj; černý\r\nabúzus, abusus¤zneužití\r\n");
+// A dictionary with variants, so that the StarDict export writes all four files; without them, no .syn.
+std::string Dictionary(const std::string& meaning, bool variants = true) {
+    return Cp("čaj¤nápoj; " + meaning +
+              (variants ? "\r\nkáva, kafe¤nápoj; černý\r\nabúzus, abusus¤zneužití\r\n" : "\r\n"));
 }
 
 // Every file in dir but the input, by name, with its bytes.
@@ -133,12 +134,13 @@ TEST(ExportInterrupted, LeavesAllOldOrAllNewAndNoTemporaryFile) {
     struct Case {
         const char* out;
         int sig;
-        bool old; // an old set is there, replaced with --force
+        bool old;             // an old set is there, replaced with --force
+        bool variants = true; // the new dictionary has variants; without, the old .syn must go with the old set
     };
     const Case cases[] = {
-        {"out.ifo", SIGINT, true},  {"out.ifo", SIGTERM, true},   {"out.ifo", SIGHUP, true},
-        {"out.ifo", SIGINT, false}, {"out.index", SIGTERM, true}, {"out.index", SIGHUP, false},
-        {"out.tsv", SIGINT, true},
+        {"out.ifo", SIGINT, true},  {"out.ifo", SIGTERM, true},        {"out.ifo", SIGHUP, true},
+        {"out.ifo", SIGINT, false}, {"out.index", SIGTERM, true},      {"out.index", SIGHUP, false},
+        {"out.tsv", SIGINT, true},  {"out.ifo", SIGTERM, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.out) + " signal " + std::to_string(c.sig) + (c.old ? " over an old set" : ""));
@@ -146,9 +148,10 @@ TEST(ExportInterrupted, LeavesAllOldOrAllNewAndNoTemporaryFile) {
         WriteBytes(*reference / "in.dat", Dictionary("old"));
         ASSERT_EQ(RunProgram(LEXIDOR_EXPORT_EXE, {"in.dat", c.out}, *reference).exitCode, 0);
         const auto oldSet = c.old ? Outputs(*reference) : std::map<std::string, std::string>{};
-        WriteBytes(*reference / "in.dat", Dictionary("new"));
-        ASSERT_EQ(RunProgram(LEXIDOR_EXPORT_EXE, {"--force", "in.dat", c.out}, *reference).exitCode, 0);
-        const auto newSet = Outputs(*reference);
+        TempDir fresh;
+        WriteBytes(*fresh / "in.dat", Dictionary("new", c.variants));
+        ASSERT_EQ(RunProgram(LEXIDOR_EXPORT_EXE, {"in.dat", c.out}, *fresh).exitCode, 0);
+        const auto newSet = Outputs(*fresh);
         ASSERT_NE(oldSet, newSet);
 
         int steps = 0;
@@ -158,7 +161,7 @@ TEST(ExportInterrupted, LeavesAllOldOrAllNewAndNoTemporaryFile) {
             for (const auto& [name, bytes] : oldSet) {
                 WriteBytes(*dir / name, bytes);
             }
-            WriteBytes(*dir / "in.dat", Dictionary("new"));
+            WriteBytes(*dir / "in.dat", Dictionary("new", c.variants));
             const auto run = ExportInterruptedAt(step, c.sig, {"--force", "in.dat", c.out}, *dir);
             const auto left = Outputs(*dir);
             EXPECT_TRUE(left == oldSet || left == newSet) << run.err;
@@ -171,9 +174,9 @@ TEST(ExportInterrupted, LeavesAllOldOrAllNewAndNoTemporaryFile) {
             steps = step;
             ASSERT_LT(step, 40) << "the steps never end";
         }
-        // Each file written, the flush, each rename and the end of the renames.
+        // Each file written, the flush, the old file without a new one set aside, each rename, the end.
         const std::size_t files = newSet.size();
-        EXPECT_EQ(steps, static_cast<int>(2 * files + 2));
+        EXPECT_EQ(steps, static_cast<int>(2 * files + 2 + (c.old && !c.variants ? 1 : 0)));
     }
 }
 

@@ -141,8 +141,18 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
             order.push_back(written[i].get());
         }
         order.push_back(written.front().get());
+        // An old file of the set that the new one lacks (a .syn, when no headword has variants any more) would be
+        // read with the new files: it goes with the same commit. Without --force none was there, and one that
+        // appeared meanwhile is not ours to remove.
+        std::vector<fs::path> stale;
+        for (const std::string_view suffix : SuffixesOf(*format)) {
+            if (force && std::none_of(files.begin(), files.end(),
+                                      [&](const OutputFile& file) { return file.suffix == suffix; })) {
+                stale.push_back(PathFromUtf8(base + std::string(suffix)));
+            }
+        }
         // Without --force, a file that appeared at a target while the export ran is kept as well.
-        tools::CommitAll(order, force ? tools::Existing::Replace : tools::Existing::Keep);
+        tools::CommitAll(order, force ? tools::Existing::Replace : tools::Existing::Keep, stale);
         std::fprintf(out, "Exported %zu entries", entries.entries.size());
         if (entries.leftOut > 0) {
             std::fprintf(out, "; left out %zu %s without a word (the first at line %zu)", entries.leftOut,

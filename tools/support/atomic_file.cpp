@@ -414,11 +414,13 @@ struct Placement {
     bool placed = false;
 };
 
-// Keeps the old target under a free hidden name. Returns false with reason set when it cannot.
-bool KeepAside(const fs::path& target, fs::path& aside, std::string& reason) {
+// Keeps the old target under a free hidden name; with move, the target's name goes (it is to be removed). Returns
+// false with reason set when it cannot.
+bool KeepAside(const fs::path& target, fs::path& aside, std::string& reason, bool move = false) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         aside = AsideName(target, attempt);
 #ifdef _WIN32
+        (void)move; // Windows has no second name to give: the old file always moves aside
         if (::MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
             return true;
         }
@@ -430,13 +432,16 @@ bool KeepAside(const fs::path& target, fs::path& aside, std::string& reason) {
         }
 #else
         // A second name for the old file: the target stays in place until the new file replaces it.
-        if (::link(target.c_str(), aside.c_str()) == 0) {
+        if (!move && ::link(target.c_str(), aside.c_str()) == 0) {
             return true;
         }
-        if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK) {
-            // No hard links here (FAT): the old file moves aside, and the target is missing until the rename.
+        if (move || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK) {
+            // Moved aside (with no hard links here, as on FAT, the target is missing until the rename).
             struct stat info {};
-            if (::lstat(aside.c_str(), &info) != 0 && ::rename(target.c_str(), aside.c_str()) == 0) {
+            if (::lstat(aside.c_str(), &info) == 0) {
+                continue; // the name is taken
+            }
+            if (::rename(target.c_str(), aside.c_str()) == 0) {
                 return true;
             }
         }
@@ -590,7 +595,7 @@ void AtomicFile::Commit(Existing existing) {
     CommitAll({&self, 1}, existing);
 }
 
-void CommitAll(std::span<AtomicFile* const> files, Existing existing) {
+void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<const fs::path> stale) {
     // Every file whole on the disk before any target is touched.
     try {
         for (AtomicFile* file : files) {
@@ -609,6 +614,23 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing) {
     bool exists = false; // the failure is a target that may not be replaced
     {
         const InterruptsHeld held;
+        // The old files the new set has no counterpart for go first, kept aside as the replaced ones are.
+        std::vector<Placement> removed(stale.size());
+        for (std::size_t i = 0; i < stale.size() && !failure; ++i) {
+            std::error_code ec;
+            const fs::file_type type = fs::symlink_status(stale[i], ec).type();
+            std::string reason;
+            if (type == fs::file_type::not_found) {
+                continue;
+            }
+            if (type != fs::file_type::regular) {
+                failure = WriteError(PathToUtf8(stale[i]) + ": " + KindOf(type) + kOnlyRegular);
+            } else if (!KeepAside(stale[i], removed[i].aside, reason, true)) {
+                failure = Failure(stale[i], "cannot keep the old file aside", reason);
+            } else {
+                TestStep("set aside " + PathToUtf8(stale[i].filename()));
+            }
+        }
         for (std::size_t i = 0; i < files.size() && !failure; ++i) {
             AtomicFile& file = *files[i];
             Placement& placement = placements[i];
@@ -651,8 +673,15 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing) {
             for (std::size_t i = files.size(); i-- > 0;) {
                 Undo(files[i]->Target(), placements[i]);
             }
+            for (std::size_t i = stale.size(); i-- > 0;) {
+                if (!removed[i].aside.empty()) {
+                    std::string ignored;
+                    Replace(removed[i].aside, stale[i], ignored);
+                }
+            }
         } else {
             TestStep("all placed");
+            placements.insert(placements.end(), removed.begin(), removed.end());
             for (const Placement& placement : placements) {
                 if (!placement.aside.empty()) {
                     Unlink(placement.aside.c_str());

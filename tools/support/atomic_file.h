@@ -88,7 +88,8 @@ public:
     const std::filesystem::path& Target() const noexcept { return target_; }
 
 private:
-    friend void CommitAll(std::span<AtomicFile* const> files, Existing existing);
+    friend void CommitAll(std::span<AtomicFile* const> files, Existing existing,
+                          std::span<const std::filesystem::path> stale);
     void Finish(Existing existing);
     void Discard() noexcept;
     void MarkPlaced() noexcept;
@@ -101,9 +102,11 @@ private:
 };
 
 // Commits files as one transaction, in the order given (the file a reader opens first last): either every target
-// holds its new file, or every target is as it was (see the top of this file). The errors are those of Commit;
-// after one, no temporary file is left.
-void CommitAll(std::span<AtomicFile* const> files, Existing existing);
+// holds its new file, or every target is as it was (see the top of this file). stale names old files of the set
+// that the new one has no counterpart for (a .syn the new export does not write): with the set in place they are
+// gone, after a failure they are back. The errors are those of Commit; after one, no temporary file is left.
+void CommitAll(std::span<AtomicFile* const> files, Existing existing,
+               std::span<const std::filesystem::path> stale = {});
 
 // The whole job in one call: AtomicFile(target), Write(bytes), Commit().
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
