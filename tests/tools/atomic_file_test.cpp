@@ -309,6 +309,30 @@ TEST_F(AtomicFileTest, CtrlCInAConsoleRemovesTheTemporaryFile) {
     EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
 }
 
+// The child of the test below: a set of two files committed with a pause at step, and a Ctrl+C half a second
+// after the start (the commit is paused at its step by then). Ends the program when the handler does not.
+void CommitWithCtrlCAt(const char* step, const fs::path& dir) {
+    FreeConsole();
+    if (!AllocConsole()) {
+        std::exit(4);
+    }
+    _putenv_s("LEXIDOR_PAUSE_AT_STEP", step);
+    _putenv_s("LEXIDOR_PAUSE_MS", "10000");
+    AtomicFile a(dir / "a.dat");
+    AtomicFile b(dir / "b.dat");
+    a.Write("new a");
+    b.Write("new b");
+    std::thread ctrlC([] {
+        Sleep(500);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    });
+    AtomicFile* const order[] = {&b, &a};
+    CommitAll(order, Existing::Replace);
+    ctrlC.join();
+    Sleep(10000); // the handler ends the program meanwhile
+    std::exit(0);
+}
+
 // Ctrl+C while a set of files is put in place, at each step: before the first rename, between the two, after the
 // last. The handler, on its own thread, waits for a set being renamed to be wholly in place before it ends the
 // program, and a set is not begun once it is at work: the folder holds the whole old or the whole new set (the new
@@ -319,28 +343,7 @@ TEST_F(AtomicFileTest, CtrlCWhileASetIsPutInPlaceLeavesAllOldOrAllNew) {
         SCOPED_TRACE(step);
         Put(dir_ / "a.dat", "old a");
         Put(dir_ / "b.dat", "old b");
-        EXPECT_EXIT(
-            {
-                FreeConsole();
-                if (!AllocConsole()) {
-                    std::exit(4);
-                }
-                _putenv_s("LEXIDOR_PAUSE_AT_STEP", step);
-                _putenv_s("LEXIDOR_PAUSE_MS", "10000");
-                AtomicFile a(dir_ / "a.dat"), b(dir_ / "b.dat");
-                a.Write("new a");
-                b.Write("new b");
-                std::thread ctrlC([] {
-                    Sleep(500); // the commit is paused at its step by then
-                    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-                });
-                AtomicFile* const order[] = {&b, &a};
-                CommitAll(order, Existing::Replace);
-                ctrlC.join();
-                Sleep(10000); // the handler ends the program meanwhile
-                std::exit(0);
-            },
-            EndedBy(SIGINT), "");
+        EXPECT_EXIT(CommitWithCtrlCAt(step, dir_), EndedBy(SIGINT), "");
         const std::string both = Read(dir_ / "a.dat") + Read(dir_ / "b.dat");
         if (std::string(step) == "1") {
             EXPECT_TRUE(both == "old aold b" || both == "new anew b") << both;
