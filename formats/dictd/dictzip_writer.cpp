@@ -1,7 +1,13 @@
 #include "dictd/dictzip_writer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -33,6 +39,36 @@ struct DeflateStream {
     DeflateStream& operator=(const DeflateStream&) = delete;
 };
 
+// Runs deflate on input with flush until it has taken all of it, appending what it gives to out.
+void Deflate(DeflateStream& stream, std::string_view input, int flush, std::string& out) {
+    std::string buffer(deflateBound(&stream.z, static_cast<uLong>(input.size())) + 64, '\0');
+    stream.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    stream.z.avail_in = static_cast<uInt>(input.size());
+    int status = Z_OK;
+    do {
+        stream.z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+        stream.z.avail_out = static_cast<uInt>(buffer.size());
+        status = deflate(&stream.z, flush);
+        if (status == Z_STREAM_ERROR) {
+            throw std::runtime_error("zlib: compressing failed");
+        }
+        out.append(buffer.data(), buffer.size() - stream.z.avail_out);
+    } while (stream.z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+}
+
+// One chunk compressed alone. A full flush resets the compressor (no window, no hash, the output on a byte
+// boundary), so a fresh stream per chunk gives the very bytes one stream flushed after each chunk gives; the chunks
+// can then be compressed at once.
+std::string CompressChunk(std::string_view chunk) {
+    DeflateStream stream;
+    std::string out;
+    Deflate(stream, chunk, Z_FULL_FLUSH, out);
+    if (out.size() > 0xFFFF) {
+        throw std::runtime_error("zlib: a chunk grew beyond 64 KiB");
+    }
+    return out;
+}
+
 } // namespace
 
 std::string Dictzip(std::string_view text) {
@@ -43,42 +79,48 @@ std::string Dictzip(std::string_view text) {
         throw std::length_error("too large for dictzip: " + std::to_string(text.size()) + " bytes");
     }
 
-    // Compress first: the header lists the compressed sizes.
-    DeflateStream stream;
-    std::string body;
-    std::vector<std::size_t> sizes;
-    sizes.reserve(chunks);
-    std::string buffer(deflateBound(&stream.z, kDictzipChunk) + 64, '\0');
-    // Runs deflate on input with flush until it has taken all of it and has room to spare.
-    auto run = [&](std::string_view input, int flush) {
-        stream.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-        stream.z.avail_in = static_cast<uInt>(input.size());
-        int status = Z_OK;
-        do {
-            stream.z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            stream.z.avail_out = static_cast<uInt>(buffer.size());
-            status = deflate(&stream.z, flush);
-            if (status == Z_STREAM_ERROR) {
-                throw std::runtime_error("zlib: compressing failed");
+    // Compress first, on every core: the header lists the compressed sizes. Every chunk ends in a full flush, the
+    // last one too: readers inflate a chunk alone and expect no end of the stream inside it.
+    std::vector<std::string> compressed(chunks);
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto work = [&] {
+        try {
+            for (std::size_t i; (i = next++) < chunks;) {
+                compressed[i] = CompressChunk(text.substr(std::min(i * kDictzipChunk, text.size()), kDictzipChunk));
             }
-            body.append(buffer.data(), buffer.size() - stream.z.avail_out);
-        } while (stream.z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-    };
-    for (std::size_t i = 0; i < chunks; ++i) {
-        const std::size_t before = body.size();
-        // Every chunk ends in a full flush, the last one too: readers inflate a chunk alone and expect no end of
-        // the stream inside it. The stream's last (empty) block follows, outside every chunk.
-        run(text.substr(std::min(i * kDictzipChunk, text.size()), kDictzipChunk), Z_FULL_FLUSH);
-        const std::size_t size = body.size() - before;
-        if (size > 0xFFFF) {
-            throw std::runtime_error("zlib: a chunk grew beyond 64 KiB");
+        } catch (...) {
+            const std::lock_guard lock(failureLock);
+            failure = std::current_exception();
+            next = chunks;
         }
-        sizes.push_back(size);
+    };
+    const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), chunks) - 1;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) {
+        threads.emplace_back(work);
     }
-    run({}, Z_FINISH);
+    work();
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    std::size_t bodySize = 0;
+    for (const auto& chunk : compressed) {
+        bodySize += chunk.size();
+    }
+    // The stream's last (empty) block follows, outside every chunk.
+    std::string end;
+    {
+        DeflateStream stream;
+        Deflate(stream, {}, Z_FINISH, end);
+    }
 
     std::string out;
-    out.reserve(kHeaderFixed + 2 * chunks + body.size() + 8);
+    out.reserve(kHeaderFixed + 2 * chunks + bodySize + end.size() + 8);
     out += "\x1F\x8B\x08\x04"; // gzip, deflate, FEXTRA
     PutLittle32(out, 0);       // no time: the same text gives the same bytes
     out += '\x02';             // best compression
@@ -89,10 +131,14 @@ std::string Dictzip(std::string_view text) {
     PutLittle16(out, 1); // version
     PutLittle16(out, kDictzipChunk);
     PutLittle16(out, chunks);
-    for (const std::size_t size : sizes) {
-        PutLittle16(out, size);
+    for (const auto& chunk : compressed) {
+        PutLittle16(out, chunk.size());
     }
-    out += body;
+    for (auto& chunk : compressed) {
+        out += chunk;
+        std::string().swap(chunk);
+    }
+    out += end;
     const uLong crc =
         crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
     PutLittle32(out, static_cast<std::uint32_t>(crc));

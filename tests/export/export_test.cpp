@@ -168,6 +168,55 @@ TEST(ExportDictzip, EveryChunkInflatesAloneAndTheWholeIsGzip) {
     }
 }
 
+// The naive form of dictzip's body: one deflate stream over the whole text, fully flushed after each chunk, then
+// finished. The writer compresses the chunks apart, on several cores, and must give these very bytes.
+std::string OneStreamBody(std::string_view text, std::vector<std::size_t>& sizes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string body;
+    auto run = [&](std::string_view input, int flush) {
+        std::string buffer(deflateBound(&z, static_cast<uLong>(input.size())) + 64, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        z.avail_in = static_cast<uInt>(input.size());
+        int status = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = static_cast<uInt>(buffer.size());
+            status = deflate(&z, flush);
+            body.append(buffer.data(), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    };
+    std::size_t at = 0;
+    do {
+        const std::size_t before = body.size();
+        run(text.substr(at, kDictzipChunk), Z_FULL_FLUSH);
+        sizes.push_back(body.size() - before);
+        at += kDictzipChunk;
+    } while (at < text.size());
+    run({}, Z_FINISH);
+    deflateEnd(&z);
+    return body;
+}
+
+TEST(ExportDictzip, ChunksCompressedApartGiveTheBytesOfOneStream) {
+    std::string text;
+    for (int i = 0; text.size() < 5 * kDictzipChunk + 77; ++i) {
+        text += "slovo " + std::to_string(i * 7919 % 100003) + "; význam " + std::string(i % 13, 'x') + "\n";
+    }
+    for (const std::string& input : {text, text.substr(0, kDictzipChunk), ""s}) {
+        SCOPED_TRACE(input.size());
+        std::vector<std::size_t> sizes;
+        const std::string body = OneStreamBody(input, sizes);
+        const std::string dz = Dictzip(input);
+        const std::size_t start = 12 + Little16(dz, 10);
+        ASSERT_EQ(Little16(dz, 20), sizes.size());
+        for (std::size_t c = 0; c < sizes.size(); ++c) {
+            EXPECT_EQ(Little16(dz, 22 + 2 * c), sizes[c]) << "chunk " << c;
+        }
+        EXPECT_TRUE(dz.substr(start, dz.size() - start - 8) == body);
+    }
+}
+
 TEST(ExportDictd, NumbersAndLookupKeys) {
     const std::pair<std::uint64_t, std::string_view> numbers[] = {
         {0, "A"}, {1, "B"}, {63, "/"}, {64, "BA"}, {1688, "aY"}, {2712, "qY"}, {~std::uint64_t{0}, "P//////////"}};

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using lexidor::tools::AtomicFile;
+using lexidor::tools::CommitAll;
 using lexidor::tools::Existing;
 using lexidor::tools::TargetExists;
 using lexidor::tools::WriteError;
@@ -130,13 +132,13 @@ TEST_F(AtomicFileTest, SaysWhatFailed) {
     struct Case {
         const char* name;
         fs::path target;
-        std::string message; // the start of the error
+        std::string message; // the error after the target's name
     };
     fs::create_directory(dir_ / "folder.dat");
     Put(dir_ / "folder.dat" / "inside", "x"); // a folder that is not empty cannot be replaced by a file
     const Case cases[] = {
-        {"missing folder", dir_ / "nowhere" / "x.dat", ": cannot create a file beside it ("},
-        {"folder as target", dir_ / "folder.dat", ": cannot put the new file in place ("},
+        {"missing folder", dir_ / "nowhere" / "x.dat", ": cannot create a file beside it (No such file or directory)"},
+        {"folder as target", dir_ / "folder.dat", ": is a folder; only a regular file can be replaced"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +147,7 @@ TEST_F(AtomicFileTest, SaysWhatFailed) {
             ADD_FAILURE() << "no error";
         } catch (const WriteError& e) {
             const std::string text = e.what();
-            EXPECT_EQ(text.rfind(c.target.string() + c.message, 0), 0u) << text;
-            EXPECT_EQ(text.back(), ')') << text;
+            EXPECT_EQ(text, c.target.string() + c.message);
         }
         EXPECT_EQ(Names(), std::vector<std::string>{"folder.dat"});
     }
@@ -172,6 +173,32 @@ TEST_F(AtomicFileTest, KeepsATargetThatAppearedMeanwhile) {
     fresh.Write("new");
     fresh.Commit(Existing::Keep);
     EXPECT_EQ(Read(dir_ / "fresh.dat"), "new");
+}
+
+// A set is committed whole or not at all: when a later target cannot be replaced, the files already put in place
+// are undone (the old ones back, a new one that had none removed), and nothing hidden is left.
+TEST_F(AtomicFileTest, ASetIsCommittedWholeOrNotAtAll) {
+    Put(dir_ / "a.dat", "old a");
+    fs::create_directory(dir_ / "c.dat");
+    for (const Existing existing : {Existing::Replace, Existing::Keep}) {
+        SCOPED_TRACE(existing == Existing::Replace ? "replace" : "keep");
+        AtomicFile a(dir_ / "a.dat"), b(dir_ / "b.dat"), c(dir_ / "c.dat");
+        for (AtomicFile* file : {&a, &b, &c}) {
+            file->Write("new");
+        }
+        AtomicFile* const order[] = {&b, &a, &c};
+        EXPECT_THROW(CommitAll(order, existing), WriteError);
+        EXPECT_EQ(Read(dir_ / "a.dat"), "old a");
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "c.dat"}));
+    }
+    fs::remove(dir_ / "c.dat");
+    AtomicFile a(dir_ / "a.dat"), b(dir_ / "b.dat"), c(dir_ / "c.dat");
+    a.Write("new a");
+    b.Write("new b");
+    AtomicFile* const order[] = {&c, &b, &a};
+    CommitAll(order, Existing::Replace);
+    EXPECT_EQ(Read(dir_ / "a.dat") + Read(dir_ / "b.dat") + Read(dir_ / "c.dat"), "new anew b");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat"}));
 }
 
 #ifndef _WIN32
@@ -280,6 +307,51 @@ TEST_F(AtomicFileTest, CtrlCInAConsoleRemovesTheTemporaryFile) {
         EndedBy(SIGINT), "");
     EXPECT_EQ(Read(target), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"out.dat"});
+}
+
+// The child of the test below: a set of two files committed with a pause at step, and a Ctrl+C half a second
+// after the start (the commit is paused at its step by then). Ends the program when the handler does not.
+void CommitWithCtrlCAt(const char* step, const fs::path& dir) {
+    FreeConsole();
+    if (!AllocConsole()) {
+        std::exit(4);
+    }
+    _putenv_s("LEXIDOR_PAUSE_AT_STEP", step);
+    _putenv_s("LEXIDOR_PAUSE_MS", "10000");
+    AtomicFile a(dir / "a.dat");
+    AtomicFile b(dir / "b.dat");
+    a.Write("new a");
+    b.Write("new b");
+    std::thread ctrlC([] {
+        Sleep(500);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+    });
+    AtomicFile* const order[] = {&b, &a};
+    CommitAll(order, Existing::Replace);
+    ctrlC.join();
+    Sleep(10000); // the handler ends the program meanwhile
+    std::exit(0);
+}
+
+// Ctrl+C while a set of files is put in place, at each step: before the first rename, between the two, after the
+// last. The handler, on its own thread, waits for a set being renamed to be wholly in place before it ends the
+// program, and a set is not begun once it is at work: the folder holds the whole old or the whole new set (the new
+// one once a rename was done) and nothing else.
+TEST_F(AtomicFileTest, CtrlCWhileASetIsPutInPlaceLeavesAllOldOrAllNew) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* step : {"1", "2", "3"}) { // flushed, placed b.dat, placed a.dat
+        SCOPED_TRACE(step);
+        Put(dir_ / "a.dat", "old a");
+        Put(dir_ / "b.dat", "old b");
+        EXPECT_EXIT(CommitWithCtrlCAt(step, dir_), EndedBy(SIGINT), "");
+        const std::string both = Read(dir_ / "a.dat") + Read(dir_ / "b.dat");
+        if (std::string(step) == "1") {
+            EXPECT_TRUE(both == "old aold b" || both == "new anew b") << both;
+        } else {
+            EXPECT_EQ(both, "new anew b");
+        }
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "b.dat"}));
+    }
 }
 #endif
 

@@ -42,6 +42,19 @@ std::optional<Format> FormatOf(const std::string& out, std::string& base) {
     return std::nullopt;
 }
 
+// Every file a format may write, the one a reader opens first first.
+std::vector<std::string_view> SuffixesOf(Format format) {
+    switch (format) {
+    case Format::StarDict:
+        return {".ifo", ".idx", ".dict.dz", ".syn"};
+    case Format::Dictd:
+        return {".index", ".dict.dz"};
+    case Format::Tsv:
+        return {".tsv"};
+    }
+    return {};
+}
+
 int Fail(std::FILE* err, int status, const std::string& message) {
     std::fprintf(err, "lexidor-export: %s\n", message.c_str());
     return status;
@@ -56,11 +69,14 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
                "  NAME.index  dictd: NAME.index and NAME.dict.dz\n"
                "  NAME.tsv    UTF-8 \"word<TAB>meaning\" lines; \\n for each \"; \", \\t and \\\\ escaped\n"
                "Lines without \"¤\" or with an empty word have no headword and are left out.\n"
+               "--force replaces only regular files: a folder, device, named pipe or socket is refused, and so\n"
+               "is a symbolic link (it is not written through: name the file itself).\n"
                "Exit status: 0 done; 1 wrong usage, an output file exists (without --force) or cannot be\n"
-               "written; 2 the dictionary cannot be read. On failure no output file is created or changed.");
+               "written; 2 the dictionary cannot be read. The files are replaced as one set: on failure or an\n"
+               "interrupt no output file is created or changed.");
     std::string inArg, outArg, name, url = "unknown";
     bool force = false;
-    app.add_flag("-f,--force", force, "Replace output files that exist");
+    app.add_flag("-f,--force", force, "Replace output files that exist (regular files only)");
     app.add_option("--name", name, "The dictionary's title (default: IN's file name without .dat)");
     app.add_option("--url", url, "dictd: the 00-database-url entry")->capture_default_str();
     app.add_option("IN.dat", inArg, "The lexidor.dat to export")->required();
@@ -79,6 +95,14 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     const fs::path in = PathFromUtf8(inArg);
     if (name.empty()) {
         name = PathToUtf8(in.stem());
+    }
+
+    // Every name is checked before anything is read or written.
+    for (const std::string_view suffix : SuffixesOf(*format)) {
+        if (const auto refusal = tools::TargetRefusal(PathFromUtf8(base + std::string(suffix)), force);
+            !refusal.empty()) {
+            return Fail(err, kUsageOrOutput, refusal);
+        }
     }
 
     Dictionary dictionary;
@@ -104,25 +128,31 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
             files.push_back({".tsv", TsvText(entries.entries)});
             break;
         }
-        // Every name is checked before anything is written; each file then appears whole or not at all.
-        for (const auto& file : files) {
-            const fs::path target = PathFromUtf8(base + file.suffix);
-            std::error_code ec;
-            if (fs::is_directory(fs::status(target, ec))) {
-                return Fail(err, kUsageOrOutput, PathToUtf8(target) + ": is a folder");
-            }
-            if (!force && fs::exists(fs::symlink_status(target, ec))) {
-                return Fail(err, kUsageOrOutput, PathToUtf8(target) + ": already exists; add --force to replace it");
-            }
-        }
+        // The set is written as one transaction (atomic_file.h): every temporary file first, then all renamed at
+        // once, the file a reader opens first (the writers list it first: .ifo, .index) renamed last.
         std::vector<std::unique_ptr<tools::AtomicFile>> written;
         for (const auto& file : files) {
             written.push_back(std::make_unique<tools::AtomicFile>(PathFromUtf8(base + file.suffix)));
             written.back()->Write(file.bytes);
+            tools::TestStep("written " + file.suffix);
         }
-        for (auto& file : written) {
-            file->Commit();
+        std::vector<tools::AtomicFile*> order;
+        for (std::size_t i = 1; i < written.size(); ++i) {
+            order.push_back(written[i].get());
         }
+        order.push_back(written.front().get());
+        // An old file of the set that the new one lacks (a .syn, when no headword has variants any more) would be
+        // read with the new files: it goes with the same commit. Without --force none was there, and one that
+        // appeared meanwhile is not ours to remove.
+        std::vector<fs::path> stale;
+        for (const std::string_view suffix : SuffixesOf(*format)) {
+            if (force && std::none_of(files.begin(), files.end(),
+                                      [&](const OutputFile& file) { return file.suffix == suffix; })) {
+                stale.push_back(PathFromUtf8(base + std::string(suffix)));
+            }
+        }
+        // Without --force, a file that appeared at a target while the export ran is kept as well.
+        tools::CommitAll(order, force ? tools::Existing::Replace : tools::Existing::Keep, stale);
         std::fprintf(out, "Exported %zu entries", entries.entries.size());
         if (entries.leftOut > 0) {
             std::fprintf(out, "; left out %zu %s without a word (the first at line %zu)", entries.leftOut,
@@ -132,6 +162,8 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         for (const auto& file : files) {
             std::fprintf(out, "Wrote %s%s\n", base.c_str(), file.suffix.c_str());
         }
+    } catch (const tools::TargetExists& e) {
+        return Fail(err, kUsageOrOutput, std::string(e.what()) + "; add --force to replace it");
     } catch (const tools::WriteError& e) {
         return Fail(err, kUsageOrOutput, e.what());
     } catch (const std::bad_alloc&) {

@@ -34,21 +34,6 @@ int Fail(int status, const std::string& message) {
     return status;
 }
 
-// Why the target may not be written, or "" when it may.
-std::string TargetRefusal(const fs::path& target, bool force) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(target, ec))) {
-        return "";
-    }
-    if (fs::is_directory(fs::status(target, ec))) {
-        return PathToUtf8(target) + ": is a folder";
-    }
-    if (!force) {
-        return PathToUtf8(target) + ": already exists; add --force to replace it";
-    }
-    return "";
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,12 +44,14 @@ int main(int argc, char** argv) {
                "DICT.index is dictd (its .dict or .dict.dz lies beside it), DICT.tsv or DICT.txt a text table:\n"
                "\"word<TAB>meaning\" or \"word¤meaning\" a line, UTF-8 (with or without a byte-order mark) or\n"
                "Windows-1250; after a tab \\n is a line break (\"; \"), \\t a tab and \\\\ a backslash.\n"
+               "--force replaces only a regular file: a folder, device, named pipe or socket is refused, and so\n"
+               "is a symbolic link (it is not written through: name the file itself).\n"
                "Exit status: 0 done; 1 wrong usage, OUT.dat exists (without --force) or cannot be written;\n"
                "2 the dictionary is missing or corrupt. On failure OUT.dat is neither created nor changed.");
     bool force = false;
     std::string dictionaryArg;
     std::string outArg;
-    app.add_flag("-f,--force", force, "Replace OUT.dat when it exists");
+    app.add_flag("-f,--force", force, "Replace OUT.dat when it exists (a regular file only)");
     app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo, a dictd .index, or a .tsv or .txt table")
         ->required();
     app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
@@ -83,7 +70,7 @@ int main(int argc, char** argv) {
 
     const fs::path target = PathFromUtf8(outArg);
     const fs::path dictionary = PathFromUtf8(dictionaryArg);
-    if (const auto refusal = TargetRefusal(target, force); !refusal.empty()) {
+    if (const auto refusal = lexidor::tools::TargetRefusal(target, force); !refusal.empty()) {
         return Fail(kUsageOrOutput, refusal);
     }
 

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -211,13 +217,21 @@ Placed PlaceNew(const fs::path& from, const fs::path& to, std::string& reason) {
 }
 #endif
 
-// The temporary file being filled, for the interrupt handler, which may only call async-signal-safe functions
-// (unlink) and so cannot reach the object. One file at a time: a second one open at once is not registered.
-// The handler removes the file by its name and leaves the descriptor alone: on Windows a Ctrl+C runs it on a
-// thread of its own while the main thread may still be writing, and the file is open for deletion (OpenNew).
-fs::path::value_type g_tempPath[4096];
-std::atomic<bool> g_haveTemp{false};
-std::atomic<bool> g_slotTaken{false};
+// The temporary files being filled, for the interrupt handler, which may only call async-signal-safe functions
+// (unlink) and so cannot reach the objects: a table of their names, each slot claimed before it is filled, so that
+// the handler never sees half a name. The handler removes each file by its name and leaves the descriptor alone:
+// on Windows a Ctrl+C runs it on a thread of its own while the main thread may still be writing, and the file is
+// open for deletion (OpenNew).
+constexpr int kSlots = 8;
+struct Slot {
+    std::atomic<bool> taken{false};
+    std::atomic<bool> live{false};
+    fs::path::value_type path[4096];
+};
+Slot g_slots[kSlots];
+
+// Set by the handler on arrival, for TestStep's pause.
+std::atomic<bool> g_interrupted{false};
 
 extern "C" void RemoveTempAndDie(int sig);
 
@@ -240,36 +254,122 @@ void CatchUnlessIgnored(int sig) {
 #endif
 }
 
+#ifdef _WIN32
+// Who holds the targets: nobody (0), CommitAll putting a set in place (1), or the handler ending the program (2).
+// Ctrl+C runs the handler on a thread of its own, concurrently with the main thread: each side takes the targets
+// only from nobody, so that the handler never removes files while a set is half renamed, and a set is never
+// begun once the handler is at work.
+constexpr int kNobody = 0, kCommitting = 1, kEnding = 2;
+std::atomic<int> g_holder{kNobody};
+std::atomic<DWORD> g_committer{0};
+
+// While a set of files is being put in place, the interrupts wait for it.
+class InterruptsHeld {
+public:
+    InterruptsHeld() {
+        for (int nobody = kNobody; !g_holder.compare_exchange_strong(nobody, kCommitting); nobody = kNobody) {
+            ::Sleep(nobody == kEnding ? INFINITE : 1); // the handler is ending the program: never touch a target
+        }
+        g_committer = ::GetCurrentThreadId();
+    }
+    ~InterruptsHeld() {
+        g_committer = 0;
+        g_holder = kNobody;
+    }
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
+// Takes the targets for the handler: waits for a set being put in place, unless the handler runs on the very
+// thread that is putting it (a raise() of the program's own), which cannot wait for itself.
+void HoldForHandler() {
+    for (int nobody = kNobody; !g_holder.compare_exchange_strong(nobody, kEnding); nobody = kNobody) {
+        if (nobody == kEnding || g_committer.load() == ::GetCurrentThreadId()) {
+            return;
+        }
+        ::Sleep(1);
+    }
+}
+bool InterruptPending() {
+    return g_interrupted.load();
+}
+#else
+sigset_t InterruptSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kInterrupts) {
+        sigaddset(&set, sig);
+    }
+    return set;
+}
+class InterruptsHeld {
+public:
+    InterruptsHeld() {
+        const sigset_t set = InterruptSet();
+        sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    // A signal that arrived meanwhile is delivered here, and ends the program with the set in place.
+    ~InterruptsHeld() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    InterruptsHeld(const InterruptsHeld&) = delete;
+    InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+private:
+    sigset_t old_{};
+};
+bool InterruptPending() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (sigpending(&pending) != 0) {
+        return false;
+    }
+    for (int sig : kInterrupts) {
+        if (sigismember(&pending, sig) == 1) {
+            return true;
+        }
+    }
+    return g_interrupted.load();
+}
+#endif
+
 extern "C" void RemoveTempAndDie(int sig) {
-    if (g_haveTemp.load()) {
-        Unlink(g_tempPath);
+    g_interrupted = true;
+#ifdef _WIN32
+    HoldForHandler();
+#endif
+    for (Slot& slot : g_slots) {
+        if (slot.live.load()) {
+            Unlink(slot.path);
+        }
     }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
 
-bool Register(const fs::path& temp) {
+// The slot that now names temp, or -1 when the table is full or the name too long (never for the tools' few files).
+int Register(const fs::path& temp) {
     const auto& text = temp.native();
-    bool expected = false;
-    if (text.empty() || text.size() >= std::size(g_tempPath)) {
-        return false;
+    if (text.empty() || text.size() >= std::size(g_slots[0].path)) {
+        return -1;
     }
-    // Claim the slot before filling it, so that the handler never sees half a name.
-    if (!g_slotTaken.compare_exchange_strong(expected, true)) {
-        return false;
+    for (int i = 0; i < kSlots; ++i) {
+        bool expected = false;
+        if (g_slots[i].taken.compare_exchange_strong(expected, true)) {
+            std::copy(text.begin(), text.end(), g_slots[i].path);
+            g_slots[i].path[text.size()] = 0;
+            g_slots[i].live = true;
+            for (int sig : kInterrupts) {
+                CatchUnlessIgnored(sig);
+            }
+            return i;
+        }
     }
-    std::copy(text.begin(), text.end(), g_tempPath);
-    g_tempPath[text.size()] = 0;
-    g_haveTemp = true;
-    for (int sig : kInterrupts) {
-        CatchUnlessIgnored(sig);
-    }
-    return true;
+    return -1;
 }
 
-void Unregister() {
-    g_haveTemp = false;
-    g_slotTaken = false;
+void Unregister(int slot) {
+    if (slot >= 0) {
+        g_slots[slot].live = false;
+        g_slots[slot].taken = false;
+    }
     // The handlers stay: with nothing registered they only end the program as the default would.
 }
 
@@ -277,7 +377,132 @@ WriteError Failure(const fs::path& target, const std::string& what, const std::s
     return WriteError(PathToUtf8(target) + ": " + what + " (" + reason + ")");
 }
 
+// What a node that is no regular file is, for the messages: "is a folder", "is a named pipe (FIFO)".
+std::string KindOf(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory:
+        return "is a folder";
+    case fs::file_type::symlink:
+        return "is a symbolic link";
+    case fs::file_type::character:
+        return "is a character device";
+    case fs::file_type::block:
+        return "is a block device";
+    case fs::file_type::fifo:
+        return "is a named pipe (FIFO)";
+    case fs::file_type::socket:
+        return "is a socket";
+    default:
+        return "is no regular file";
+    }
+}
+
+constexpr const char* kOnlyRegular = "; only a regular file can be replaced";
+
+// The hidden name an old target is kept under until the new set is in place: ".<name>.old-<pid>-<n>".
+fs::path AsideName(const fs::path& target, int attempt) {
+    const auto dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    fs::path name = ".";
+    name += target.filename();
+    name += ".old-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt);
+    return dir / name;
+}
+
+// One target of a set: where its old file was kept, and whether the new one is in place.
+struct Placement {
+    fs::path aside; // empty: there was no old file
+    bool placed = false;
+};
+
+// Keeps the old target under a free hidden name; with move, the target's name goes (it is to be removed). Returns
+// false with reason set when it cannot.
+bool KeepAside(const fs::path& target, fs::path& aside, std::string& reason, bool move = false) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        aside = AsideName(target, attempt);
+#ifdef _WIN32
+        (void)move; // Windows has no second name to give: the old file always moves aside
+        if (::MoveFileExW(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+            reason = SystemReason(error);
+            aside.clear();
+            return false;
+        }
+#else
+        // A second name for the old file: the target stays in place until the new file replaces it.
+        if (!move && ::link(target.c_str(), aside.c_str()) == 0) {
+            return true;
+        }
+        if (move || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK) {
+            // Moved aside (with no hard links here, as on FAT, the target is missing until the rename).
+            struct stat info {};
+            if (::lstat(aside.c_str(), &info) == 0) {
+                continue; // the name is taken
+            }
+            if (::rename(target.c_str(), aside.c_str()) == 0) {
+                return true;
+            }
+        }
+        if (errno != EEXIST) {
+            reason = std::strerror(errno);
+            aside.clear();
+            return false;
+        }
+#endif
+    }
+    reason = "no free name beside it";
+    aside.clear();
+    return false;
+}
+
+// Undoes one placed target: the old file back, or the new one removed where there was none.
+void Undo(const fs::path& target, const Placement& placement) noexcept {
+    if (!placement.aside.empty()) {
+        if (placement.placed) {
+            std::string ignored;
+            Replace(placement.aside, target, ignored);
+        } else {
+            // Kept but not yet replaced: the second name alone goes (on POSIX the target is still the old file).
+#ifdef _WIN32
+            std::string ignored;
+            Replace(placement.aside, target, ignored);
+#else
+            struct stat info {};
+            if (::lstat(target.c_str(), &info) == 0) {
+                ::unlink(placement.aside.c_str());
+            } else {
+                ::rename(placement.aside.c_str(), target.c_str());
+            }
+#endif
+        }
+    } else if (placement.placed) {
+        Unlink(target.c_str());
+    }
+}
+
 } // namespace
+
+std::string TargetRefusal(const fs::path& target, bool force) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(target, ec);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+        return "";
+    case fs::file_type::none:
+        return PathToUtf8(target) + ": cannot be looked at (" + ec.message() + ")";
+    case fs::file_type::regular:
+        return force ? "" : PathToUtf8(target) + ": already exists; add --force to replace it";
+    case fs::file_type::symlink: {
+        const fs::path to = fs::read_symlink(target, ec);
+        return PathToUtf8(target) + ": is a symbolic link" + (ec ? "" : " (to " + PathToUtf8(to) + ")") + kOnlyRegular +
+               ": name the file itself";
+    }
+    default:
+        return PathToUtf8(target) + ": " + KindOf(status.type()) + kOnlyRegular;
+    }
+}
 
 AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
     const auto dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -295,7 +520,11 @@ AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
         throw Failure(target_, "cannot create a file beside it", std::strerror(errno));
     }
     live_ = true;
-    registered_ = Register(temp_);
+    slot_ = Register(temp_);
+    if (slot_ < 0) {
+        Discard();
+        throw WriteError(PathToUtf8(target_) + ": cannot write (too many files at once)");
+    }
 }
 
 AtomicFile::~AtomicFile() {
@@ -312,15 +541,20 @@ void AtomicFile::Discard() noexcept {
     fd_ = -1;
     std::error_code ec;
     fs::remove(temp_, ec);
-    if (registered_) {
-        Unregister();
-    }
-    registered_ = false;
+    Unregister(slot_);
+    slot_ = -1;
+    live_ = false;
+}
+
+// The temporary file has become the target: nothing of it is left to remove.
+void AtomicFile::MarkPlaced() noexcept {
+    Unregister(slot_);
+    slot_ = -1;
     live_ = false;
 }
 
 void AtomicFile::Write(std::string_view bytes) {
-    if (!live_) {
+    if (!live_ || fd_ < 0) {
         throw WriteError(PathToUtf8(target_) + ": cannot write (the file is already closed)");
     }
     while (!bytes.empty()) {
@@ -337,8 +571,9 @@ void AtomicFile::Write(std::string_view bytes) {
     }
 }
 
-void AtomicFile::Commit(Existing existing) {
-    if (!live_) {
+// Flushes the temporary file to the disk and closes it, ready to be renamed.
+void AtomicFile::Finish(Existing existing) {
+    if (!live_ || fd_ < 0) {
         throw WriteError(PathToUtf8(target_) + ": cannot write (the file is already closed)");
     }
     if (existing == Existing::Replace) {
@@ -353,24 +588,121 @@ void AtomicFile::Commit(Existing existing) {
         Discard();
         throw Failure(target_, "cannot write", std::strerror(flushed ? closeError : flushError));
     }
-    std::string reason;
-    const Placed placed =
-        existing == Existing::Replace ? Replace(temp_, target_, reason) : PlaceNew(temp_, target_, reason);
-    if (placed != Placed::Done) {
-        Discard();
-        if (placed == Placed::Exists) {
-            throw TargetExists(PathToUtf8(target_) + ": already exists");
+}
+
+void AtomicFile::Commit(Existing existing) {
+    AtomicFile* const self = this;
+    CommitAll({&self, 1}, existing);
+}
+
+void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<const fs::path> stale) {
+    // Every file whole on the disk before any target is touched.
+    try {
+        for (AtomicFile* file : files) {
+            file->Finish(existing);
         }
-        throw Failure(target_, "cannot put the new file in place", reason);
+    } catch (...) {
+        for (AtomicFile* file : files) {
+            file->Discard();
+        }
+        throw;
     }
-    if (registered_) {
-        Unregister();
+
+    TestStep("flushed");
+    std::vector<Placement> placements(files.size());
+    std::optional<WriteError> failure;
+    bool exists = false; // the failure is a target that may not be replaced
+    {
+        const InterruptsHeld held;
+        // The old files the new set has no counterpart for go first, kept aside as the replaced ones are.
+        std::vector<Placement> removed(stale.size());
+        for (std::size_t i = 0; i < stale.size() && !failure; ++i) {
+            std::error_code ec;
+            const fs::file_type type = fs::symlink_status(stale[i], ec).type();
+            std::string reason;
+            if (type == fs::file_type::not_found) {
+                continue;
+            }
+            if (type != fs::file_type::regular) {
+                failure = WriteError(PathToUtf8(stale[i]) + ": " + KindOf(type) + kOnlyRegular);
+            } else if (!KeepAside(stale[i], removed[i].aside, reason, true)) {
+                failure = Failure(stale[i], "cannot keep the old file aside", reason);
+            } else {
+                TestStep("set aside " + PathToUtf8(stale[i].filename()));
+            }
+        }
+        for (std::size_t i = 0; i < files.size() && !failure; ++i) {
+            AtomicFile& file = *files[i];
+            Placement& placement = placements[i];
+            const fs::path& target = file.Target();
+            std::string reason;  // the system's
+            std::string message; // what failed, when it was no rename
+            Placed placed = Placed::Exists;
+            // Twice at most: a target that appears between the look and the rename is looked at again.
+            for (int look = 0; look < 2 && placed == Placed::Exists; ++look) {
+                std::error_code ec;
+                const fs::file_type type = fs::symlink_status(target, ec).type();
+                if (existing == Existing::Keep || type == fs::file_type::not_found) {
+                    placed = PlaceNew(file.TempPath(), target, reason);
+                    if (existing == Existing::Keep) {
+                        break;
+                    }
+                } else if (type != fs::file_type::regular) {
+                    message = KindOf(type) + kOnlyRegular;
+                    placed = Placed::Failed;
+                } else if (!KeepAside(target, placement.aside, reason)) {
+                    message = "cannot keep the old file aside (" + reason + ")";
+                    placed = Placed::Failed;
+                } else {
+                    placed = Replace(file.TempPath(), target, reason);
+                }
+            }
+            if (placed == Placed::Exists) {
+                exists = true;
+                failure = TargetExists(PathToUtf8(target) + ": already exists");
+            } else if (placed == Placed::Failed) {
+                failure = WriteError(PathToUtf8(target) + ": " +
+                                     (message.empty() ? "cannot put the new file in place (" + reason + ")" : message));
+            } else {
+                placement.placed = true;
+                file.MarkPlaced();
+                TestStep("placed " + PathToUtf8(target.filename()));
+            }
+        }
+        if (failure) {
+            for (std::size_t i = files.size(); i-- > 0;) {
+                Undo(files[i]->Target(), placements[i]);
+            }
+            for (std::size_t i = stale.size(); i-- > 0;) {
+                if (!removed[i].aside.empty()) {
+                    std::string ignored;
+                    Replace(removed[i].aside, stale[i], ignored);
+                }
+            }
+        } else {
+            TestStep("all placed");
+            placements.insert(placements.end(), removed.begin(), removed.end());
+            for (const Placement& placement : placements) {
+                if (!placement.aside.empty()) {
+                    Unlink(placement.aside.c_str());
+                }
+            }
+        }
     }
-    registered_ = false;
-    live_ = false;
-    if (const int error = FlushFolder(target_); error != 0) {
-        throw Failure(target_, "the new file is in place, but its folder could not be flushed to the disk",
-                      std::strerror(error));
+    for (AtomicFile* file : files) {
+        file->Discard();
+    }
+    if (failure && exists) {
+        throw TargetExists(failure->what());
+    }
+    if (failure) {
+        throw *failure;
+    }
+    for (AtomicFile* file : files) {
+        if (const int error = FlushFolder(file->Target()); error != 0) {
+            throw Failure(file->Target(), "the new file is in place, but its folder could not be flushed to the disk",
+                          std::strerror(error));
+        }
     }
 }
 
@@ -378,6 +710,30 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
     AtomicFile file(target);
     file.Write(bytes);
     file.Commit();
+}
+
+void TestStep(std::string_view name) {
+    static const long pauseAt = [] {
+        const char* value = std::getenv("LEXIDOR_PAUSE_AT_STEP");
+        return value ? std::strtol(value, nullptr, 10) : -1L;
+    }();
+    static const long pauseMs = [] {
+        const char* value = std::getenv("LEXIDOR_PAUSE_MS");
+        return value ? std::strtol(value, nullptr, 10) : 60000L;
+    }();
+    static long step = 0;
+    if (pauseAt < 0) {
+        return;
+    }
+    ++step;
+    std::fprintf(stderr, "lexidor: step %ld %.*s\n", step, static_cast<int>(name.size()), name.data());
+    std::fflush(stderr);
+    if (step != pauseAt) {
+        return;
+    }
+    for (long i = 0; i < pauseMs && !InterruptPending(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 } // namespace lexidor::tools

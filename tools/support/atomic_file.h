@@ -1,16 +1,36 @@
-// Writing a file so that it appears complete or not at all: the bytes go to a new temporary file beside the
-// target (".<name>.tmp-<pid>-<n>", same folder so that the rename cannot cross file systems), which is flushed to
-// the disk and then renamed over the target. A failure, an exception or an interrupt (SIGINT, SIGTERM, SIGHUP,
-// unless the caller ignores it) removes the temporary file, and the target stays as it was.
+// Writing files so that they appear complete or not at all, one file or a set of them as one transaction: the bytes
+// go to a new temporary file beside each target (".<name>.tmp-<pid>-<n>", same folder so that the rename cannot
+// cross file systems), which is flushed to the disk and then renamed over the target. A failure, an exception or
+// an interrupt (SIGINT, SIGTERM, SIGHUP, unless the caller ignores it) removes the temporary files, and the
+// targets stay as they were.
 //
 //   AtomicFile file("out.dat");   // creates ".out.dat.tmp-4711-0"
 //   file.Write(bytes);
 //   file.Commit();                // "out.dat" now holds bytes; without Commit it is never touched
 //
-// Kept out of core on purpose: only lexidor-import writes files; the window and lexidor-find only read.
+// A set (an export's .idx, .dict.dz, .syn and .ifo) is committed by CommitAll, so that a reader never sees new
+// files beside old ones:
+//   1. Every temporary file is registered with the interrupt handler while it is written (a table of them, not
+//      one), and each is flushed to the disk before any target is touched.
+//   2. The interrupts are then held back (blocked on POSIX; on Windows, where Ctrl+C runs the handler on a thread
+//      of its own, the handler waits) until the set is wholly in place or wholly undone: an interrupt during the
+//      renames ends the program right after them, with every new file in place.
+//   3. Each old target is first kept aside under ".<name>.old-<pid>-<n>" (a hard link where the file system has
+//      them, so that the target never disappears for a moment), then the new file is renamed over it. The files
+//      go in the order given; the caller puts the one a reader opens first (.ifo, .index) last, so that a reader
+//      that starts meanwhile finds the old entry file, whose sizes do not fit the new data, and refuses the set.
+//   4. When a rename fails (a target that appeared meanwhile without leave to replace it, a target that is no
+//      regular file any more, a full or read-only folder), the files already placed are undone in reverse order:
+//      the kept old file is renamed back, a new file that had no old one is removed. Only when every new file is
+//      in place are the kept old files removed.
+// A process killed outright (SIGKILL, a power cut) during the renames can leave the kept old files behind under
+// their hidden names; nothing else can.
+//
+// Kept out of core on purpose: only the tools write files; the window and lexidor-find only read.
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,9 +51,20 @@ public:
 
 // What Commit does with a target that exists at the moment of the rename.
 enum class Existing {
-    Replace, // replace it, keeping its permission bits
+    Replace, // replace it when it is a regular file, keeping its permission bits; anything else is refused
     Keep,    // keep it and fail with TargetExists, even when it appeared only after the writing began
 };
+
+// Why target may not be written, or "" when it may: what --force means to every tool that writes. Only a regular
+// file is ever replaced, and only with leave (force); a symbolic link is not written through but refused, so that
+// a link never silently becomes a plain file and nothing is written where the command line did not name it.
+//   missing                        -> ""
+//   regular file, force            -> ""
+//   regular file, no force         -> "x.dat: already exists; add --force to replace it"
+//   folder, device, FIFO, socket   -> "x.dat: is a character device; only a regular file can be replaced"
+//   symbolic link                  -> "x.dat: is a symbolic link (to real.dat); only a regular file can be
+//                                      replaced: name the file itself"
+std::string TargetRefusal(const std::filesystem::path& target, bool force);
 
 class AtomicFile {
 public:
@@ -49,23 +80,41 @@ public:
     // Flushes the file to the disk, closes it, renames it to the target and flushes the folder, so that the new
     // name is on the disk too. A replaced file's permission bits (rwx for user, group, others) pass to the new one.
     // Throws WriteError `<target>: cannot write (<reason>)`, `<target>: cannot put the new file in place
-    // (<reason>)` or TargetExists; when only the folder could not be flushed, the new file is in place and the
-    // error says so.
+    // (<reason>)`, `<target>: is a folder; only a regular file can be replaced` or TargetExists; when only the
+    // folder could not be flushed, the new file is in place and the error says so.
     void Commit(Existing existing = Existing::Replace);
 
     const std::filesystem::path& TempPath() const noexcept { return temp_; }
+    const std::filesystem::path& Target() const noexcept { return target_; }
 
 private:
+    friend void CommitAll(std::span<AtomicFile* const> files, Existing existing,
+                          std::span<const std::filesystem::path> stale);
+    void Finish(Existing existing);
     void Discard() noexcept;
+    void MarkPlaced() noexcept;
 
     std::filesystem::path target_;
     std::filesystem::path temp_;
     int fd_ = -1;
-    bool live_ = false;       // the temporary file exists and is ours to remove
-    bool registered_ = false; // the interrupt handler knows it
+    bool live_ = false; // the temporary file exists and is ours to remove
+    int slot_ = -1;     // its place in the interrupt handler's table
 };
+
+// Commits files as one transaction, in the order given (the file a reader opens first last): either every target
+// holds its new file, or every target is as it was (see the top of this file). stale names old files of the set
+// that the new one has no counterpart for (a .syn the new export does not write): with the set in place they are
+// gone, after a failure they are back. The errors are those of Commit; after one, no temporary file is left.
+void CommitAll(std::span<AtomicFile* const> files, Existing existing,
+               std::span<const std::filesystem::path> stale = {});
 
 // The whole job in one call: AtomicFile(target), Write(bytes), Commit().
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// A seam for the tests that interrupt a tool between two steps of its writing. When the environment variable
+// LEXIDOR_PAUSE_AT_STEP is set to N, each step writes "lexidor: step <k> <name>" on standard error, and step N
+// then pauses until an interrupt arrives, or for LEXIDOR_PAUSE_MS milliseconds (a minute unless set). Without the
+// variable it does nothing.
+void TestStep(std::string_view name);
 
 } // namespace lexidor::tools

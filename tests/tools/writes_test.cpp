@@ -1,0 +1,329 @@
+// What the writing tools do to what they find at their targets, seen from outside as built programs: an export
+// interrupted by a real signal at any step of its writing leaves either the whole old set or the whole new one, and
+// no temporary file; --force replaces nothing but a regular file, and never writes through a symbolic link.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "run_program.h"
+#include "temp_dir.h"
+#include "test_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using lexidor::test::Cp;
+using lexidor::test::RunProgram;
+using lexidor::test::TempDir;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A dictionary with variants, so that the StarDict export writes all four files; without them, no .syn.
+std::string Dictionary(const std::string& meaning, bool variants = true) {
+    return Cp("čaj¤nápoj; " + meaning +
+              (variants ? "\r\nkáva, kafe¤nápoj; černý\r\nabúzus, abusus¤zneužití\r\n" : "\r\n"));
+}
+
+// Every file in dir but the input, by name, with its bytes.
+std::map<std::string, std::string> Outputs(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "in.dat") {
+            files[name] = ReadBytes(entry.path());
+        }
+    }
+    return files;
+}
+
+#ifndef _WIN32
+struct Interrupted {
+    bool paused = false; // the export reached the step and was signalled there; else it ran to its end
+    int status = 0;      // as waitpid gives it
+    std::string err;
+};
+
+// Runs lexidor-export with args in dir, paused at step (LEXIDOR_PAUSE_AT_STEP), and calls atPause with its process
+// id once it says it has reached the step.
+Interrupted ExportPausedAt(int step, const std::vector<std::string>& args, const fs::path& dir,
+                           const std::function<void(pid_t)>& atPause,
+                           std::string pauseTime = "LEXIDOR_PAUSE_MS=60000") {
+    Interrupted result;
+    int err[2];
+    if (pipe(err) != 0) {
+        ADD_FAILURE() << "pipe";
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::string program = LEXIDOR_EXPORT_EXE;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
+    for (auto& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    std::string pause = "LEXIDOR_PAUSE_AT_STEP=" + std::to_string(step);
+    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+    char* env[] = {pause.data(), pauseTime.data(), asan.data(), nullptr};
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env);
+    fs::current_path(here);
+    posix_spawn_file_actions_destroy(&actions);
+    close(err[1]);
+    if (spawned != 0) {
+        close(err[0]);
+        ADD_FAILURE() << "cannot start " << program;
+        return result;
+    }
+    const std::string mark = "lexidor: step " + std::to_string(step) + " ";
+    char chunk[4096];
+    for (ssize_t got; (got = read(err[0], chunk, sizeof chunk)) != 0;) {
+        if (got < 0) {
+            continue; // EINTR
+        }
+        result.err.append(chunk, static_cast<std::size_t>(got));
+        if (!result.paused && result.err.find(mark) != std::string::npos) {
+            result.paused = true;
+            atPause(pid);
+        }
+    }
+    close(err[0]);
+    waitpid(pid, &result.status, 0);
+    return result;
+}
+
+Interrupted ExportInterruptedAt(int step, int sig, const std::vector<std::string>& args, const fs::path& dir) {
+    return ExportPausedAt(step, args, dir, [sig](pid_t pid) { kill(pid, sig); });
+}
+
+// An export stopped by SIGINT, SIGTERM or SIGHUP at each step of its writing: while each file is written, after
+// they are flushed, between any two renames, after the last one. Each time the folder holds the whole old set or
+// the whole new one, and nothing else; over an old set as over none.
+TEST(ExportInterrupted, LeavesAllOldOrAllNewAndNoTemporaryFile) {
+    struct Case {
+        const char* out;
+        int sig;
+        bool old;             // an old set is there, replaced with --force
+        bool variants = true; // the new dictionary has variants; without, the old .syn must go with the old set
+    };
+    const Case cases[] = {
+        {"out.ifo", SIGINT, true},  {"out.ifo", SIGTERM, true},        {"out.ifo", SIGHUP, true},
+        {"out.ifo", SIGINT, false}, {"out.index", SIGTERM, true},      {"out.index", SIGHUP, false},
+        {"out.tsv", SIGINT, true},  {"out.ifo", SIGTERM, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.out) + " signal " + std::to_string(c.sig) + (c.old ? " over an old set" : ""));
+        TempDir reference;
+        WriteBytes(*reference / "in.dat", Dictionary("old"));
+        ASSERT_EQ(RunProgram(LEXIDOR_EXPORT_EXE, {"in.dat", c.out}, *reference).exitCode, 0);
+        const auto oldSet = c.old ? Outputs(*reference) : std::map<std::string, std::string>{};
+        TempDir fresh;
+        WriteBytes(*fresh / "in.dat", Dictionary("new", c.variants));
+        ASSERT_EQ(RunProgram(LEXIDOR_EXPORT_EXE, {"in.dat", c.out}, *fresh).exitCode, 0);
+        const auto newSet = Outputs(*fresh);
+        ASSERT_NE(oldSet, newSet);
+
+        int steps = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            TempDir dir;
+            for (const auto& [name, bytes] : oldSet) {
+                WriteBytes(*dir / name, bytes);
+            }
+            WriteBytes(*dir / "in.dat", Dictionary("new", c.variants));
+            const auto run = ExportInterruptedAt(step, c.sig, {"--force", "in.dat", c.out}, *dir);
+            const auto left = Outputs(*dir);
+            EXPECT_TRUE(left == oldSet || left == newSet) << run.err;
+            if (!run.paused) {
+                EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.err;
+                EXPECT_EQ(left, newSet);
+                break;
+            }
+            EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == c.sig) << run.err;
+            steps = step;
+            ASSERT_LT(step, 40) << "the steps never end";
+        }
+        // Each file written, the flush, the old file without a new one set aside, each rename, the end.
+        const std::size_t files = newSet.size();
+        EXPECT_EQ(steps, static_cast<int>(2 * files + 2 + (c.old && !c.variants ? 1 : 0)));
+    }
+}
+
+// The kinds of node --force refuses to replace: made in dir under name, false when this system cannot make it.
+bool MakeNode(const std::string& kind, const fs::path& path) {
+    if (kind == "folder") {
+        return fs::create_directory(path);
+    }
+    if (kind == "named pipe (FIFO)") {
+        return mkfifo(path.c_str(), 0600) == 0;
+    }
+    if (kind == "character device") { // the node of /dev/null; only root may make one
+        return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    }
+    if (kind == "socket") {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string name = path.string();
+        if (fd < 0 || name.size() >= sizeof address.sun_path) {
+            return false;
+        }
+        name.copy(address.sun_path, name.size());
+        const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        close(fd);
+        return bound;
+    }
+    return false;
+}
+
+struct Written {
+    const char* tool;
+    std::vector<std::string> args; // before the output
+    std::string input;             // "in.dat" or "in.tsv", written first
+    std::string output;            // the name handed to the tool
+    std::string node;              // the name that is the node (the output or a companion of it)
+};
+
+const Written kWriters[] = {
+    {LEXIDOR_IMPORT_EXE, {}, "in.tsv", "out.dat", "out.dat"},
+    {LEXIDOR_EXPORT_EXE, {}, "in.dat", "out.tsv", "out.tsv"},
+    {LEXIDOR_EXPORT_EXE, {}, "in.dat", "out.ifo", "out.ifo"},
+    {LEXIDOR_EXPORT_EXE, {}, "in.dat", "out.ifo", "out.dict.dz"}, // a companion: refused before any file is written
+};
+
+void WriteInput(const fs::path& dir, const std::string& input) {
+    WriteBytes(dir / input, input == "in.tsv" ? std::string("čaj\tnápoj\n") : Dictionary("x"));
+}
+
+std::string ToolName(const char* program) {
+    return fs::path(program).stem().string();
+}
+
+// A folder, a device, a named pipe or a socket at a target is refused with or without --force, before anything is
+// written, with a message that names it and says what it is; it stays as it was.
+TEST(WriteTargets, OnlyARegularFileIsReplaced) {
+    const char* const kinds[] = {"folder", "named pipe (FIFO)", "character device", "socket"};
+    for (const auto& writer : kWriters) {
+        for (const std::string kind : kinds) {
+            for (const bool force : {false, true}) {
+                SCOPED_TRACE(ToolName(writer.tool) + " " + writer.node + " as a " + kind + (force ? " --force" : ""));
+                TempDir dir;
+                WriteInput(*dir, writer.input);
+                if (!MakeNode(kind, *dir / writer.node)) {
+                    std::printf("skipped: cannot make a %s here\n", kind.c_str());
+                    continue;
+                }
+                const auto type = fs::symlink_status(*dir / writer.node).type();
+                const auto names = dir.Names();
+                auto args = writer.args;
+                if (force) {
+                    args.push_back("--force");
+                }
+                args.insert(args.end(), {writer.input, writer.output});
+                const auto r = RunProgram(writer.tool, args, *dir);
+                EXPECT_EQ(r.exitCode, 1);
+                EXPECT_EQ(r.err, ToolName(writer.tool) + ": " + writer.node + ": is a " + kind +
+                                     "; only a regular file can be replaced\n");
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(dir.Names(), names);
+                EXPECT_EQ(fs::symlink_status(*dir / writer.node).type(), type);
+            }
+        }
+    }
+}
+
+// A symbolic link at a target is refused as well, with or without --force: its target is not written through and
+// the link does not become a plain file. Dangling or not.
+TEST(WriteTargets, ASymbolicLinkIsRefusedAndKept) {
+    for (const auto& writer : kWriters) {
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(ToolName(writer.tool) + " " + writer.node + (dangling ? " dangling" : ""));
+            TempDir dir;
+            WriteInput(*dir, writer.input);
+            if (!dangling) {
+                WriteBytes(*dir / "real", "real bytes");
+            }
+            fs::create_symlink("real", *dir / writer.node);
+            const auto names = dir.Names();
+            auto args = writer.args;
+            args.insert(args.end(), {"--force", writer.input, writer.output});
+            const auto r = RunProgram(writer.tool, args, *dir);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, ToolName(writer.tool) + ": " + writer.node +
+                                 ": is a symbolic link (to real); only a regular file can be replaced: name the file "
+                                 "itself\n");
+            EXPECT_EQ(dir.Names(), names);
+            EXPECT_TRUE(fs::is_symlink(*dir / writer.node));
+            EXPECT_EQ(fs::read_symlink(*dir / writer.node), "real");
+            if (!dangling) {
+                EXPECT_EQ(ReadBytes(*dir / "real"), "real bytes");
+            }
+        }
+    }
+}
+
+// Without --force nothing that exists is replaced, not even a file that appears while the export writes: the
+// whole set is then left as it was, and the new files are gone. With --force such a file is replaced.
+TEST(ExportInterrupted, KeepsAFileThatAppearedMeanwhileWithoutForce) {
+    for (const bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "without --force");
+        TempDir dir;
+        WriteBytes(*dir / "in.dat", Dictionary("new"));
+        std::vector<std::string> args = {"in.dat", "out.ifo"};
+        if (force) {
+            args.insert(args.begin(), "--force");
+        }
+        // Paused for a while after the four files are written and flushed (step 5), before any rename; the .syn,
+        // renamed third, appears then.
+        const auto run = ExportPausedAt(
+            5, args, *dir, [&](pid_t) { WriteBytes(*dir / "out.syn", "theirs"); }, "LEXIDOR_PAUSE_MS=2000");
+        ASSERT_TRUE(run.paused) << run.err;
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+        const auto left = Outputs(*dir);
+        if (force) {
+            EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.err;
+            EXPECT_EQ(left.size(), 4u);
+            EXPECT_NE(left.at("out.syn"), "theirs");
+        } else {
+            EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.err;
+            EXPECT_NE(run.err.find("lexidor-export: out.syn: already exists; add --force to replace it\n"),
+                      std::string::npos)
+                << run.err;
+            EXPECT_EQ(left, (std::map<std::string, std::string>{{"out.syn", "theirs"}}));
+        }
+    }
+}
+#endif
+
+} // namespace
