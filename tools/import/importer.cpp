@@ -10,6 +10,7 @@
 #include "dictd/dictd.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
+#include "lexidor/variants.h"
 #include "shared/dict_data.h"
 #include "stardict/stardict.h"
 #include "table/text_table.h"
@@ -218,24 +219,18 @@ bool IsSameEntry(const IdxEntry& a, const IdxEntry& b) {
     return a.word == b.word && a.offset == b.offset && a.size == b.size;
 }
 
-// Writes a dictd entry: a new line, or its meaning added to the open line when the headword is the same.
-void AppendDictdEntry(Cp1250Writer& writer, std::string& out, const DictdArticle& parts, std::string_view shown,
-                      const std::string& headword, std::string& open, bool& openHasMeaning, ImportSummary& summary) {
-    const bool join = !open.empty() && headword == open;
+// A line of the dictd import being made: "headword¤meaning", without its line end.
+struct DictdLine {
+    std::string text;
+    bool hasMeaning = false;
+};
+
+// Adds an article's text to its line's meaning, after "; " when the line has a meaning already.
+void AppendDictdMeaning(Cp1250Writer& writer, DictdLine& line, const DictdArticle& parts, std::string_view shown) {
+    std::string& out = line.text;
     const std::size_t mark = out.size();
-    if (join) {
-        ++summary.joined;
-        if (openHasMeaning) {
-            out += "; ";
-        }
-    } else {
-        if (!open.empty()) {
-            out += "\r\n";
-        }
-        out += headword;
-        out += '\xA4';
-        open = headword;
-        ++summary.written;
+    if (line.hasMeaning) {
+        out += "; ";
     }
     // The rest of the head line goes in front of the meaning, after a blank; a rest of blanks alone flattens to
     // nothing and adds no blank.
@@ -247,12 +242,55 @@ void AppendDictdEntry(Cp1250Writer& writer, std::string& out, const DictdArticle
     if (head > 0 && body == 0) {
         out.pop_back();
     }
-    const bool hasMeaning = head + body > 0;
-    if (join && !hasMeaning) {
+    if (head + body == 0) {
         out.resize(mark); // nothing to add, not even "; "
+    } else {
+        line.hasMeaning = true;
     }
-    openHasMeaning = (join && openHasMeaning) || hasMeaning;
 }
+
+// A key as the article's head writes it: a line of its own among the lines after the headword line, up to the
+// first empty one, that has the key's search form; the key itself when none has.
+//   ("ALGOL\n\n<language>\n", "algol", "algol") -> "ALGOL"
+std::string_view AliasSpelling(std::string_view body, std::string_view form, std::string_view key) {
+    constexpr int kHeadLines = 8;
+    std::string lineForm;
+    for (int n = 0; n < kHeadLines && !body.empty(); ++n) {
+        const auto end = body.find('\n');
+        auto line = body.substr(0, end);
+        body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+            line.remove_suffix(1);
+        }
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            line.remove_prefix(1);
+        }
+        if (line.empty()) {
+            break;
+        }
+        MakeDictdSearchForm(line, lineForm);
+        if (lineForm == form) {
+            return line;
+        }
+    }
+    return key;
+}
+
+// The index entries that point at one article (offset and length), in index order: one entry of the import.
+struct DictdArticleKeys {
+    std::uint64_t offset = 0, length = 0;
+    struct Key {
+        std::string word; // as stored
+        std::size_t line = 0;
+    };
+    std::vector<Key> keys;
+};
+
+struct ArticleHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& a) const noexcept {
+        return std::hash<std::uint64_t>{}(a.first * 0x9E3779B97F4A7C15ull ^ a.second);
+    }
+};
 
 void TakeWriterCounts(const Cp1250Writer& writer, ImportSummary& summary) {
     summary.replaced = writer.Replacements();
@@ -415,9 +453,17 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
     };
     std::string shortName, url;
     std::set<std::pair<std::uint64_t, std::uint64_t>> metaArticles; // offset and length
+    // Index entries that point at one article are one entry, wherever they stand in the index.
+    std::vector<DictdArticleKeys> articles;
+    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::size_t, ArticleHash> articleOf;
     index.Rewind();
     for (DictdIndex walk(index, files.index); walk.Next(entry);) {
         ++lines;
+        const auto [at, isNew] = articleOf.try_emplace({entry.offset, entry.length}, articles.size());
+        if (isNew) {
+            articles.push_back({entry.offset, entry.length, {}});
+        }
+        articles[at->second].keys.push_back({std::string(entry.word), entry.line});
         if (!IsDictdMetaEntry(entry.word)) {
             continue;
         }
@@ -431,6 +477,7 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
             url = SplitDictdArticle(article(entry), entry.word).body;
         }
     }
+    articleOf = {};
     auto text = [&](std::string_view bytes) { return utf8 ? std::string(bytes) : Latin1ToUtf8(bytes); };
     auto oneLine = [](std::string_view meta) {
         std::string line;
@@ -451,69 +498,117 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
     summary.url = Printable(oneLine(text(url)));
     summary.entries = lines;
 
-    // Second pass: the entries, a line per run of one headword.
+    // Second pass: an entry per article, its keys the variants of its headword; a line per headword, in the order
+    // each headword first appears, the meanings of its entries joined in index order.
     Cp1250Writer writer;
-    EqualHeadwords equal(lines);
-    std::string open; // the headword of the line being written, as stored; empty when none is open
-    bool openHasMeaning = false;
-    std::string key, keyForm, converted, headword, shown;
-    DictdEntry previous;
-    std::string previousKey; // previous.word points into a line that is gone
+    EqualHeadwords equal(articles.size());
+    std::vector<DictdLine> written;
+    std::unordered_map<std::string, std::size_t> lineOf; // the Windows-1250 headword -> its line in written
+    std::vector<std::string> keys, forms, given;
+    std::string converted, word, headword, shown;
     std::size_t done = 0;
-    index.Rewind();
-    for (DictdIndex walk(index, files.index); walk.Next(entry);) {
-        ++done;
-        const auto bytes = article(entry);
-        const bool duplicate =
-            done > 1 && entry.word == previousKey && entry.offset == previous.offset && entry.length == previous.length;
-        previous = entry;
-        previousKey.assign(entry.word);
-        // UTF-8 text is used where it lies; Latin-1 is converted into buffers that keep their room.
-        key.clear();
-        if (utf8) {
-            key.append(entry.word);
-        } else {
-            AppendLatin1AsUtf8(key, entry.word);
+    for (auto& keysOfArticle : articles) {
+        DictdEntry first{{}, keysOfArticle.offset, keysOfArticle.length, keysOfArticle.keys.front().line};
+        first.word = keysOfArticle.keys.front().word;
+        const auto bytes = article(first);
+        // The keys as UTF-8, each once; an index entry written twice is left out.
+        keys.clear();
+        forms.clear();
+        std::size_t metaKeys = 0;
+        for (const auto& key : keysOfArticle.keys) {
+            std::string utf8Key = text(key.word);
+            if (std::find(keys.begin(), keys.end(), utf8Key) != keys.end()) {
+                Note(summary.duplicates, Quoted(utf8Key) + " (line " + std::to_string(key.line) + ")");
+            } else if (IsDictdMetaEntry(key.word)) {
+                ++metaKeys;
+            } else {
+                keys.push_back(std::move(utf8Key));
+            }
         }
-        if (duplicate) {
-            Note(summary.duplicates, Quoted(key) + " (line " + std::to_string(entry.line) + ")");
-        } else if (IsDictdMetaEntry(entry.word)) {
-            ++summary.metaEntries;
-        } else if (metaArticles.contains({entry.offset, entry.length})) {
-            ++summary.metaEntries;
-            Note(summary.metaAliases, Quoted(key));
-        } else {
+        done += keysOfArticle.keys.size();
+        keysOfArticle.keys = {};
+        if (metaKeys > 0 || metaArticles.contains({keysOfArticle.offset, keysOfArticle.length})) {
+            summary.metaEntries += metaKeys + keys.size();
+            for (const auto& key : keys) {
+                Note(summary.metaAliases, Quoted(key));
+            }
+        } else if (!keys.empty()) {
             std::string_view utf8Article = bytes;
             if (!utf8) {
                 converted.clear();
                 AppendLatin1AsUtf8(converted, bytes);
                 utf8Article = converted;
             }
-            const bool keyIsForm = MakeDictdSearchForm(key, keyForm);
-            const auto parts = SplitDictdArticleByForm(utf8Article, keyForm);
-            // The first line writes the headword as the dictionary does; the key may be its search form alone.
-            const bool fromLine = parts.repeatsKey && parts.headword != key && keyIsForm;
-            const std::string_view shownWord = fromLine ? parts.headword : std::string_view(key);
-            shown.clear();
-            AppendPrintable(shown, shownWord);
-            if (const auto skip = CheckHeadword(shownWord)) {
-                NoteSkipped(summary, *skip, "line " + std::to_string(entry.line), shown);
-            } else {
-                MakeHeadword(writer, headword, shownWord, shown, summary, equal);
-                if (fromLine) {
-                    NoteWith(summary.fromHeadLine, [&] { return Quoted(key) + " -> " + Quoted(shownWord); });
-                } else if (!parts.repeatsKey) {
-                    NoteWith(summary.keysKept, [&] { return Quoted(key); });
+            for (const auto& key : keys) {
+                forms.emplace_back();
+                MakeDictdSearchForm(key, forms.back());
+            }
+            // The first line writes the headword as the dictionary does, perhaps with several of the keys; the
+            // keys it does not write follow it as variants, one of each search form.
+            const auto parts = SplitDictdArticleByForms(utf8Article, forms);
+            word.clear();
+            given.clear();
+            if (parts.repeatsKey) {
+                word = parts.headword;
+                given.push_back(DictdSearchForm(word));
+                ForEachVariant(word, [&](std::string_view variant) { given.push_back(DictdSearchForm(variant)); });
+            }
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                if (std::find(given.begin(), given.end(), forms[k]) != given.end()) {
+                    continue;
                 }
-                AppendDictdEntry(writer, out, parts, shown, headword, open, openHasMeaning, summary);
+                if (!word.empty()) {
+                    word += ", ";
+                }
+                word += parts.repeatsKey ? AliasSpelling(parts.body, forms[k], keys[k]) : keys[k];
+                given.push_back(forms[k]);
+            }
+            shown.clear();
+            AppendPrintable(shown, word);
+            if (keys.size() > 1) {
+                summary.sameArticle.count += keys.size() - 1;
+                if (summary.sameArticle.examples.size() < kExamples) {
+                    std::string list;
+                    for (const auto& key : keys) {
+                        list += (list.empty() ? "" : ", ") + Quoted(key);
+                    }
+                    summary.sameArticle.examples.push_back(list + " -> " + Quoted(word));
+                }
+            }
+            if (const auto skip = CheckHeadword(word)) {
+                NoteSkipped(summary, *skip, "line " + std::to_string(first.line), shown);
+            } else {
+                MakeHeadword(writer, headword, word, shown, summary, equal);
+                if (!parts.repeatsKey) {
+                    NoteWith(summary.keysKept, [&] { return Quoted(keys.front()); });
+                } else if (parts.headword != keys.front()) {
+                    NoteWith(summary.fromHeadLine,
+                             [&] { return Quoted(keys.front()) + " -> " + Quoted(parts.headword); });
+                }
+                const auto [at, isNew] = lineOf.try_emplace(headword, written.size());
+                if (isNew) {
+                    written.push_back({headword + '\xA4', false});
+                    ++summary.written;
+                } else {
+                    ++summary.joined;
+                }
+                AppendDictdMeaning(writer, written[at->second], parts, shown);
             }
         }
         if (progress) {
             progress(done, lines);
         }
     }
-    if (!open.empty()) {
+    articles = {};
+    lineOf = {};
+    // The lines go out a piece at a time, so that the progress callback can write them away.
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        out += written[i].text;
         out += "\r\n";
+        written[i].text = {};
+        if (progress && i % 4096 == 4095) {
+            progress(lines, lines);
+        }
     }
     TakeWriterCounts(writer, summary);
     equal.Report(summary.equalHeadwords);
@@ -602,12 +697,15 @@ std::string SummaryText(const ImportSummary& s) {
                 ".\n";
     }
     if (s.joined > 0) {
-        text += "Joined " + Plural(s.joined, "entry", "entries") +
-                " to the one before them, which has the same headword.\n";
+        text += "Joined " + Plural(s.joined, "entry", "entries") + " to an earlier one, which has the same headword.\n";
     }
     if (s.duplicates.count > 0) {
         text += "Left out " + Plural(s.duplicates.count, "index entry", "index entries") +
-                " identical to the one before them (headword, offset and length)" + examples(s.duplicates) + ".\n";
+                " identical to another one (headword, offset and length)" + examples(s.duplicates) + ".\n";
+    }
+    if (s.sameArticle.count > 0) {
+        text += "Gave " + Plural(s.sameArticle.count, "index entry", "index entries") +
+                " that point at the article of another as variants of its headword" + examples(s.sameArticle) + ".\n";
     }
     if (s.trimmed.count > 0) {
         text += "Trimmed " + Plural(s.trimmed.count, "headword", "headwords") +
