@@ -80,7 +80,7 @@ std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::st
         PutBig32(syn, position);
     }
 
-    std::string ifo = "StarDict's dict ifo file\nversion=3.0.0\n";
+    std::string ifo = "StarDict's dict ifo file\nversion=2.4.2\n";
     ifo += "bookname=" + OneLine(bookname) + "\n";
     ifo += "wordcount=" + DecimalText(entries.size()) + "\n";
     if (!synonyms.empty()) {
