@@ -564,7 +564,7 @@ TEST(DictdImport, ReadsDictzipAndShowsTheMetaEntriesInTheSummary) {
     EXPECT_NE(text.find("Trimmed 1 headword of blanks at their ends or between their words, e.g. \" ostatní \"."),
               std::string::npos);
     EXPECT_NE(text.find("Changed 3 characters to blanks (no-break spaces and control characters):\n"
-                        "  2 x \"\u00A0\" (U+00A0) -> \" \", e.g. in \"New York\"\n"
+                        "  2 x \"\u00A0\" (U+00A0) -> \" \", e.g. in \" ostatní \"\n"
                         "  1 x \"\\x85\" (U+0085) -> \" \", e.g. in \"New York\"\n"),
               std::string::npos);
     EXPECT_NE(text.find("1 headword became equal to another one through these changes, e.g. \" ostatní \", "

@@ -252,7 +252,7 @@ TEST(ImportHeadwords, AreTrimmedAndEveryChangeCounted) {
 
     const auto text = SummaryText(s);
     SCOPED_TRACE(text);
-    EXPECT_NE(text.find("Left out 2 index entries identical to the one before them (headword, offset and length), "
+    EXPECT_NE(text.find("Left out 2 index entries identical to another one (headword, offset and length), "
                         "e.g. \"Skiascopy\" (entry 4), \"Skiascopy\" (entry 5)."),
               std::string::npos);
     EXPECT_NE(text.find("Trimmed 1 headword of blanks at their ends or between their words, e.g. \" aber  dalli \"."),

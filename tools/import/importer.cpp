@@ -219,33 +219,28 @@ bool IsSameEntry(const IdxEntry& a, const IdxEntry& b) {
     return a.word == b.word && a.offset == b.offset && a.size == b.size;
 }
 
-// A line of the dictd import being made: "headword¤meaning", without its line end.
-struct DictdLine {
-    std::string text;
-    bool hasMeaning = false;
-};
-
-// Adds an article's text to its line's meaning, after "; " when the line has a meaning already.
-void AppendDictdMeaning(Cp1250Writer& writer, DictdLine& line, const DictdArticle& parts, std::string_view shown) {
-    std::string& out = line.text;
+// Adds an article's text to the meaning of the line that ends out, after "; " when the line has a meaning
+// already (hasMeaning), which it then has if the article added any text.
+void AppendDictdMeaning(Cp1250Writer& writer, std::string& out, bool& hasMeaning, std::string_view rest,
+                        std::string_view body, std::string_view shown) {
     const std::size_t mark = out.size();
-    if (line.hasMeaning) {
+    if (hasMeaning) {
         out += "; ";
     }
     // The rest of the head line goes in front of the meaning, after a blank; a rest of blanks alone flattens to
     // nothing and adds no blank.
-    const std::size_t head = parts.rest.empty() ? 0 : writer.AppendMeaning(out, parts.rest, shown);
+    const std::size_t head = rest.empty() ? 0 : writer.AppendMeaning(out, rest, shown);
     if (head > 0) {
         out += ' ';
     }
-    const std::size_t body = writer.AppendMeaning(out, parts.body, shown);
-    if (head > 0 && body == 0) {
+    const std::size_t bodyChars = writer.AppendMeaning(out, body, shown);
+    if (head > 0 && bodyChars == 0) {
         out.pop_back();
     }
-    if (head + body == 0) {
+    if (head + bodyChars == 0) {
         out.resize(mark); // nothing to add, not even "; "
     } else {
-        line.hasMeaning = true;
+        hasMeaning = true;
     }
 }
 
@@ -276,21 +271,15 @@ std::string_view AliasSpelling(std::string_view body, std::string_view form, std
     return key;
 }
 
-// The index entries that point at one article (offset and length), in index order: one entry of the import.
-struct DictdArticleKeys {
+// An index entry, its key kept in a text of all the keys.
+struct IndexKey {
     std::uint64_t offset = 0, length = 0;
-    struct Key {
-        std::string word; // as stored
-        std::size_t line = 0;
-    };
-    std::vector<Key> keys;
+    std::size_t line = 0;
+    std::size_t at = 0; // where the key starts in the text of keys
+    std::uint32_t size = 0;
 };
 
-struct ArticleHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& a) const noexcept {
-        return std::hash<std::uint64_t>{}(a.first * 0x9E3779B97F4A7C15ull ^ a.second);
-    }
-};
+constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
 void TakeWriterCounts(const Cp1250Writer& writer, ImportSummary& summary) {
     summary.replaced = writer.Replacements();
@@ -453,17 +442,14 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
     };
     std::string shortName, url;
     std::set<std::pair<std::uint64_t, std::uint64_t>> metaArticles; // offset and length
-    // Index entries that point at one article are one entry, wherever they stand in the index.
-    std::vector<DictdArticleKeys> articles;
-    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::size_t, ArticleHash> articleOf;
+    std::string keyText;
+    std::vector<IndexKey> indexKeys;
     index.Rewind();
     for (DictdIndex walk(index, files.index); walk.Next(entry);) {
         ++lines;
-        const auto [at, isNew] = articleOf.try_emplace({entry.offset, entry.length}, articles.size());
-        if (isNew) {
-            articles.push_back({entry.offset, entry.length, {}});
-        }
-        articles[at->second].keys.push_back({std::string(entry.word), entry.line});
+        indexKeys.push_back(
+            {entry.offset, entry.length, entry.line, keyText.size(), static_cast<std::uint32_t>(entry.word.size())});
+        keyText += entry.word;
         if (!IsDictdMetaEntry(entry.word)) {
             continue;
         }
@@ -477,7 +463,6 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
             url = SplitDictdArticle(article(entry), entry.word).body;
         }
     }
-    articleOf = {};
     auto text = [&](std::string_view bytes) { return utf8 ? std::string(bytes) : Latin1ToUtf8(bytes); };
     auto oneLine = [](std::string_view meta) {
         std::string line;
@@ -498,36 +483,77 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
     summary.url = Printable(oneLine(text(url)));
     summary.entries = lines;
 
-    // Second pass: an entry per article, its keys the variants of its headword; a line per headword, in the order
-    // each headword first appears, the meanings of its entries joined in index order.
+    // Index entries that point at one article (offset and length) are one entry wherever they stand in the index:
+    // the keys sorted by article, in index order within one, make runs; the runs go in the order of their first
+    // keys.
+    std::vector<std::uint32_t> byArticle(indexKeys.size());
+    for (std::uint32_t k = 0; k < byArticle.size(); ++k) {
+        byArticle[k] = k;
+    }
+    const auto articleOf = [&](std::uint32_t k) { return std::pair{indexKeys[k].offset, indexKeys[k].length}; };
+    std::stable_sort(byArticle.begin(), byArticle.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return articleOf(a) < articleOf(b); });
+    struct Run {
+        std::uint32_t begin = 0, end = 0;               // in byArticle
+        std::uint32_t next = kNone;                     // the next run of the same line
+        std::uint32_t rest = 0, restSize = 0, body = 0; // the parts of the article as UTF-8
+    };
+    std::vector<Run> runs;
+    for (std::uint32_t i = 0; i < byArticle.size();) {
+        std::uint32_t end = i + 1;
+        while (end < byArticle.size() && articleOf(byArticle[end]) == articleOf(byArticle[i])) {
+            ++end;
+        }
+        runs.push_back({i, end});
+        i = end;
+    }
+    std::sort(runs.begin(), runs.end(),
+              [&](const Run& a, const Run& b) { return byArticle[a.begin] < byArticle[b.begin]; });
+    const auto keyOf = [&](std::uint32_t k) {
+        return std::string_view(keyText).substr(indexKeys[k].at, indexKeys[k].size);
+    };
+    const auto articleOfRun = [&](const Run& run) {
+        const auto& key = indexKeys[byArticle[run.begin]];
+        return article(DictdEntry{keyOf(byArticle[run.begin]), key.offset, key.length, key.line});
+    };
+
+    // Second pass: the headword of each article; a line for each headword, the articles of one headword joined
+    // in index order. A line keeps its headword as written and as shown in messages, and its first and last run.
+    struct Line {
+        std::size_t headword = 0, shown = 0; // in heads
+        std::uint32_t headwordSize = 0, shownSize = 0;
+        std::uint32_t first = kNone, last = kNone;
+    };
+    std::vector<Line> written;
+    std::string heads;
+    std::unordered_multimap<std::uint64_t, std::uint32_t> lineOf; // the hash of a headword -> its lines
     Cp1250Writer writer;
-    EqualHeadwords equal(articles.size());
-    std::vector<DictdLine> written;
-    std::unordered_map<std::string, std::size_t> lineOf; // the Windows-1250 headword -> its line in written
+    EqualHeadwords equal(runs.size());
     std::vector<std::string> keys, forms, given;
     std::string converted, word, headword, shown;
     std::size_t done = 0;
-    for (auto& keysOfArticle : articles) {
-        DictdEntry first{{}, keysOfArticle.offset, keysOfArticle.length, keysOfArticle.keys.front().line};
-        first.word = keysOfArticle.keys.front().word;
-        const auto bytes = article(first);
+    for (std::uint32_t r = 0; r < runs.size(); ++r) {
+        Run& run = runs[r];
+        const auto bytes = articleOfRun(run);
         // The keys as UTF-8, each once; an index entry written twice is left out.
         keys.clear();
         forms.clear();
         std::size_t metaKeys = 0;
-        for (const auto& key : keysOfArticle.keys) {
-            std::string utf8Key = text(key.word);
+        for (std::uint32_t i = run.begin; i < run.end; ++i) {
+            const auto raw = keyOf(byArticle[i]);
+            std::string utf8Key = text(raw);
             if (std::find(keys.begin(), keys.end(), utf8Key) != keys.end()) {
-                Note(summary.duplicates, Quoted(utf8Key) + " (line " + std::to_string(key.line) + ")");
-            } else if (IsDictdMetaEntry(key.word)) {
+                Note(summary.duplicates,
+                     Quoted(utf8Key) + " (line " + std::to_string(indexKeys[byArticle[i]].line) + ")");
+            } else if (IsDictdMetaEntry(raw)) {
                 ++metaKeys;
             } else {
                 keys.push_back(std::move(utf8Key));
             }
         }
-        done += keysOfArticle.keys.size();
-        keysOfArticle.keys = {};
-        if (metaKeys > 0 || metaArticles.contains({keysOfArticle.offset, keysOfArticle.length})) {
+        done += run.end - run.begin;
+        const auto& firstKey = indexKeys[byArticle[run.begin]];
+        if (metaKeys > 0 || metaArticles.contains({firstKey.offset, firstKey.length})) {
             summary.metaEntries += metaKeys + keys.size();
             for (const auto& key : keys) {
                 Note(summary.metaAliases, Quoted(key));
@@ -576,7 +602,7 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
                 }
             }
             if (const auto skip = CheckHeadword(word)) {
-                NoteSkipped(summary, *skip, "line " + std::to_string(first.line), shown);
+                NoteSkipped(summary, *skip, "line " + std::to_string(firstKey.line), shown);
             } else {
                 MakeHeadword(writer, headword, word, shown, summary, equal);
                 if (!parts.repeatsKey) {
@@ -585,29 +611,67 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
                     NoteWith(summary.fromHeadLine,
                              [&] { return Quoted(keys.front()) + " -> " + Quoted(parts.headword); });
                 }
-                const auto [at, isNew] = lineOf.try_emplace(headword, written.size());
-                if (isNew) {
-                    written.push_back({headword + '\xA4', false});
+                // The parts as places in the article: an empty part may point anywhere.
+                const auto place = [&](std::string_view part, std::size_t empty) {
+                    return static_cast<std::uint32_t>(part.empty() ? empty : part.data() - utf8Article.data());
+                };
+                run.rest = place(parts.rest, 0);
+                run.restSize = static_cast<std::uint32_t>(parts.rest.size());
+                run.body = place(parts.body, utf8Article.size());
+                const auto hash = std::hash<std::string_view>{}(headword);
+                std::uint32_t line = kNone;
+                for (auto [at, end] = lineOf.equal_range(hash); at != end && line == kNone; ++at) {
+                    const Line& candidate = written[at->second];
+                    if (std::string_view(heads).substr(candidate.headword, candidate.headwordSize) == headword) {
+                        line = at->second;
+                    }
+                }
+                if (line == kNone) {
+                    line = static_cast<std::uint32_t>(written.size());
+                    lineOf.emplace(hash, line);
+                    written.push_back({heads.size(), heads.size() + headword.size(),
+                                       static_cast<std::uint32_t>(headword.size()),
+                                       static_cast<std::uint32_t>(shown.size()), r, r});
+                    heads += headword;
+                    heads += shown;
                     ++summary.written;
                 } else {
                     ++summary.joined;
+                    runs[written[line].last].next = r;
+                    written[line].last = r;
                 }
-                AppendDictdMeaning(writer, written[at->second], parts, shown);
             }
         }
         if (progress) {
-            progress(done, lines);
+            progress(done, 2 * lines);
         }
     }
-    articles = {};
     lineOf = {};
-    // The lines go out a piece at a time, so that the progress callback can write them away.
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        out += written[i].text;
+    keys = {};
+
+    // Third pass: the lines, each article read again where its line is written, so that the import holds no more
+    // than the headwords.
+    for (const Line& line : written) {
+        const auto shownWord = std::string_view(heads).substr(line.shown, line.shownSize);
+        out += std::string_view(heads).substr(line.headword, line.headwordSize);
+        out += '\xA4';
+        bool hasMeaning = false;
+        for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
+            const Run& run = runs[r];
+            const auto bytes = articleOfRun(run);
+            std::string_view utf8Article = bytes;
+            if (!utf8) {
+                converted.clear();
+                AppendLatin1AsUtf8(converted, bytes);
+                utf8Article = converted;
+            }
+            AppendDictdMeaning(writer, out, hasMeaning, utf8Article.substr(run.rest, run.restSize),
+                               utf8Article.substr(run.body), shownWord);
+            done += run.end - run.begin;
+        }
         out += "\r\n";
-        written[i].text = {};
-        if (progress && i % 4096 == 4095) {
-            progress(lines, lines);
+        if (progress) {
+            progress(std::min(done, 2 * lines), 2 * lines);
         }
     }
     TakeWriterCounts(writer, summary);
