@@ -66,9 +66,10 @@ bool IsWordCharacter(char32_t c) noexcept {
 }
 
 // Blanks, no-break spaces and control characters (C0, DEL, C1) all part words, in a key as in an article, where
-// they become blanks too: "Fernseh\u0085 /fˈɛɾnzeː/" is the headword "Fernseh" and its pronunciation.
+// they become blanks too: "Fernseh\u0096 /fˈɛɾnzeː/" is the headword "Fernseh" and its pronunciation. U+0085
+// is the "…" of Windows-1252 read as Latin-1, which the import writes as "…": "Kot\u0085" is the headword "Kot…".
 bool IsFormBlank(char32_t c) noexcept {
-    return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0 && c != 0x85);
 }
 
 // A character a search form may hold as it is: a blank, a digit or a letter in lower case.

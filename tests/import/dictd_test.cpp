@@ -207,9 +207,10 @@ TEST(DictdFormat, CutsTheHeadLineThatRepeatsTheKey) {
         {"house", "house", true, "house", "", ""},
         {"- <n>\npomlčka\n", "", true, "-", "<n>", "pomlčka\n"},
         // a C1 control after the headword does not hide the line
-        {"Fernseh\u0085 /fˈɛɾnzeː/ <adj>\ntelevisual\n", "fernseh", true, "Fernseh", "\u0085 /fˈɛɾnzeː/ <adj>",
+        {"Fernseh\u0096 /fˈɛɾnzeː/ <adj>\ntelevisual\n", "fernseh", true, "Fernseh", "\u0096 /fˈɛɾnzeː/ <adj>",
          "televisual\n"},
-        {"Kot\u0085\nexcrement\n", "kot", true, "Kot", "\u0085", "excrement\n"},
+        // U+0085 is the "…" of Windows-1252 read as Latin-1: part of the headword
+        {"Kot\u0085\nexcrement\n", "kot", true, "Kot\u0085", "", "excrement\n"},
         {"house \0\t\0\nx"s, "house", true, "house", "\0\t\0"s, "x"},
         // a key written with capitals and signs (GCIDE) is compared by its search form too
         {"Aardvark \\Aard\"vark\\, n.\nearth-pig\n", "Aard-vark", true, "Aardvark", "\\Aard\"vark\\, n.",
@@ -384,13 +385,14 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
           {"skiascopy", "Skiascopy\nmore\n"}},
          "Skiascopy, retinoscopy¤text\r\nSkiascopy¤more\r\n",
          {.written = 2, .fromHeadLine = 2, .duplicates = 2, .sameArticle = 1}},
-        {"no-break spaces and C1 controls become blanks and are counted; a C1 control hides no headword line",
+        {"no-break spaces and C1 controls become blanks and are counted, U+0085 the ellipsis it stands for; a C1 "
+         "control hides no headword line",
          {utf8,
-          {"fernseh", "Fernseh\u0085 /f/ <adj>\ntelevisual\u00A0set\n"},
+          {"fernseh", "Fernseh\u0096 /f/ <adj>\ntelevisual\u00A0set\n"},
           {"kot", "Kot\u0085\nexcrement\u0096s\n"},
           {"a\u00A0b", "c\nd\n"}},
-         "Fernseh¤/f/ <adj> televisual set\r\nKot¤excrement s\r\na b¤c; d\r\n",
-         {.written = 3, .fromHeadLine = 2, .keysKept = 1, .changed = 5}},
+         "Fernseh¤/f/ <adj> televisual set\r\nKot…¤excrement s\r\na b¤c; d\r\n",
+         {.written = 3, .fromHeadLine = 2, .keysKept = 1, .changed = 4, .replaced = 1}},
         {"headwords made equal by a replacement or a trim are counted, in a row or apart",
          {utf8,
           {"crepe", "Crepe\nthin pancake\n"},
@@ -530,7 +532,7 @@ TEST(DictdImport, ReadsDictzipAndShowsTheMetaEntriesInTheSummary) {
         {"čaj", kSameArticle},
         {" ostatní ", "jiné\nother\n"},
         {"pěna", "pěna\nfoam\n"},
-        {"new york", "New York\u0085 <n>\nNew York\u00A0City\n"},
+        {"new york", "New York\u0096 <n>\nNew York\u00A0City\n"},
         {"ostatní", "ostatní\u00A0 \nothers\n"},
     };
     d.Build();
@@ -565,7 +567,7 @@ TEST(DictdImport, ReadsDictzipAndShowsTheMetaEntriesInTheSummary) {
               std::string::npos);
     EXPECT_NE(text.find("Changed 3 characters to blanks (no-break spaces and control characters):\n"
                         "  2 x \"\u00A0\" (U+00A0) -> \" \", e.g. in \" ostatní \"\n"
-                        "  1 x \"\\x85\" (U+0085) -> \" \", e.g. in \"New York\"\n"),
+                        "  1 x \"\\x96\" (U+0096) -> \" \", e.g. in \"New York\"\n"),
               std::string::npos);
     EXPECT_NE(text.find("1 headword became equal to another one through these changes, e.g. \" ostatní \", "
                         "\"ostatní\" -> \"ostatní\"."),
