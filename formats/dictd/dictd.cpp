@@ -45,9 +45,10 @@ bool IsWordCharacter(char32_t c) noexcept {
 }
 
 // Blanks, no-break spaces and control characters (C0, DEL, C1) all part words, in a key as in an article, where
-// they become blanks too: "Fernseh\u0085 /fˈɛɾnzeː/" is the headword "Fernseh" and its pronunciation.
+// they become blanks too: "Fernseh\u0096 /fˈɛɾnzeː/" is the headword "Fernseh" and its pronunciation. U+0085
+// is the "…" of Windows-1252 read as Latin-1, which the import writes as "…": "Kot\u0085" is the headword "Kot…".
 bool IsFormBlank(char32_t c) noexcept {
-    return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0 && c != 0x85);
 }
 
 // A character a search form may hold as it is: a blank, a digit or a letter in lower case.
@@ -347,6 +348,10 @@ DictdArticle SplitDictdArticle(std::string_view article, std::string_view key) {
 }
 
 DictdArticle SplitDictdArticleByForm(std::string_view article, std::string_view wanted) {
+    return SplitDictdArticleByForms(article, {std::string(wanted)});
+}
+
+DictdArticle SplitDictdArticleByForms(std::string_view article, const std::vector<std::string>& forms) {
     const auto end = article.find('\n');
     auto first = article.substr(0, end);
     if (first.ends_with('\r')) {
@@ -354,42 +359,62 @@ DictdArticle SplitDictdArticleByForm(std::string_view article, std::string_view 
     }
     const auto body = end == std::string_view::npos ? std::string_view() : article.substr(end + 1);
 
-    // The line's search form is compared with the key's a character at a time, and at each end of a word whether
-    // all of the key's is matched; the scan stops at the first difference.
-    SearchFormMaker maker;
-    std::size_t matched = 0; // bytes of wanted
-    bool differs = false;
-    const auto compare = [&](char32_t c) {
-        std::size_t next = matched;
-        if (differs || next >= wanted.size()) {
-            differs = true;
-        } else if (c < 0x80) {
-            differs = wanted[next] != static_cast<char>(c);
-            matched += differs ? 0 : 1;
-        } else if (DecodeUtf8(wanted, next) != c) {
-            differs = true;
-        } else {
-            matched = next;
-        }
+    // The line's search form is made a character at a time, for the whole start and for the part after its last
+    // comma; at each end of a word either may be a key's. No headword is longer than all the keys together.
+    std::size_t longest = 0;
+    for (const auto& form : forms) {
+        longest += form.size() + 1;
+    }
+    const auto isKey = [&](const std::string& form) {
+        return std::find(forms.begin(), forms.end(), form) != forms.end();
     };
+    SearchFormMaker wholeMaker, partMaker;
+    std::string whole, part;
+    const auto appendTo = [](std::string& form) {
+        return [&form](char32_t c) {
+            if (c < 0x80) {
+                form += static_cast<char>(c);
+            } else {
+                AppendUtf8(form, c);
+            }
+        };
+    };
+    bool partsAreKeys = true; // every part before the last comma has a key's form
     std::size_t headEnd = std::string_view::npos;
     for (std::size_t pos = 0; pos < first.size();) {
         const char32_t c = DecodeUtf8(first, pos);
-        maker.Add(c, compare);
-        if (differs) {
+        wholeMaker.Add(c, appendTo(whole));
+        if (c == ',') {
+            partsAreKeys = partsAreKeys && isKey(part);
+            part.clear();
+            partMaker = {};
+        } else {
+            partMaker.Add(c, appendTo(part));
+        }
+        if (whole.size() > longest) {
             break;
         }
-        if (matched == wanted.size() && !IsFormBlank(c)) {
-            std::size_t next = pos;
-            if (pos == first.size() || IsFormBlank(DecodeUtf8(first, next))) {
-                headEnd = pos; // an end of a word
-            }
+        std::size_t next = pos;
+        const bool wordEnd = !IsFormBlank(c) && (pos == first.size() || IsFormBlank(DecodeUtf8(first, next)));
+        if (wordEnd && (isKey(whole) || (partsAreKeys && (c == ',' || isKey(part))))) {
+            headEnd = pos;
         }
     }
     if (headEnd == std::string_view::npos) {
         return {false, {}, {}, article};
     }
-    return {true, Trim(first.substr(0, headEnd)), Trim(first.substr(headEnd)), body};
+    // "ABASEMENT, n." is the headword "ABASEMENT" and the rest "n.": the sign only parts them. A sign that ends the
+    // line parts nothing and stays.
+    auto headword = Trim(first.substr(0, headEnd));
+    const auto rest = Trim(first.substr(headEnd));
+    while (!rest.empty() && !headword.empty() &&
+           (headword.back() == ',' || headword.back() == ';' || headword.back() == ':')) {
+        headword = Trim(headword.substr(0, headword.size() - 1));
+    }
+    if (headword.empty()) {
+        return {false, {}, {}, article};
+    }
+    return {true, headword, rest, body};
 }
 
 } // namespace lexidor::import

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shared/dict_data.h" // ByteSource
 #include "shared/input.h"     // InputError
@@ -140,5 +141,14 @@ struct DictdArticle {
 DictdArticle SplitDictdArticle(std::string_view article, std::string_view key);
 // SplitDictdArticle with the key's search form made already.
 DictdArticle SplitDictdArticleByForm(std::string_view article, std::string_view keyForm);
+// SplitDictdArticle for all the keys that point at one article (their search forms, none empty): the headword is the
+// longest start of the first line that ends a word and either has the search form of one of the keys or is a list
+// of them parted by commas; a comma, semicolon or colon after it is no part of it nor of the rest, unless it ends
+// the line:
+//   ("Acorn Computers Ltd.\nacorn\n", {"acorn", "acorn computers ltd"}) -> {true, "Acorn Computers Ltd.", "",
+//   "acorn\n"}
+//   ("adapter, adaptor /a/\nx\n", {"adapter", "adaptor"})               -> {true, "adapter, adaptor", "/a/", "x\n"}
+//   ("ABASEMENT, n.  A decent\nattitude\n", {"abasement"})             -> {true, "ABASEMENT", "n.  A decent", ...}
+DictdArticle SplitDictdArticleByForms(std::string_view article, const std::vector<std::string>& keyForms);
 
 } // namespace lexidor::import

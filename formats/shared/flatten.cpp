@@ -44,9 +44,13 @@ bool IsCombining(char32_t c) {
     return c >= 0x0300 && c <= 0x036F;
 }
 
+// U+0085, a C1 control that dictionaries hold as a Windows-1252 "…" read as Latin-1 ("Kot\u0085"): written as
+// the "…" it stands for, not as a blank.
+constexpr char32_t kEllipsisControl = 0x85;
+
 // Characters that only space text apart: in a meaning they all become one blank.
 bool IsBlank(char32_t c) {
-    return c <= 0x20 || (c >= 0x7F && c <= 0xA0);
+    return c <= 0x20 || (c >= 0x7F && c <= 0xA0 && c != kEllipsisControl);
 }
 
 // ' ' to '~' and LF: the same bytes in UTF-8 and Windows-1250, and in every mode of the writer.
@@ -55,7 +59,7 @@ bool IsPlainAscii(char c) {
 }
 
 bool IsC1OrNoBreak(char32_t c) {
-    return (c >= 0x80 && c <= 0x9F) || c == 0xA0;
+    return ((c >= 0x80 && c <= 0x9F) || c == 0xA0) && c != kEllipsisControl;
 }
 
 bool IsCharacter(std::uint32_t value) {

@@ -81,7 +81,9 @@ std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::st
         PutBig32(syn, position);
     }
 
-    std::string ifo = std::string(import::kIfoMagic) + "\nversion=3.0.0\n";
+    std::string ifo = std::string(import::kIfoMagic) + "
+version=2.4.2
+";
     ifo += "bookname=" + OneLine(bookname) + "\n";
     ifo += "wordcount=" + DecimalText(entries.size()) + "\n";
     if (!synonyms.empty()) {

@@ -13,7 +13,8 @@ namespace lexidor::exporter {
 // ("Abc", "abd") < 0; ("ABC", "abc") < 0; ("a", "B") < 0; ("č", "d") > 0 (bytes beyond ASCII as they are)
 int StarDictCompare(std::string_view a, std::string_view b) noexcept;
 
-// StarDict 3.0.0: ".ifo", ".idx" (sorted by StarDictCompare, stable for equal words), ".dict.dz" (each
+// StarDict, its .ifo of version 2.4.2 (QStarDict lists no other; 32-bit offsets, as written, are the same in
+// 3.0.0): ".ifo", ".idx" (sorted by StarDictCompare, stable for equal words), ".dict.dz" (each
 // article the meaning's lines, sametypesequence=m) and ".syn" (every variant of a headword that differs from the
 // headword itself, pointing at its entry; "abúzus, abusus" -> "abúzus" and "abusus").
 std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::string_view bookname);

@@ -96,7 +96,7 @@ TEST(ExportStarDict, SortedIndexArticlesAndEveryVariant) {
     ASSERT_EQ(files.size(), 4u);
 
     const std::string idx = FileOf(files, ".idx");
-    EXPECT_EQ(FileOf(files, ".ifo"), "StarDict's dict ifo file\nversion=3.0.0\nbookname=Můj slovník\nwordcount=6\n"
+    EXPECT_EQ(FileOf(files, ".ifo"), "StarDict's dict ifo file\nversion=2.4.2\nbookname=Můj slovník\nwordcount=6\n"
                                      "synwordcount=4\nidxfilesize=" +
                                          std::to_string(idx.size()) + "\nsametypesequence=m\n");
     const auto parsed = import::ParseIdx(idx, 32, "x.idx");

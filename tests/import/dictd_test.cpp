@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -64,6 +66,12 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
 // An article written in place of its text: the entry points at the article of the entry before it.
 const std::string kSameArticle = "<the article before>";
 
+// An article written in place of its text: the entry points at the first article of the key named, as in an
+// index sorted by key where "abak, abakus" and "abakus" point at the article of "abak".
+std::string SameAs(const std::string& key) {
+    return "<the article of " + key + ">";
+}
+
 // A dictd dictionary in memory: entries in index order, each with its article's bytes.
 struct Dictd {
     std::vector<std::pair<std::string, std::string>> entries;
@@ -74,11 +82,17 @@ struct Dictd {
         index.clear();
         dict.clear();
         std::size_t offset = 0, length = 0;
+        std::vector<std::pair<std::string, std::pair<std::size_t, std::size_t>>> articleOf;
         for (const auto& [word, article] : entries) {
-            if (article != kSameArticle) {
+            const auto named = std::find_if(articleOf.begin(), articleOf.end(),
+                                            [&](const auto& a) { return SameAs(a.first) == article; });
+            if (named != articleOf.end()) {
+                std::tie(offset, length) = named->second;
+            } else if (article != kSameArticle) {
                 offset = dict.size();
                 length = article.size();
                 dict += article;
+                articleOf.push_back({word, {offset, length}});
             }
             index += word + '\t' + Base64(offset) + '\t' + Base64(length) + '\n';
         }
@@ -193,9 +207,10 @@ TEST(DictdFormat, CutsTheHeadLineThatRepeatsTheKey) {
         {"house", "house", true, "house", "", ""},
         {"- <n>\npomlčka\n", "", true, "-", "<n>", "pomlčka\n"},
         // a C1 control after the headword does not hide the line
-        {"Fernseh\u0085 /fˈɛɾnzeː/ <adj>\ntelevisual\n", "fernseh", true, "Fernseh", "\u0085 /fˈɛɾnzeː/ <adj>",
+        {"Fernseh\u0096 /fˈɛɾnzeː/ <adj>\ntelevisual\n", "fernseh", true, "Fernseh", "\u0096 /fˈɛɾnzeː/ <adj>",
          "televisual\n"},
-        {"Kot\u0085\nexcrement\n", "kot", true, "Kot", "\u0085", "excrement\n"},
+        // U+0085 is the "…" of Windows-1252 read as Latin-1: part of the headword
+        {"Kot\u0085\nexcrement\n", "kot", true, "Kot\u0085", "", "excrement\n"},
         {"house \0\t\0\nx"s, "house", true, "house", "\0\t\0"s, "x"},
         // a key written with capitals and signs (GCIDE) is compared by its search form too
         {"Aardvark \\Aard\"vark\\, n.\nearth-pig\n", "Aard-vark", true, "Aardvark", "\\Aard\"vark\\, n.",
@@ -248,16 +263,16 @@ TEST(DictdImport, WritesOneLinePerHeadword) {
          3,
          0,
          0},
-        {"same headword in a row joined in index order; apart, or written otherwise, not",
+        {"same headword joined in index order, in a row or apart; written otherwise, not",
          {utf8,
           {"a", "A\nA\n"},
           {"a", "a\nnějaký\n"},
           {"a", "a <art>\nneurčitý člen\n"},
           {"b", "b\nbé\n"},
           {"a", "a\nzase\n"}},
-         "A¤A\r\na¤nějaký; <art> neurčitý člen\r\nb¤bé\r\na¤zase\r\n",
-         4,
-         1,
+         "A¤A\r\na¤nějaký; <art> neurčitý člen; zase\r\nb¤bé\r\n",
+         3,
+         2,
          0},
         {"a part of speech of blanks and control bytes alone adds no blank in front",
          {utf8, {"house", std::string("house \0\t\0\nd\xC5\xAFm\n", 15)}},
@@ -321,8 +336,8 @@ TEST(DictdImport, WritesOneLinePerHeadword) {
 TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
     const auto utf8 = std::pair{"00-database-utf8"s, "00-database-utf8\n"s};
     struct Counts {
-        std::size_t written = 0, joined = 0, fromHeadLine = 0, keysKept = 0, trimmed = 0, duplicates = 0, changed = 0,
-                    equal = 0, meta = 1, replaced = 0;
+        std::size_t written = 0, joined = 0, fromHeadLine = 0, keysKept = 0, trimmed = 0, duplicates = 0,
+                    sameArticle = 0, changed = 0, equal = 0, meta = 1, replaced = 0;
     };
     struct Case {
         const char* name;
@@ -345,15 +360,15 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
          "Bring die Kabel nicht durcheinander!¤/b/ Don't jumble\r\n… aber dalli!¤/a/ hurry up\r\n"
          "dcerka¤/tts'erka/ daughter\r\n",
          {.written = 6, .joined = 1, .fromHeadLine = 6, .replaced = 3}},
-        {"the key where the first line does not repeat it, or where the index writes it with capitals or signs",
+        {"the key where the first line does not repeat it; the line's spelling where the key has capitals or signs",
          {utf8,
           {"a", "Ampere (A) <n>\nampere\n"},
           {"abid", "Abide \\A*bide\"\\, v.\nwait\n"},
           {"Ae", "AE \\[AE]\\ or Ae\nx\n"},
           {"Aard-vark", "aardvark <n>\nearth-pig\n"}},
-         "a¤Ampere (A) <n>; ampere\r\nabid¤Abide \\A*bide\"\\, v.; wait\r\nAe¤\\[AE]\\ or Ae x\r\n"
-         "Aard-vark¤<n> earth-pig\r\n",
-         {.written = 4, .keysKept = 2}},
+         "a¤Ampere (A) <n>; ampere\r\nabid¤Abide \\A*bide\"\\, v.; wait\r\nAE¤\\[AE]\\ or Ae x\r\n"
+         "aardvark¤<n> earth-pig\r\n",
+         {.written = 4, .fromHeadLine = 2, .keysKept = 2}},
         {"headwords trimmed and their blanks collapsed",
          {utf8,
           {"  all     in the world ", "World\nsvět\n"},
@@ -361,22 +376,23 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
           {"ok", "ok\ny\n"}},
          "all in the world¤World; svět\r\na posteriori …¤<adj> x\r\nok¤y\r\n",
          {.written = 3, .fromHeadLine = 1, .keysKept = 1, .trimmed = 1}},
-        {"an index entry identical to the one before is left out; the same article under another key is not",
+        {"an index entry identical to another is left out; the same article under another key is its variant",
          {utf8,
           {"skiascopy", "Skiascopy\ntext\n"},
           {"skiascopy", kSameArticle},
           {"skiascopy", kSameArticle},
           {"retinoscopy", kSameArticle},
           {"skiascopy", "Skiascopy\nmore\n"}},
-         "Skiascopy¤text\r\nretinoscopy¤Skiascopy; text\r\nSkiascopy¤more\r\n",
-         {.written = 3, .fromHeadLine = 2, .keysKept = 1, .duplicates = 2}},
-        {"no-break spaces and C1 controls become blanks and are counted; a C1 control hides no headword line",
+         "Skiascopy, retinoscopy¤text\r\nSkiascopy¤more\r\n",
+         {.written = 2, .fromHeadLine = 2, .duplicates = 2, .sameArticle = 1}},
+        {"no-break spaces and C1 controls become blanks and are counted, U+0085 the ellipsis it stands for; a C1 "
+         "control hides no headword line",
          {utf8,
-          {"fernseh", "Fernseh\u0085 /f/ <adj>\ntelevisual\u00A0set\n"},
+          {"fernseh", "Fernseh\u0096 /f/ <adj>\ntelevisual\u00A0set\n"},
           {"kot", "Kot\u0085\nexcrement\u0096s\n"},
           {"a\u00A0b", "c\nd\n"}},
-         "Fernseh¤/f/ <adj> televisual set\r\nKot¤excrement s\r\na b¤c; d\r\n",
-         {.written = 3, .fromHeadLine = 2, .keysKept = 1, .changed = 5}},
+         "Fernseh¤/f/ <adj> televisual set\r\nKot…¤excrement s\r\na b¤c; d\r\n",
+         {.written = 3, .fromHeadLine = 2, .keysKept = 1, .changed = 4, .replaced = 1}},
         {"headwords made equal by a replacement or a trim are counted, in a row or apart",
          {utf8,
           {"crepe", "Crepe\nthin pancake\n"},
@@ -385,8 +401,8 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
           {"x", "x\n1\n"},
           {"x ", "y\n2\n"},
           {"x", "x\n3\n"}},
-         "Crepe¤thin pancake\r\ndům¤house\r\nCrepe¤palačinka\r\nx¤1; y; 2; 3\r\n",
-         {.written = 4, .joined = 2, .fromHeadLine = 2, .keysKept = 1, .trimmed = 1, .equal = 2, .replaced = 1}},
+         "Crepe¤thin pancake; palačinka\r\ndům¤house\r\nx¤1; y; 2; 3\r\n",
+         {.written = 3, .joined = 3, .fromHeadLine = 2, .keysKept = 1, .trimmed = 1, .equal = 2, .replaced = 1}},
         {"meta entries, and entries of other names that point at their articles, are not imported",
          {{"00-database-short", "00-database-short\n     Test\n"},
           {"00-gcide-short", kSameArticle},
@@ -406,11 +422,98 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
         EXPECT_EQ(s.keysKept.count, c.counts.keysKept);
         EXPECT_EQ(s.trimmed.count, c.counts.trimmed);
         EXPECT_EQ(s.duplicates.count, c.counts.duplicates);
+        EXPECT_EQ(s.sameArticle.count, c.counts.sameArticle);
         EXPECT_EQ(s.changedCount, c.counts.changed);
         EXPECT_EQ(s.equalHeadwords.count, c.counts.equal);
         EXPECT_EQ(s.metaEntries, c.counts.meta);
         EXPECT_EQ(s.replacedCount, c.counts.replaced);
-        EXPECT_EQ(s.written + s.joined + s.metaEntries + s.duplicates.count + s.SkippedCount(), c.entries.size());
+        EXPECT_EQ(s.written + s.joined + s.metaEntries + s.duplicates.count + s.sameArticle.count + s.SkippedCount(),
+                  c.entries.size());
+    }
+}
+
+// Dictionaries that list a word under several keys, and articles whose first line writes more than a key: each
+// article once, under the headword its first line writes, the keys it does not write as variants; nothing of the
+// line lost; equal headwords one line wherever they stand. Each case a small copy of what GCIDE, FOLDOC, Jargon,
+// the Devil's Dictionary, FreeDict and the export of our own dictionary hold.
+TEST(DictdImport, GivesEachArticleOnceUnderTheHeadwordItsFirstLineWrites) {
+    const auto utf8 = std::pair{"00-database-utf8"s, "00-database-utf8\n"s};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string expected; // UTF-8 here, Windows-1250 in the file
+    };
+    const Case cases[] = {
+        {"keys that differ in case point at one article: given once (GCIDE)",
+         {{"Announce", "Announce \\An*nounce\"\\, v. t.\n   To give notice.\n"},
+          {"announce", SameAs("Announce")},
+          {"announce", SameAs("Announce")},
+          {"announced", "Announced \\An*nounced\"\\, a.\n   Told.\n"},
+          {"Announced", SameAs("Announce")}},
+         "Announce, Announced¤\\An*nounce\"\\, v. t. To give notice.\r\nAnnounced¤\\An*nounced\"\\, a. Told.\r\n"},
+        {"keys that differ in signs, the article under the first line's spelling (GCIDE)",
+         {{"Aard-vark", "aardvark \\aard\"vark`\\, n.\n   An edentate mammal.\n"},
+          {"aardvark", SameAs("Aard-vark")},
+          {"bullet-proof", "Bullet-proof \\Bul\"let-proof`\\, a.\n   Proof against bullets.\n"},
+          {"bulletproof", SameAs("bullet-proof")}},
+         "aardvark¤\\aard\"vark`\\, n. An edentate mammal.\r\n"
+         "Bullet-proof¤\\Bul\"let-proof`\\, a. Proof against bullets.\r\n"},
+        {"the whole title for keys of its first words; the other keys as the head lines write them (FOLDOC)",
+         {{"acorn", "Acorn Computers Ltd.\nacorn\n\n   <company> A UK computer manufacturer.\n"},
+          {"acorn archimedes", "Acorn Archimedes\n\n   <computer> A RISC machine.\n"},
+          {"acorn computers ltd.", SameAs("acorn")},
+          {"algol", "ALGOL 60\nALGOL\n\n   <language> ALGOrithmic Language 1960.\n"},
+          {"algol 60", SameAs("algol")},
+          {"java 2 platform, enterprise edition", "Java 2 Platform, Enterprise Edition\nJ2EE\n\n   <language>\n"},
+          {"j2ee", SameAs("java 2 platform, enterprise edition")}},
+         "Acorn Computers Ltd., acorn¤acorn; <company> A UK computer manufacturer.\r\n"
+         "Acorn Archimedes¤<computer> A RISC machine.\r\n"
+         "ALGOL 60, ALGOL¤ALGOL; <language> ALGOrithmic Language 1960.\r\n"
+         "Java 2 Platform, Enterprise Edition, J2EE¤J2EE; <language>\r\n"},
+        {"the capitals of the first line where the key holds signs (FOLDOC, Jargon)",
+         {utf8,
+          {"*lisp", "*LISP\nStarLISP\n\n   <language> A data-parallel Lisp.\n"},
+          {"conway's law", "Conway's Law\n prov.\n\n    The rule.\n"},
+          {"µcurse", "µCurse\n\n   <library> A curses library.\n"}},
+         "*LISP¤StarLISP; <language> A data-parallel Lisp.\r\nConway's Law¤prov.; The rule.\r\n"
+         "µCurse¤<library> A curses library.\r\n"},
+        {"no separator after the headword; what follows stays in the meaning (Devil's Dictionary, FreeDict)",
+         {utf8,
+          {"abasement", "ABASEMENT, n.  A decent and customary mental attitude\nof wealth.\n"},
+          {"adapter", "adapter, adaptor /a/ <N>\n 1.  adapter\n"},
+          {"adaptor", SameAs("adapter")},
+          {"abbe", "Abbe; Abbé <n>\nabbot\n"}},
+         "ABASEMENT¤n. A decent and customary mental attitude of wealth.\r\n"
+         "adapter, adaptor¤/a/ <N> 1. adapter\r\nAbbe¤Abbé <n> abbot\r\n"},
+        {"a first line that does not write the key stays whole in front of the meaning",
+         {{"abid", "Abide \\A*bide\"\\, v. i.\nwait\n"}, {"a", "Ampere (A) <n>\nampere\n"}},
+         "abid¤Abide \\A*bide\"\\, v. i.; wait\r\na¤Ampere (A) <n>; ampere\r\n"},
+        {"equal headwords anywhere in the index: one line, meanings in index order (FreeDict, GCIDE)",
+         {utf8,
+          {"abbau", "Abbau /ˈap/ <n>\ndismantling\n"},
+          {"abbauen", "abbauen <v>\nto dismantle\n"},
+          {"abbau", "Abbau <n>\nreduction\n"}},
+         "Abbau¤/'ap/ <n> dismantling; <n> reduction\r\nabbauen¤<v> to dismantle\r\n"},
+        {"the export of our own dictionary: a key for the headword and one for each variant, sorted",
+         {utf8,
+          {"a-", "a-, an-\npředpona záporu\n"},
+          {"a-, an-", SameAs("a-")},
+          {"abak", "abak, abakus\npočítadlo\n"},
+          {"abak, abakus", SameAs("abak")},
+          {"abaka", "abaka\nkonopí\n"},
+          {"abakus", SameAs("abak")},
+          {"abúzus", "abúzus, Abusus\nzneužívání\n"},
+          {"abusus", SameAs("abúzus")},
+          {"abúzus, abusus", SameAs("abúzus")},
+          {"an-", SameAs("a-")}},
+         "a-, an-¤předpona záporu\r\nabak, abakus¤počítadlo\r\nabaka¤konopí\r\nabúzus, Abusus¤zneužívání\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        const auto s = ImportEntries(c.entries, out);
+        EXPECT_EQ(out, Cp(c.expected));
+        EXPECT_EQ(Dictionary::FromBytes(out).Count(), s.written);
     }
 }
 
@@ -429,7 +532,7 @@ TEST(DictdImport, ReadsDictzipAndShowsTheMetaEntriesInTheSummary) {
         {"čaj", kSameArticle},
         {" ostatní ", "jiné\nother\n"},
         {"pěna", "pěna\nfoam\n"},
-        {"new york", "New York\u0085 <n>\nNew York\u00A0City\n"},
+        {"new york", "New York\u0096 <n>\nNew York\u00A0City\n"},
         {"ostatní", "ostatní\u00A0 \nothers\n"},
     };
     d.Build();
@@ -437,41 +540,41 @@ TEST(DictdImport, ReadsDictzipAndShowsTheMetaEntriesInTheSummary) {
     ASSERT_TRUE(fs::exists(*dir / "d.dict.dz"));
     std::string out;
     const auto summary = ImportDictionary(index, out);
-    EXPECT_EQ(out, Cp("čaj¤tea; tea (the plant)\r\nostatní¤jiné; other\r\npěna¤foam\r\n"
-                      "New York¤<n> New York City\r\nostatní¤others\r\n"));
+    EXPECT_EQ(out, Cp("čaj¤tea; tea (the plant)\r\nostatní¤jiné; other; others\r\npěna¤foam\r\n"
+                      "New York¤<n> New York City\r\n"));
     EXPECT_EQ(summary.bookname, "Anglicko- český slovník");
     EXPECT_EQ(summary.url, "http://example.org/d");
     EXPECT_EQ(summary.metaEntries, 5u);
 
     const auto text = SummaryText(summary);
     SCOPED_TRACE(text);
-    EXPECT_EQ(text.find("Imported \"Anglicko- český slovník\": 5 entries written, 0 skipped"), 0u);
+    EXPECT_EQ(text.find("Imported \"Anglicko- český slovník\": 4 entries written, 0 skipped"), 0u);
     EXPECT_NE(text.find("Not imported: 5 entries describing the dictionary (00database..., and 1 other name for "
                         "their articles, e.g. \"00-dict-url\"); its short name is \"Anglicko- český slovník\", its "
                         "URL \"http://example.org/d\"."),
               std::string::npos);
-    EXPECT_NE(text.find("Joined 1 entry to the one before them"), std::string::npos);
+    EXPECT_NE(text.find("Joined 2 entries to an earlier one"), std::string::npos);
     EXPECT_NE(text.find("Took 1 headword as the first line of the article writes them, not as the index has them, "
                         "e.g. \"new york\" -> \"New York\"."),
               std::string::npos);
     EXPECT_NE(text.find("Kept 1 headword as the index has them; the first line of the article does not repeat "
                         "them, e.g. \" ostatní \"."),
               std::string::npos);
-    EXPECT_NE(text.find("Left out 1 index entry identical to the one before them (headword, offset and length), "
+    EXPECT_NE(text.find("Left out 1 index entry identical to another one (headword, offset and length), "
                         "e.g. \"čaj\" (line 8)."),
               std::string::npos);
     EXPECT_NE(text.find("Trimmed 1 headword of blanks at their ends or between their words, e.g. \" ostatní \"."),
               std::string::npos);
     EXPECT_NE(text.find("Changed 3 characters to blanks (no-break spaces and control characters):\n"
-                        "  2 x \"\u00A0\" (U+00A0) -> \" \", e.g. in \"New York\"\n"
-                        "  1 x \"\\x85\" (U+0085) -> \" \", e.g. in \"New York\"\n"),
+                        "  2 x \"\u00A0\" (U+00A0) -> \" \", e.g. in \" ostatní \"\n"
+                        "  1 x \"\\x96\" (U+0096) -> \" \", e.g. in \"New York\"\n"),
               std::string::npos);
     EXPECT_NE(text.find("1 headword became equal to another one through these changes, e.g. \" ostatní \", "
                         "\"ostatní\" -> \"ostatní\"."),
               std::string::npos);
 
     const auto dictionary = Dictionary::FromBytes(out);
-    ASSERT_EQ(dictionary.Count(), 5u);
+    ASSERT_EQ(dictionary.Count(), 4u);
     EXPECT_EQ(MeaningForDisplay(EntryMeaning(dictionary[0])), "tea\r\ntea (the plant)");
 }
 
@@ -677,7 +780,7 @@ TEST(DictdDebianDictionaries, EnglishCzech) {
     EXPECT_EQ(summary.url, "unknown");
     EXPECT_EQ(summary.SkippedCount(), 0u);
     EXPECT_EQ(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount() +
-                  summary.duplicates.count,
+                  summary.duplicates.count + summary.sameArticle.count,
               summary.entries);
 
     const auto d = Dictionary::FromBytes(out);

@@ -229,8 +229,8 @@ TEST(ImportHeadwords, AreTrimmedAndEveryChangeCounted) {
         {"Skiascopy", {}, true},
         {"Skiascopy", {}, true},
         {"Retinoscopy", {}, true},
-        {"no\u00A0break", {{'m', "a\u00A0b\u0085c"}}},
-        {"\u00A0\t\u0085", {{'m', "blanks alone"}}},
+        {"no\u00A0break", {{'m', "a\u00A0b\u0096c"}}},
+        {"\u00A0\t\u0096", {{'m', "blanks alone"}}},
         {"Crêpe", {{'m', "p"}}},
         {"Crepe", {{'m', "q"}}},
     };
@@ -246,13 +246,13 @@ TEST(ImportHeadwords, AreTrimmedAndEveryChangeCounted) {
     EXPECT_EQ(s.skipped.at(SkipReason::EmptyHeadword).count, 1u);
     EXPECT_EQ(s.changedCount, 3u); // the no-break spaces in a headword and a meaning, the C1 control; none skipped
     EXPECT_EQ(s.changed.at(0xA0).count, 2u);
-    EXPECT_EQ(s.changed.at(0x85).example, "no\u00A0break");
+    EXPECT_EQ(s.changed.at(0x96).example, "no\u00A0break");
     EXPECT_EQ(s.replacedCount, 1u);
     EXPECT_EQ(s.equalHeadwords.count, 2u);
 
     const auto text = SummaryText(s);
     SCOPED_TRACE(text);
-    EXPECT_NE(text.find("Left out 2 index entries identical to the one before them (headword, offset and length), "
+    EXPECT_NE(text.find("Left out 2 index entries identical to another one (headword, offset and length), "
                         "e.g. \"Skiascopy\" (entry 4), \"Skiascopy\" (entry 5)."),
               std::string::npos);
     EXPECT_NE(text.find("Trimmed 1 headword of blanks at their ends or between their words, e.g. \" aber  dalli \"."),
@@ -260,7 +260,7 @@ TEST(ImportHeadwords, AreTrimmedAndEveryChangeCounted) {
     EXPECT_NE(text.find("2 headwords became equal to another one through these changes, e.g. "), std::string::npos);
     EXPECT_NE(text.find("\"Crêpe\", \"Crepe\" -> \"Crepe\""), std::string::npos);
     EXPECT_NE(text.find("\" aber  dalli \", \"aber dalli\" -> \"aber dalli\""), std::string::npos);
-    EXPECT_NE(text.find("1 with an empty headword or one of blanks alone, e.g. \"\u00A0\\x09\\x85\" (entry 8)"),
+    EXPECT_NE(text.find("1 with an empty headword or one of blanks alone, e.g. \"\u00A0\\x09\\x96\" (entry 8)"),
               std::string::npos);
 }
 
@@ -292,7 +292,7 @@ TEST(ImportMeaning, FlattensMarkupAndTextAsLines) {
         {"tags after one that never closes still close", {{'h', "<a \"x<b>y<p>z"}}, "<a \"xy; z"},
         {"and skip '>' in their quoted values", {{'g', "<a 'x <b>c<i x=\">\">d"}}, "<a 'x cd"},
         {"fields are lines of one meaning", {{'t', "ipa"}, {'m', ""}, {'y', "kana"}, {'m', "x; y"}}, "ipa; kana; x; y"},
-        {"folding", {{'m', "ǘ ﬁ ā ‐ x\u200By ½ Ω"}}, "ü fi a - xy 1/2 ?"},
+        {"folding", {{'m', "ǘ ﬁ ā ‐ x\u200By ½ ☃"}}, "ü fi a - xy 1/2 ?"},
         {"decomposed letters compose", {{'m', "e\u0301 a\u0304 z\u030C x\u0301"}}, "é a ž x"},
     };
     for (const auto& c : cases) {
@@ -332,15 +332,15 @@ TEST(ImportMeaning, CountsEveryReplacedCharacter) {
     Cp1250Writer writer;
     std::string out;
     writer.AppendText(out,
-                      "Ωā\xFF"
+                      "☃ā\xFF"
                       "ā",
                       "first");
-    writer.AppendText(out, "Ω", "second");
+    writer.AppendText(out, "☃", "second");
     EXPECT_EQ(out, "?a?a?");
     EXPECT_EQ(writer.ReplacedCount(), 5u);
     ASSERT_EQ(writer.Replacements().size(), 3u);
-    EXPECT_EQ(writer.Replacements().at(U'Ω').count, 2u);
-    EXPECT_EQ(writer.Replacements().at(U'Ω').example, "first");
+    EXPECT_EQ(writer.Replacements().at(U'☃').count, 2u);
+    EXPECT_EQ(writer.Replacements().at(U'☃').example, "first");
     EXPECT_EQ(writer.Replacements().at(U'ā').count, 2u);
     EXPECT_EQ(writer.Replacements().at(0xFFFD).with, "?"); // invalid UTF-8
 
@@ -348,6 +348,30 @@ TEST(ImportMeaning, CountsEveryReplacedCharacter) {
     const auto text = FlattenField('g', "&#0;&#xD800;&#1114112;");
     EXPECT_EQ(writer.Meaning({text}, "w"), "???");
     EXPECT_EQ(writer.Replacements().at(0xFFFD).count, 4u);
+}
+
+// Letters the code page lacks as the nearest letter it has: IPA, Cyrillic by ISO 9, Greek by ISO 843; box drawing
+// as ASCII; a stress mark never as the variant separator; U+0085 as the "…" it stood for in Windows-1252.
+TEST(ImportMeaning, WritesTheNearestLetterTheCodePageHas) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/bɾˈɪŋ/ /ɹɒŋ/ /ɡɜːl/", "/br'in/ /ron/ /ge:l/"},
+        {"ʤ ʧ ʃ ʒ ɲ ʎ", "dž č š ž ň ľ"},
+        {"/ˌamerˈitsan/", "/%amer'itsan/"},
+        {"чашка жёлтый щи объём", "čaška žëltyj si ob\"ëm"},
+        {"ЖУК Щука Юг", "ŽUK Suka Ug"},
+        {"Θεσσαλονίκη χάος ψυχή", "Thessaloníki cháos psychí"},
+        {"┌─┐ │x│ └═┘ ╋", "+-+ |x| +-+ +"},
+        {"Kot\u0085 {Fernseh\u0085}", "Kot… {Fernseh…}"},
+    };
+    for (const auto& [text, written] : cases) {
+        SCOPED_TRACE(text);
+        Cp1250Writer writer;
+        EXPECT_EQ(writer.Meaning({text}, "w"), Cp(written));
+        EXPECT_EQ(writer.Replacements().count(0xFFFD), 0u);
+        for (const auto& [c, r] : writer.Replacements()) {
+            EXPECT_NE(r.with, "?") << static_cast<unsigned>(c);
+        }
+    }
 }
 
 // Every rule must give text the code page holds and must never break the line format.
@@ -363,7 +387,7 @@ TEST(ImportMeaning, FoldRulesGiveWindows1250TextWithoutLineBreaksOrSeparators) {
         EXPECT_EQ(UnicodeToCp1250(c), -1) << "a rule for a character the code page holds";
         for (char32_t r : *fold) {
             EXPECT_GE(UnicodeToCp1250(r), 0);
-            EXPECT_TRUE(r != U'\r' && r != U'\n' && r != 0 && r != U'¤');
+            EXPECT_TRUE(r != U'\r' && r != U'\n' && r != 0 && r != U'¤' && r != U',');
         }
     }
     EXPECT_GT(rules, 500u); // the table was found at all

@@ -65,7 +65,7 @@ int Fail(std::FILE* err, int status, const std::string& message) {
 int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CLI::App app{"Writes a lexidor.dat in a format other dictionary programs read."};
     app.footer("The format is told by OUT's name:\n"
-               "  NAME.ifo    StarDict 3.0.0: NAME.ifo, .idx, .dict.dz and .syn (the comma-separated variants)\n"
+               "  NAME.ifo    StarDict (version 2.4.2): NAME.ifo, .idx, .dict.dz and .syn (the comma-separated variants)\n"
                "  NAME.index  dictd: NAME.index and NAME.dict.dz\n"
                "  NAME.tsv    UTF-8 \"word<TAB>meaning\" lines; \\n for each \"; \", \\t and \\\\ escaped\n"
                "Lines without \"¤\" or with an empty word have no headword and are left out.\n"

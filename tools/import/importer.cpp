@@ -10,6 +10,7 @@
 #include "dictd/dictd.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
+#include "lexidor/variants.h"
 #include "shared/dict_data.h"
 #include "stardict/stardict.h"
 #include "table/text_table.h"
@@ -218,41 +219,67 @@ bool IsSameEntry(const IdxEntry& a, const IdxEntry& b) {
     return a.word == b.word && a.offset == b.offset && a.size == b.size;
 }
 
-// Writes a dictd entry: a new line, or its meaning added to the open line when the headword is the same.
-void AppendDictdEntry(Cp1250Writer& writer, std::string& out, const DictdArticle& parts, std::string_view shown,
-                      const std::string& headword, std::string& open, bool& openHasMeaning, ImportSummary& summary) {
-    const bool join = !open.empty() && headword == open;
+// Adds an article's text to the meaning of the line that ends out, after "; " when the line has a meaning
+// already (hasMeaning), which it then has if the article added any text.
+void AppendDictdMeaning(Cp1250Writer& writer, std::string& out, bool& hasMeaning, std::string_view rest,
+                        std::string_view body, std::string_view shown) {
     const std::size_t mark = out.size();
-    if (join) {
-        ++summary.joined;
-        if (openHasMeaning) {
-            out += "; ";
-        }
-    } else {
-        if (!open.empty()) {
-            out += "\r\n";
-        }
-        out += headword;
-        out += '\xA4';
-        open = headword;
-        ++summary.written;
+    if (hasMeaning) {
+        out += "; ";
     }
     // The rest of the head line goes in front of the meaning, after a blank; a rest of blanks alone flattens to
     // nothing and adds no blank.
-    const std::size_t head = parts.rest.empty() ? 0 : writer.AppendMeaning(out, parts.rest, shown);
+    const std::size_t head = rest.empty() ? 0 : writer.AppendMeaning(out, rest, shown);
     if (head > 0) {
         out += ' ';
     }
-    const std::size_t body = writer.AppendMeaning(out, parts.body, shown);
-    if (head > 0 && body == 0) {
+    const std::size_t bodyChars = writer.AppendMeaning(out, body, shown);
+    if (head > 0 && bodyChars == 0) {
         out.pop_back();
     }
-    const bool hasMeaning = head + body > 0;
-    if (join && !hasMeaning) {
+    if (head + bodyChars == 0) {
         out.resize(mark); // nothing to add, not even "; "
+    } else {
+        hasMeaning = true;
     }
-    openHasMeaning = (join && openHasMeaning) || hasMeaning;
 }
+
+// A key as the article's head writes it: a line of its own among the lines after the headword line, up to the
+// first empty one, that has the key's search form; the key itself when none has.
+//   ("ALGOL\n\n<language>\n", "algol", "algol") -> "ALGOL"
+std::string_view AliasSpelling(std::string_view body, std::string_view form, std::string_view key) {
+    constexpr int kHeadLines = 8;
+    std::string lineForm;
+    for (int n = 0; n < kHeadLines && !body.empty(); ++n) {
+        const auto end = body.find('\n');
+        auto line = body.substr(0, end);
+        body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+            line.remove_suffix(1);
+        }
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            line.remove_prefix(1);
+        }
+        if (line.empty()) {
+            break;
+        }
+        MakeDictdSearchForm(line, lineForm);
+        if (lineForm == form) {
+            return line;
+        }
+    }
+    return key;
+}
+
+// An index entry, its key kept in a text of all the keys.
+struct IndexKey {
+    std::uint64_t offset = 0, length = 0;
+    std::size_t line = 0;
+    std::size_t at = 0; // where the key starts in the text of keys
+    std::uint32_t size = 0;
+};
+
+constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
 void TakeWriterCounts(const Cp1250Writer& writer, ImportSummary& summary) {
     summary.replaced = writer.Replacements();
@@ -415,9 +442,14 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
     };
     std::string shortName, url;
     std::set<std::pair<std::uint64_t, std::uint64_t>> metaArticles; // offset and length
+    std::string keyText;
+    std::vector<IndexKey> indexKeys;
     index.Rewind();
     for (DictdIndex walk(index, files.index); walk.Next(entry);) {
         ++lines;
+        indexKeys.push_back(
+            {entry.offset, entry.length, entry.line, keyText.size(), static_cast<std::uint32_t>(entry.word.size())});
+        keyText += entry.word;
         if (!IsDictdMetaEntry(entry.word)) {
             continue;
         }
@@ -451,69 +483,196 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
     summary.url = Printable(oneLine(text(url)));
     summary.entries = lines;
 
-    // Second pass: the entries, a line per run of one headword.
-    Cp1250Writer writer;
-    EqualHeadwords equal(lines);
-    std::string open; // the headword of the line being written, as stored; empty when none is open
-    bool openHasMeaning = false;
-    std::string key, keyForm, converted, headword, shown;
-    DictdEntry previous;
-    std::string previousKey; // previous.word points into a line that is gone
-    std::size_t done = 0;
-    index.Rewind();
-    for (DictdIndex walk(index, files.index); walk.Next(entry);) {
-        ++done;
-        const auto bytes = article(entry);
-        const bool duplicate =
-            done > 1 && entry.word == previousKey && entry.offset == previous.offset && entry.length == previous.length;
-        previous = entry;
-        previousKey.assign(entry.word);
-        // UTF-8 text is used where it lies; Latin-1 is converted into buffers that keep their room.
-        key.clear();
-        if (utf8) {
-            key.append(entry.word);
-        } else {
-            AppendLatin1AsUtf8(key, entry.word);
+    // Index entries that point at one article (offset and length) are one entry wherever they stand in the index:
+    // the keys sorted by article, in index order within one, make runs; the runs go in the order of their first
+    // keys.
+    std::vector<std::uint32_t> byArticle(indexKeys.size());
+    for (std::uint32_t k = 0; k < byArticle.size(); ++k) {
+        byArticle[k] = k;
+    }
+    const auto articleOf = [&](std::uint32_t k) { return std::pair{indexKeys[k].offset, indexKeys[k].length}; };
+    std::stable_sort(byArticle.begin(), byArticle.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return articleOf(a) < articleOf(b); });
+    struct Run {
+        std::uint32_t begin = 0, end = 0;               // in byArticle
+        std::uint32_t next = kNone;                     // the next run of the same line
+        std::uint32_t rest = 0, restSize = 0, body = 0; // the parts of the article as UTF-8
+    };
+    std::vector<Run> runs;
+    for (std::uint32_t i = 0; i < byArticle.size();) {
+        std::uint32_t end = i + 1;
+        while (end < byArticle.size() && articleOf(byArticle[end]) == articleOf(byArticle[i])) {
+            ++end;
         }
-        if (duplicate) {
-            Note(summary.duplicates, Quoted(key) + " (line " + std::to_string(entry.line) + ")");
-        } else if (IsDictdMetaEntry(entry.word)) {
-            ++summary.metaEntries;
-        } else if (metaArticles.contains({entry.offset, entry.length})) {
-            ++summary.metaEntries;
-            Note(summary.metaAliases, Quoted(key));
-        } else {
+        runs.push_back({i, end});
+        i = end;
+    }
+    std::sort(runs.begin(), runs.end(),
+              [&](const Run& a, const Run& b) { return byArticle[a.begin] < byArticle[b.begin]; });
+    const auto keyOf = [&](std::uint32_t k) {
+        return std::string_view(keyText).substr(indexKeys[k].at, indexKeys[k].size);
+    };
+    const auto articleOfRun = [&](const Run& run) {
+        const auto& key = indexKeys[byArticle[run.begin]];
+        return article(DictdEntry{keyOf(byArticle[run.begin]), key.offset, key.length, key.line});
+    };
+
+    // Second pass: the headword of each article; a line for each headword, the articles of one headword joined
+    // in index order. A line keeps its headword as written and as shown in messages, and its first and last run.
+    struct Line {
+        std::size_t headword = 0, shown = 0; // in heads
+        std::uint32_t headwordSize = 0, shownSize = 0;
+        std::uint32_t first = kNone, last = kNone;
+    };
+    std::vector<Line> written;
+    std::string heads;
+    std::unordered_multimap<std::uint64_t, std::uint32_t> lineOf; // the hash of a headword -> its lines
+    Cp1250Writer writer;
+    EqualHeadwords equal(runs.size());
+    std::vector<std::string> keys, forms, given;
+    std::string converted, word, headword, shown;
+    std::size_t done = 0;
+    for (std::uint32_t r = 0; r < runs.size(); ++r) {
+        Run& run = runs[r];
+        const auto bytes = articleOfRun(run);
+        // The keys as UTF-8, each once; an index entry written twice is left out.
+        keys.clear();
+        forms.clear();
+        std::size_t metaKeys = 0;
+        for (std::uint32_t i = run.begin; i < run.end; ++i) {
+            const auto raw = keyOf(byArticle[i]);
+            std::string utf8Key = text(raw);
+            if (std::find(keys.begin(), keys.end(), utf8Key) != keys.end()) {
+                Note(summary.duplicates,
+                     Quoted(utf8Key) + " (line " + std::to_string(indexKeys[byArticle[i]].line) + ")");
+            } else if (IsDictdMetaEntry(raw)) {
+                ++metaKeys;
+            } else {
+                keys.push_back(std::move(utf8Key));
+            }
+        }
+        done += run.end - run.begin;
+        const auto& firstKey = indexKeys[byArticle[run.begin]];
+        if (metaKeys > 0 || metaArticles.contains({firstKey.offset, firstKey.length})) {
+            summary.metaEntries += metaKeys + keys.size();
+            for (const auto& key : keys) {
+                Note(summary.metaAliases, Quoted(key));
+            }
+        } else if (!keys.empty()) {
             std::string_view utf8Article = bytes;
             if (!utf8) {
                 converted.clear();
                 AppendLatin1AsUtf8(converted, bytes);
                 utf8Article = converted;
             }
-            const bool keyIsForm = MakeDictdSearchForm(key, keyForm);
-            const auto parts = SplitDictdArticleByForm(utf8Article, keyForm);
-            // The first line writes the headword as the dictionary does; the key may be its search form alone.
-            const bool fromLine = parts.repeatsKey && parts.headword != key && keyIsForm;
-            const std::string_view shownWord = fromLine ? parts.headword : std::string_view(key);
-            shown.clear();
-            AppendPrintable(shown, shownWord);
-            if (const auto skip = CheckHeadword(shownWord)) {
-                NoteSkipped(summary, *skip, "line " + std::to_string(entry.line), shown);
-            } else {
-                MakeHeadword(writer, headword, shownWord, shown, summary, equal);
-                if (fromLine) {
-                    NoteWith(summary.fromHeadLine, [&] { return Quoted(key) + " -> " + Quoted(shownWord); });
-                } else if (!parts.repeatsKey) {
-                    NoteWith(summary.keysKept, [&] { return Quoted(key); });
+            for (const auto& key : keys) {
+                forms.emplace_back();
+                MakeDictdSearchForm(key, forms.back());
+            }
+            // The first line writes the headword as the dictionary does, perhaps with several of the keys; the
+            // keys it does not write follow it as variants, one of each search form.
+            const auto parts = SplitDictdArticleByForms(utf8Article, forms);
+            word.clear();
+            given.clear();
+            if (parts.repeatsKey) {
+                word = parts.headword;
+                given.push_back(DictdSearchForm(word));
+                ForEachVariant(word, [&](std::string_view variant) { given.push_back(DictdSearchForm(variant)); });
+            }
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                if (std::find(given.begin(), given.end(), forms[k]) != given.end()) {
+                    continue;
                 }
-                AppendDictdEntry(writer, out, parts, shown, headword, open, openHasMeaning, summary);
+                if (!word.empty()) {
+                    word += ", ";
+                }
+                word += parts.repeatsKey ? AliasSpelling(parts.body, forms[k], keys[k]) : keys[k];
+                given.push_back(forms[k]);
+            }
+            shown.clear();
+            AppendPrintable(shown, word);
+            if (keys.size() > 1) {
+                summary.sameArticle.count += keys.size() - 1;
+                if (summary.sameArticle.examples.size() < kExamples) {
+                    std::string list;
+                    for (const auto& key : keys) {
+                        list += (list.empty() ? "" : ", ") + Quoted(key);
+                    }
+                    summary.sameArticle.examples.push_back(list + " -> " + Quoted(word));
+                }
+            }
+            if (const auto skip = CheckHeadword(word)) {
+                NoteSkipped(summary, *skip, "line " + std::to_string(firstKey.line), shown);
+            } else {
+                MakeHeadword(writer, headword, word, shown, summary, equal);
+                if (!parts.repeatsKey) {
+                    NoteWith(summary.keysKept, [&] { return Quoted(keys.front()); });
+                } else if (parts.headword != keys.front()) {
+                    NoteWith(summary.fromHeadLine,
+                             [&] { return Quoted(keys.front()) + " -> " + Quoted(parts.headword); });
+                }
+                // The parts as places in the article: an empty part may point anywhere.
+                const auto place = [&](std::string_view part, std::size_t empty) {
+                    return static_cast<std::uint32_t>(part.empty() ? empty : part.data() - utf8Article.data());
+                };
+                run.rest = place(parts.rest, 0);
+                run.restSize = static_cast<std::uint32_t>(parts.rest.size());
+                run.body = place(parts.body, utf8Article.size());
+                const auto hash = std::hash<std::string_view>{}(headword);
+                std::uint32_t line = kNone;
+                for (auto [at, end] = lineOf.equal_range(hash); at != end && line == kNone; ++at) {
+                    const Line& candidate = written[at->second];
+                    if (std::string_view(heads).substr(candidate.headword, candidate.headwordSize) == headword) {
+                        line = at->second;
+                    }
+                }
+                if (line == kNone) {
+                    line = static_cast<std::uint32_t>(written.size());
+                    lineOf.emplace(hash, line);
+                    written.push_back({heads.size(), heads.size() + headword.size(),
+                                       static_cast<std::uint32_t>(headword.size()),
+                                       static_cast<std::uint32_t>(shown.size()), r, r});
+                    heads += headword;
+                    heads += shown;
+                    ++summary.written;
+                } else {
+                    ++summary.joined;
+                    runs[written[line].last].next = r;
+                    written[line].last = r;
+                }
             }
         }
         if (progress) {
-            progress(done, lines);
+            progress(done, 2 * lines);
         }
     }
-    if (!open.empty()) {
+    lineOf = {};
+    keys = {};
+
+    // Third pass: the lines, each article read again where its line is written, so that the import holds no more
+    // than the headwords.
+    for (const Line& line : written) {
+        const auto shownWord = std::string_view(heads).substr(line.shown, line.shownSize);
+        out += std::string_view(heads).substr(line.headword, line.headwordSize);
+        out += '\xA4';
+        bool hasMeaning = false;
+        for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
+            const Run& run = runs[r];
+            const auto bytes = articleOfRun(run);
+            std::string_view utf8Article = bytes;
+            if (!utf8) {
+                converted.clear();
+                AppendLatin1AsUtf8(converted, bytes);
+                utf8Article = converted;
+            }
+            AppendDictdMeaning(writer, out, hasMeaning, utf8Article.substr(run.rest, run.restSize),
+                               utf8Article.substr(run.body), shownWord);
+            done += run.end - run.begin;
+        }
         out += "\r\n";
+        if (progress) {
+            progress(std::min(done, 2 * lines), 2 * lines);
+        }
     }
     TakeWriterCounts(writer, summary);
     equal.Report(summary.equalHeadwords);
@@ -602,12 +761,15 @@ std::string SummaryText(const ImportSummary& s) {
                 ".\n";
     }
     if (s.joined > 0) {
-        text += "Joined " + Plural(s.joined, "entry", "entries") +
-                " to the one before them, which has the same headword.\n";
+        text += "Joined " + Plural(s.joined, "entry", "entries") + " to an earlier one, which has the same headword.\n";
     }
     if (s.duplicates.count > 0) {
         text += "Left out " + Plural(s.duplicates.count, "index entry", "index entries") +
-                " identical to the one before them (headword, offset and length)" + examples(s.duplicates) + ".\n";
+                " identical to another one (headword, offset and length)" + examples(s.duplicates) + ".\n";
+    }
+    if (s.sameArticle.count > 0) {
+        text += "Gave " + Plural(s.sameArticle.count, "index entry", "index entries") +
+                " that point at the article of another as variants of its headword" + examples(s.sameArticle) + ".\n";
     }
     if (s.trimmed.count > 0) {
         text += "Trimmed " + Plural(s.trimmed.count, "headword", "headwords") +

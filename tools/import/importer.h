@@ -25,7 +25,7 @@ struct ImportSummary {
     std::string url;                   // dictd only: the URL of its meta entries, UTF-8
     std::size_t entries = 0;           // in the .idx or .index, meta entries included
     std::size_t written = 0;           // lines written
-    std::size_t joined = 0;            // dictd: entries added to the line before, which has the same headword
+    std::size_t joined = 0;            // dictd: entries added to an earlier line, which has the same headword
     std::size_t metaEntries = 0;       // dictd: "00database..." entries, which describe the dictionary
     std::size_t numericReferences = 0; // "&#8211;" left after the markup was decoded, and decoded then
 
@@ -37,7 +37,8 @@ struct ImportSummary {
     Examples fromHeadLine;   // dictd: headwords shown as the article's first line writes them, not as indexed
     Examples keysKept;       // dictd: keys the first line does not repeat, shown as the index has them
     Examples trimmed;        // headwords that lost blanks at their ends or between words
-    Examples duplicates;     // index entries identical to the one before (headword, offset, length): left out
+    Examples duplicates;     // index entries identical to another (headword, offset, length): left out
+    Examples sameArticle;    // dictd: keys that point at the article of an earlier key, made variants of its headword
     Examples equalHeadwords; // headwords written like another, different one after the changes above
     std::map<SkipReason, Examples> skipped;
     std::size_t SkippedCount() const;
@@ -65,12 +66,17 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 
 // Reads the dictd dictionary named by its .index (the .dict or .dict.dz lies beside it) and appends the
 // lexidor.dat bytes to out. The text is UTF-8 when a meta entry "00-database-utf8" (or "00databaseutf8") says so,
-// Latin-1 otherwise. The index holds search keys ("new york city"); when an article's first line repeats its key
-// (SplitDictdArticle), the headword is taken as that line writes it, what follows it on the line stays at the
-// front of the meaning before a blank, and the line is dropped. The article's lines are trimmed and joined by
-// "; ", and entries of one headword that follow each other make one line:
-// "house\tA\tQ" "House <n>\ndům\n", "house\tQ\tR" "House\nsněmovna\n" -> "House¤<n> dům; sněmovna".
-// An index entry identical to the one before is left out.
+// Latin-1 otherwise. Index entries that point at one article (offset and length) are one entry, its headword the
+// variants they name. The index holds search keys ("new york city"); when an article's first line repeats keys
+// (SplitDictdArticleByForms), the headword is taken as that line writes it, what follows it on the line stays at
+// the front of the meaning before a blank, and the line is dropped; the keys it does not write follow as variants.
+// The article's lines are trimmed and joined by "; ", and entries of one headword make one line, at the place of
+// the first, their meanings in index order:
+// "house\tA\tQ" "House <n>\ndům\n", "home\tQ\tR" "home\nbydliště\n", "house\tR\tS" "House\nsněmovna\n"
+//   -> "House¤<n> dům; sněmovna", "home¤bydliště"
+// "acorn\tA\tQ", "acorn computers ltd.\tA\tQ" "Acorn Computers Ltd.\nacorn\n<company>\n"
+//   -> "Acorn Computers Ltd., acorn¤acorn; <company>"
+// An index entry identical to another is left out.
 // Throws InputError for a line of the index that is not "word TAB offset TAB length", an entry beyond the end of
 // the .dict, a broken gzip stream, or a file that cannot be read.
 ImportSummary ImportDictd(const std::filesystem::path& index, std::string& out, const ImportProgress& progress = {});
