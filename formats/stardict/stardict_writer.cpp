@@ -81,9 +81,7 @@ std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::st
         PutBig32(syn, position);
     }
 
-    std::string ifo = std::string(import::kIfoMagic) + "
-version=2.4.2
-";
+    std::string ifo = std::string(import::kIfoMagic) + "\nversion=2.4.2\n";
     ifo += "bookname=" + OneLine(bookname) + "\n";
     ifo += "wordcount=" + DecimalText(entries.size()) + "\n";
     if (!synonyms.empty()) {
