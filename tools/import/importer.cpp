@@ -583,10 +583,16 @@ ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictDa
                 if (std::find(given.begin(), given.end(), forms[k]) != given.end()) {
                     continue;
                 }
+                const std::string_view spelling =
+                    parts.repeatsKey ? AliasSpelling(parts.body, forms[k], keys[k]) : std::string_view(keys[k]);
+                // An empty key (FreeDict's for "§") names nothing: as a variant it would leave "Paragraph, ".
+                if (spelling.find_first_not_of(" \t") == std::string_view::npos && !word.empty()) {
+                    continue;
+                }
                 if (!word.empty()) {
                     word += ", ";
                 }
-                word += parts.repeatsKey ? AliasSpelling(parts.body, forms[k], keys[k]) : keys[k];
+                word += spelling;
                 given.push_back(forms[k]);
             }
             shown.clear();
