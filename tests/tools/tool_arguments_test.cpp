@@ -8,6 +8,7 @@
 #include "check_tool.h"
 #include "export_tool.h"
 #include "find_tool.h"
+#include "import_tool.h"
 #include "lexidor/version.h"
 #include "output_file.h"
 
@@ -37,6 +38,7 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
         {"lexidor-find", find::RunFind, 2, "--numbers", {"word"}},
         {"lexidor-check", check::RunCheck, 2, "--json", {}},
         {"lexidor-export", exporter::RunExport, 1, "--force", {"in.dat", "out.tsv"}},
+        {"lexidor-import", import::RunImport, 1, "--force", {"in.ifo", "out.dat"}},
     };
     for (const Tool& tool : tools) {
         SCOPED_TRACE(tool.name);

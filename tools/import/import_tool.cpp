@@ -1,0 +1,102 @@
+#include "import_tool.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <new>
+#include <system_error>
+
+#include "atomic_file.h"
+#include "importer.h"
+#include "lexidor/platform.h"
+#include "lexidor/version.h"
+#include "progress_bar.h"
+#include "stardict/stardict.h"
+#include "tool_arguments.h"
+
+namespace lexidor::import {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kUsageOrOutput = 1;
+constexpr int kBadInput = 2;
+
+int Fail(std::FILE* err, int status, const std::string& message) {
+    std::fprintf(err, "lexidor-import: %s\n", message.c_str());
+    return status;
+}
+
+} // namespace
+
+int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    CLI::App app{"Turns a StarDict or dictd dictionary, or a text table, into a lexidor.dat: Windows-1250 text, one "
+                 "\"word¤meaning\" a line."};
+    app.footer("The format is told by the name: DICT.ifo is StarDict (its .idx[.gz] and .dict[.dz] lie beside it),\n"
+               "DICT.index is dictd (its .dict or .dict.dz lies beside it), DICT.tsv or DICT.txt a text table:\n"
+               "\"word<TAB>meaning\" or \"word¤meaning\" a line, UTF-8 (with or without a byte-order mark) or\n"
+               "Windows-1250; after a tab \\n is a line break (\"; \"), \\t a tab and \\\\ a backslash.\n"
+               "--force replaces only a regular file: a folder, device, named pipe or socket is refused, and so\n"
+               "is a symbolic link (it is not written through: name the file itself).\n"
+               "Exit status: 0 done; 1 wrong usage, OUT.dat exists (without --force) or cannot be written;\n"
+               "2 the dictionary is missing or corrupt. On failure OUT.dat is neither created nor changed.");
+    bool force = false;
+    std::string dictionaryArg;
+    std::string outArg;
+    app.add_flag("-f,--force", force, "Replace OUT.dat when it exists (a regular file only)");
+    app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo, a dictd .index, or a .tsv or .txt table")
+        ->required();
+    app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
+    app.set_version_flag("--version", kToolVersion);
+    app.name("lexidor-import");
+    if (const auto status = tools::ParseArguments(app, args, out, err, kUsageOrOutput)) {
+        return *status;
+    }
+
+    const fs::path target = PathFromUtf8(outArg);
+    const fs::path dictionary = PathFromUtf8(dictionaryArg);
+    if (const auto refusal = tools::TargetRefusal(target, force); !refusal.empty()) {
+        return Fail(err, kUsageOrOutput, refusal);
+    }
+
+    // The output goes to the temporary file as it is made, a quarter megabyte at a time (the import only appends to
+    // bytes), so that a large dictionary is not held twice; it takes the target's place only when complete.
+    constexpr std::size_t kFlushBytes = 1 << 18;
+    std::string bytes;
+    ImportSummary summary;
+    ProgressBar bar(StderrIsTerminal());
+    try {
+        tools::AtomicFile file(target);
+        summary = ImportDictionary(dictionary, bytes, [&](std::size_t done, std::size_t total) {
+            bar(done, total);
+            if (bytes.size() >= kFlushBytes) {
+                file.Write(bytes);
+                bytes.clear();
+            }
+        });
+        bar.Clear();
+        file.Write(bytes);
+        // Without --force, a file that appeared at the target while the import ran is kept as well.
+        file.Commit(force ? tools::Existing::Replace : tools::Existing::Keep);
+    } catch (const tools::TargetExists& e) {
+        bar.Clear();
+        return Fail(err, kUsageOrOutput, std::string(e.what()) + "; add --force to replace it");
+    } catch (const tools::WriteError& e) {
+        bar.Clear();
+        return Fail(err, kUsageOrOutput, e.what());
+    } catch (const InputError& e) {
+        bar.Clear();
+        return Fail(err, kBadInput, e.what());
+    } catch (const std::bad_alloc&) {
+        bar.Clear();
+        return Fail(err, kUsageOrOutput, PathToUtf8(dictionary) + ": not enough memory to import it");
+    } catch (const std::exception& e) {
+        bar.Clear();
+        return Fail(err, kUsageOrOutput, PathToUtf8(dictionary) + ": " + e.what());
+    }
+    std::fprintf(out, "%sWrote %s\n", SummaryText(summary).c_str(), PathToUtf8(target).c_str());
+    return std::fflush(out) == 0 ? 0 : kUsageOrOutput;
+}
+
+} // namespace lexidor::import
