@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dictd/dictd.h"
@@ -40,6 +41,37 @@ std::string ReadBytes(const fs::path& path) {
 }
 void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+// Each writer over entries in memory, its files made in memory.
+std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::string_view bookname) {
+    EntryList list(entries);
+    MemoryFiles files;
+    WriteStarDict(list, bookname, files);
+    return std::move(files.files);
+}
+std::vector<OutputFile> DictdFiles(const std::vector<Entry>& entries, const DictdInfo& info) {
+    EntryList list(entries);
+    MemoryFiles files;
+    WriteDictd(list, info, files);
+    return std::move(files.files);
+}
+std::string TsvText(EntrySource& entries) {
+    MemoryFiles files;
+    WriteTsv(entries, files.Create(".tsv"));
+    return std::move(files.files.front().bytes);
+}
+std::string TsvText(const std::vector<Entry>& entries) {
+    EntryList list(entries);
+    return TsvText(list);
+}
+// The entries of a lexidor.dat, all at once.
+std::vector<Entry> EntriesOf(const fs::path& dat) {
+    DatEntries source(dat);
+    std::vector<Entry> entries;
+    source.ForEach([&](const EntryView& entry) {
+        entries.push_back({std::string(entry.word), std::string(entry.meaning)});
+    });
+    return entries;
 }
 std::string FileOf(const std::vector<OutputFile>& files, std::string_view suffix) {
     for (const auto& file : files) {
@@ -301,10 +333,10 @@ std::string Fixture() {
 }
 
 // lexidor.dat -> TSV -> lexidor-import, in process.
-std::string TsvRoundTrip(const Dictionary& dictionary, const fs::path& dir) {
-    const auto entries = EntriesOf(dictionary);
-    EXPECT_EQ(entries.leftOut, 0u);
-    WriteBytes(dir / "out.tsv", TsvText(entries.entries));
+std::string TsvRoundTrip(const fs::path& dat, const fs::path& dir) {
+    DatEntries entries(dat);
+    WriteBytes(dir / "out.tsv", TsvText(entries));
+    EXPECT_EQ(entries.LeftOut(), 0u);
     std::string back;
     const auto summary = import::ImportTextTable(dir / "out.tsv", back);
     EXPECT_EQ(summary.replacedCount, 0u);
@@ -315,24 +347,24 @@ std::string TsvRoundTrip(const Dictionary& dictionary, const fs::path& dir) {
 TEST(ExportRoundTrip, TheTextTableGivesBackEveryByte) {
     test::TempDir dir;
     const std::string fixture = Fixture();
-    EXPECT_TRUE(TsvRoundTrip(Dictionary::FromBytes(fixture), *dir) == fixture);
+    WriteBytes(*dir / "in.dat", fixture);
+    EXPECT_TRUE(TsvRoundTrip(*dir / "in.dat", *dir) == fixture);
 }
 
 TEST(ExportRoundTrip, TheRealDictionaryComesBackWhole) {
-    const Dictionary real = LoadDictionary(LEXIDOR_BUILT_DICTIONARY);
     test::TempDir dir;
-    EXPECT_TRUE(TsvRoundTrip(real, *dir) == ReadBytes(LEXIDOR_BUILT_DICTIONARY));
+    EXPECT_TRUE(TsvRoundTrip(LEXIDOR_BUILT_DICTIONARY, *dir) == ReadBytes(LEXIDOR_BUILT_DICTIONARY));
 
     // Through StarDict the entries and their words come back; the .idx's order and the trimming of the
     // StarDict import may move a line or a blank (see the export's notes).
-    const auto entries = EntriesOf(real).entries;
+    const auto entries = EntriesOf(LEXIDOR_BUILT_DICTIONARY);
     for (const auto& file : StarDictFiles(entries, "real")) {
         WriteBytes(*dir / ("real" + file.suffix), file.bytes);
     }
     std::string back;
     const auto summary = import::ImportStarDict(*dir / "real.ifo", back);
     EXPECT_EQ(summary.written, entries.size());
-    EXPECT_EQ(Dictionary::FromBytes(back).Count(), real.Count());
+    EXPECT_EQ(Dictionary::FromBytes(back).Count(), LoadDictionary(LEXIDOR_BUILT_DICTIONARY).Count());
 }
 
 struct ToolRun {

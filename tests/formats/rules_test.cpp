@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "dictd/dictd.h"
 #include "stardict/stardict.h"
@@ -53,14 +55,19 @@ TEST(FormatRules, TableFieldsReadBackAsWritten) {
 }
 
 TEST(FormatRules, TheIfoTheWriterMakesIsOneTheReaderTakes) {
-    const auto files = exporter::StarDictFiles({{"čaj", "nápoj"}, {"abúzus, abusus", "zneužití"}}, "Můj\nslovník");
-    ASSERT_FALSE(files.empty());
-    ASSERT_EQ(files.front().suffix, ".ifo");
-    EXPECT_TRUE(files.front().bytes.starts_with(std::string(import::kIfoMagic) + "\n"));
-    const auto info = import::ParseIfo(files.front().bytes, "x.ifo");
+    const std::vector<exporter::Entry> entries = {{"čaj", "nápoj"}, {"abúzus, abusus", "zneužití"}};
+    exporter::EntryList list(entries);
+    exporter::MemoryFiles files;
+    exporter::WriteStarDict(list, "Můj\nslovník", files);
+    std::map<std::string, std::string> bytes;
+    for (const auto& file : files.files) {
+        bytes[file.suffix] = file.bytes;
+    }
+    EXPECT_TRUE(bytes[".ifo"].starts_with(std::string(import::kIfoMagic) + "\n"));
+    const auto info = import::ParseIfo(bytes[".ifo"], "x.ifo");
     EXPECT_EQ(info.bookname, "Můj slovník");
     EXPECT_EQ(info.wordcount, 2u);
-    EXPECT_EQ(info.idxfilesize, files[1].bytes.size());
+    EXPECT_EQ(info.idxfilesize, bytes[".idx"].size());
     EXPECT_EQ(info.sametypesequence, "m");
 }
 

@@ -29,7 +29,9 @@
 // Kept out of core on purpose: only the tools write files; the window and lexidor-find only read.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -77,6 +79,9 @@ public:
 
     // Appends bytes. Throws WriteError `<target>: cannot write (<reason>)`.
     void Write(std::string_view bytes);
+    // Writes bytes over bytes already written, from offset (a header filled in at the end); further Writes append
+    // after the end as before. Throws as Write does.
+    void WriteAt(std::uint64_t offset, std::string_view bytes);
     // Flushes the file to the disk, closes it, renames it to the target and flushes the folder, so that the new
     // name is on the disk too. A replaced file's permission bits (rwx for user, group, others) pass to the new one.
     // Throws WriteError `<target>: cannot write (<reason>)`, `<target>: cannot put the new file in place
@@ -92,6 +97,7 @@ private:
                           std::span<const std::filesystem::path> stale);
     void Finish(Existing existing);
     void Discard() noexcept;
+    void WriteFrom(std::optional<std::uint64_t> offset, std::string_view bytes);
     void MarkPlaced() noexcept;
 
     std::filesystem::path target_;
