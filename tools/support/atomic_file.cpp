@@ -726,7 +726,14 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
     if (failure) {
         throw *failure;
     }
+    // One flush per folder, not per file: the renames of a set are flushed together.
+    std::vector<fs::path> folders;
     for (AtomicFile* file : files) {
+        const fs::path folder = file->Target().parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) {
+            continue;
+        }
+        folders.push_back(folder);
         if (const int error = FlushFolder(file->Target()); error != 0) {
             throw Failure(file->Target(), "the new file is in place, but its folder could not be flushed to the disk",
                           std::strerror(error));

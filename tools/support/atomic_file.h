@@ -23,6 +23,8 @@
 //      regular file any more, a full or read-only folder), the files already placed are undone in reverse order:
 //      the kept old file is renamed back, a new file that had no old one is removed. Only when every new file is
 //      in place are the kept old files removed.
+//   5. Then the folder is flushed to the disk, once for the whole set and not once per file (a set lies in one
+//      folder; files in several folders flush each of them once), so that the new names are on the disk too.
 // A process killed outright (SIGKILL, a power cut) during the renames can leave the kept old files behind under
 // their hidden names; nothing else can.
 //
@@ -110,7 +112,8 @@ private:
 // Commits files as one transaction, in the order given (the file a reader opens first last): either every target
 // holds its new file, or every target is as it was (see the top of this file). stale names old files of the set
 // that the new one has no counterpart for (a .syn the new export does not write): with the set in place they are
-// gone, after a failure they are back. The errors are those of Commit; after one, no temporary file is left.
+// gone, after a failure they are back. The folders of the targets are flushed once each, after the last rename.
+// The errors are those of Commit; after one, no temporary file is left.
 void CommitAll(std::span<AtomicFile* const> files, Existing existing,
                std::span<const std::filesystem::path> stale = {});
 
