@@ -52,6 +52,9 @@ void DatEntries::ForEach(const std::function<void(const EntryView&)>& each, cons
             progress(static_cast<std::size_t>(stream_.TextOffset()) + block.text.size(), size);
         }
     }
+    if (progress) {
+        progress(size, size); // the line breaks after the last line, and whatever a NUL ended
+    }
 }
 
 std::string_view DatEntries::ReadLine(const Line& line) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "inflate.h"
 #include "lexidor/dictionary.h"
 #include "output_file.h"
+#include "shared/entries.h"
 #include "stardict/stardict.h"
 #include "stardict/stardict_writer.h"
 #include "table/table_writer.h"
@@ -246,6 +248,81 @@ TEST(ExportDictzip, ChunksCompressedApartGiveTheBytesOfOneStream) {
             EXPECT_EQ(Little16(dz, 22 + 2 * c), sizes[c]) << "chunk " << c;
         }
         EXPECT_TRUE(dz.substr(start, dz.size() - start - 8) == body);
+    }
+}
+
+// The streaming writer takes the text in pieces of any size and gives the bytes of the whole; a text that is not
+// as long as told is an error, not a broken file.
+TEST(ExportDictzip, ThePiecesGiveTheBytesOfTheWhole) {
+    std::string text;
+    for (int i = 0; text.size() < 3 * kDictzipChunk + 5; ++i) {
+        text += "heslo " + std::to_string(i * 7919 % 100003) + "\n";
+    }
+    const std::string whole = Dictzip(text);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, kDictzipChunk, kDictzipChunk + 1}) {
+        SCOPED_TRACE(piece);
+        MemoryFiles files;
+        DictzipWriter writer(files.Create(".dz"), text.size());
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            writer.Write(std::string_view(text).substr(at, piece));
+        }
+        writer.Finish();
+        EXPECT_TRUE(files.files.front().bytes == whole);
+    }
+    for (const std::uint64_t told : {text.size() - 1, text.size() + 1, text.size() + kDictzipChunk}) {
+        SCOPED_TRACE(told);
+        MemoryFiles files;
+        EXPECT_THROW(
+            {
+                DictzipWriter writer(files.Create(".dz"), told);
+                writer.Write(text);
+                writer.Finish();
+            },
+            std::runtime_error);
+    }
+    MemoryFiles files;
+    EXPECT_THROW(DictzipWriter(files.Create(".dz"), std::uint64_t{kDictzipChunk} * 40000), std::length_error);
+}
+
+// A lexidor.dat's entries read again by number, in any order, are those the pass in file order gave: lines that
+// lie across the blocks the file is read again in, lines far apart, the same line twice.
+TEST(ExportEntries, ReadAgainInAnyOrderAsTheyCame) {
+    test::TempDir dir;
+    std::string bytes = Cp("¤no word\r\n\r\n");
+    for (int i = 0; i < 3000; ++i) {
+        bytes +=
+            Cp("slovo" + std::to_string(i) + "¤význam " + std::string(static_cast<std::size_t>(i * 37 % 301), 'x')) +
+            (i % 3 == 0 ? "\n" : "\r\n");
+        if (i % 1000 == 7) {
+            bytes += Cp("dlouhé" + std::to_string(i) + "¤") + std::string(70000, 'y') + "\r\n"; // longer than a block
+        }
+    }
+    bytes += "no separator\r\n";
+    WriteBytes(*dir / "in.dat", bytes);
+
+    DatEntries source(*dir / "in.dat");
+    std::vector<Entry> inOrder;
+    source.ForEach([&](const EntryView& entry) {
+        inOrder.push_back({std::string(entry.word), std::string(entry.meaning)});
+    });
+    ASSERT_EQ(source.Count(), 3003u);
+    ASSERT_EQ(inOrder.size(), 3003u);
+    EXPECT_EQ(source.LeftOut(), 3u);
+    EXPECT_EQ(source.FirstLeftOut(), 1u);
+    EXPECT_EQ(inOrder[0].word, "slovo0");
+    EXPECT_EQ(inOrder[8].meaning, std::string(70000, 'y'));
+
+    std::vector<std::size_t> order(inOrder.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = order.size() - 1 - i; // backwards, then by big strides
+    }
+    for (std::size_t i = 0; i < inOrder.size(); ++i) {
+        order.push_back(i * 1009 % inOrder.size());
+    }
+    for (const std::size_t i : order) {
+        const EntryView entry = source.At(i);
+        ASSERT_EQ(entry.word, inOrder[i].word) << i;
+        ASSERT_EQ(entry.meaning, inOrder[i].meaning) << i;
     }
 }
 

@@ -1,10 +1,13 @@
 // What the writing tools do to what they find at their targets, seen from outside as built programs: an export
 // interrupted by a real signal at any step of its writing leaves either the whole old set or the whole new one, and
-// no temporary file; --force replaces nothing but a regular file, and never writes through a symbolic link.
+// no temporary file; --force replaces nothing but a regular file, and never writes through a symbolic link. And what
+// a long export shows while it writes: a progress bar on a terminal, nothing in a pipe.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -322,6 +325,85 @@ TEST(ExportInterrupted, KeepsAFileThatAppearedMeanwhileWithoutForce) {
                 << run.err;
             EXPECT_EQ(left, (std::map<std::string, std::string>{{"out.syn", "theirs"}}));
         }
+    }
+}
+
+// A dictionary long enough for a progress bar.
+std::string LongDictionary() {
+    std::string bytes;
+    for (int i = 0; i < 6000; ++i) {
+        bytes +=
+            Cp("slovo" + std::to_string(i) + ", tvar" + std::to_string(i) + "¤význam; " + std::to_string(i)) + "\r\n";
+    }
+    return bytes;
+}
+
+// What lexidor-export writes on standard error when that is a terminal (a pseudo-terminal here).
+std::string ErrOnATerminal(const std::vector<std::string>& args, const fs::path& dir, int& status) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return "";
+    }
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    posix_spawn_file_actions_addclose(&actions, master);
+    std::string program = LEXIDOR_EXPORT_EXE;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
+    for (auto& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
+    char* env[] = {asan.data(), nullptr};
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env);
+    fs::current_path(here);
+    posix_spawn_file_actions_destroy(&actions);
+    close(slave);
+    std::string err;
+    if (spawned == 0) {
+        char chunk[4096];
+        // Read until the child closes the terminal (EIO on Linux once no one holds the other side).
+        for (ssize_t got; (got = read(master, chunk, sizeof chunk)) != 0;) {
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            err.append(chunk, static_cast<std::size_t>(got));
+        }
+        waitpid(pid, &status, 0);
+    } else {
+        ADD_FAILURE() << "cannot start " << program;
+    }
+    close(master);
+    return err;
+}
+
+TEST(ExportProgress, ABarOnATerminalNothingInAPipe) {
+    for (const char* out : {"out.ifo", "out.index", "out.tsv"}) {
+        SCOPED_TRACE(out);
+        TempDir dir;
+        WriteBytes(*dir / "in.dat", LongDictionary());
+        const auto piped = RunProgram(LEXIDOR_EXPORT_EXE, {"--force", "in.dat", out}, *dir);
+        EXPECT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.err, "");
+
+        int status = -1;
+        const std::string shown = ErrOnATerminal({"--force", "in.dat", out}, *dir, status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+        EXPECT_NE(shown.find("\r[#"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("100%"), std::string::npos) << shown;
+        // Taken off the line at the end.
+        EXPECT_TRUE(shown.ends_with("\r\033[K")) << shown;
     }
 }
 #endif
