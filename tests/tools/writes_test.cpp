@@ -71,6 +71,41 @@ struct Interrupted {
     std::string err;
 };
 
+// Starts lexidor-export with args in dir, standard output to /dev/null and standard error to errFd (closeFd closed
+// in the child), with env added to a leak check turned off. 0 when it could not start.
+pid_t StartExport(const std::vector<std::string>& args, const fs::path& dir, int errFd, int closeFd,
+                  std::vector<std::string> env = {}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    posix_spawn_file_actions_addclose(&actions, closeFd);
+    std::string program = LEXIDOR_EXPORT_EXE;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
+    for (auto& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& variable : env) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    fs::current_path(here);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return 0;
+    }
+    return pid;
+}
+
 // Runs lexidor-export with args in dir, paused at step (LEXIDOR_PAUSE_AT_STEP), and calls atPause with its process
 // id once it says it has reached the step.
 Interrupted ExportPausedAt(int step, const std::vector<std::string>& args, const fs::path& dir,
@@ -82,31 +117,11 @@ Interrupted ExportPausedAt(int step, const std::vector<std::string>& args, const
         ADD_FAILURE() << "pipe";
         return result;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    std::string program = LEXIDOR_EXPORT_EXE;
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{program.data()};
-    for (auto& arg : copies) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    std::string pause = "LEXIDOR_PAUSE_AT_STEP=" + std::to_string(step);
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-    char* env[] = {pause.data(), pauseTime.data(), asan.data(), nullptr};
-    const fs::path here = fs::current_path();
-    fs::current_path(dir);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env);
-    fs::current_path(here);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid =
+        StartExport(args, dir, err[1], err[0], {"LEXIDOR_PAUSE_AT_STEP=" + std::to_string(step), pauseTime});
     close(err[1]);
-    if (spawned != 0) {
+    if (pid == 0) {
         close(err[0]);
-        ADD_FAILURE() << "cannot start " << program;
         return result;
     }
     const std::string mark = "lexidor: step " + std::to_string(step) + " ";
@@ -346,29 +361,10 @@ std::string ErrOnATerminal(const std::vector<std::string>& args, const fs::path&
         return "";
     }
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, slave, 2);
-    posix_spawn_file_actions_addclose(&actions, master);
-    std::string program = LEXIDOR_EXPORT_EXE;
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{program.data()};
-    for (auto& arg : copies) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-    char* env[] = {asan.data(), nullptr};
-    const fs::path here = fs::current_path();
-    fs::current_path(dir);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env);
-    fs::current_path(here);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = StartExport(args, dir, slave, master);
     close(slave);
     std::string err;
-    if (spawned == 0) {
+    if (pid != 0) {
         char chunk[4096];
         // Read until the child closes the terminal (EIO on Linux once no one holds the other side).
         for (ssize_t got; (got = read(master, chunk, sizeof chunk)) != 0;) {
@@ -381,8 +377,6 @@ std::string ErrOnATerminal(const std::vector<std::string>& args, const fs::path&
             err.append(chunk, static_cast<std::size_t>(got));
         }
         waitpid(pid, &status, 0);
-    } else {
-        ADD_FAILURE() << "cannot start " << program;
     }
     close(master);
     return err;
