@@ -1,6 +1,7 @@
 #include "dictd/dictzip_writer.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include <zlib.h>
 
@@ -78,7 +79,14 @@ DictzipWriter::DictzipWriter(ByteSink& out, std::uint64_t length)
     sizes_.reserve(chunks_);
     const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), chunks_);
     for (std::size_t i = 0; i < threads; ++i) {
-        workers_.emplace_back([this] { Work(); });
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            if (workers_.empty()) {
+                throw;
+            }
+            break; // fewer threads than cores: slower, not wrong
+        }
     }
 }
 
