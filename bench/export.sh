@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Measures lexidor-export against its yardsticks, in one run on one load: the StarDict export against dictzip alone
 # compressing the same article data, the table export against the import of the dictionary the lexidor.dat came
-# from, and the peak memory (maximum resident set) of each. Prints the load average before and after.
+# from, and the peak memory (maximum resident set) of each; then the StarDict export of the same headwords with
+# every meaning three times as long, whose peak memory must stay where it was (it follows the headwords, not the
+# meanings). Prints the load average before and after.
 #   bench/export.sh BIN SOURCE.index|SOURCE.ifo
 #     BIN     a folder with lexidor-import and lexidor-export (a release build: build/release/bin)
 #     SOURCE  the dictionary to import first; its lexidor.dat is what is exported
@@ -37,6 +39,11 @@ best export-stardict "$bin/lexidor-export" --force "$tmp/in.dat" "$tmp/out.ifo"
 # The same article data, uncompressed, for dictzip alone.
 gzip -dc <"$tmp/out.dict.dz" >"$tmp/articles.dict"
 best dictzip "dictzip" -k -f "$tmp/articles.dict"
+
+# The same headwords, each meaning three times over (after the first "¤" of a line, in Windows-1250, up to the CR).
+LC_ALL=C sed "s/\xa4\([^"$'\r'"]*\)/\xa4\1; \1; \1/" "$tmp/in.dat" >"$tmp/long.dat"
+best "export-stardict, meanings x3 ($(($(stat -c %s "$tmp/long.dat") / 1000000)) MB)" \
+    "$bin/lexidor-export" --force "$tmp/long.dat" "$tmp/long.ifo"
 
 ratio() { awk -v a="$(cat "$tmp/$1.s")" -v b="$(cat "$tmp/$2.s")" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 echo "StarDict export / dictzip alone: $(ratio export-stardict dictzip)x"

@@ -59,6 +59,7 @@ bool LineStream::Fill() {
     if (consumed_ != 0) {
         std::memmove(buffer_.get(), buffer_.get() + consumed_, filled_ - consumed_);
         filled_ -= consumed_;
+        bufferOffset_ += consumed_;
         consumed_ = 0;
     }
     if (ended_) {

@@ -1,6 +1,8 @@
 #include "dictd/dictd_writer.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "dictd/dictd.h"
 #include "dictd/dictzip_writer.h"
@@ -19,57 +21,104 @@ std::string DictdKey(std::string_view utf8) {
     return key;
 }
 
-std::vector<OutputFile> DictdFiles(const std::vector<Entry>& entries, const DictdInfo& info) {
+void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, const Progress& progress) {
+    // What is held: the index, its keys one after another.
     struct IndexLine {
-        std::string key;
+        std::size_t keyStart;
+        std::size_t keyLength;
         std::uint64_t offset;
         std::uint64_t length;
     };
+    std::string keys;
     std::vector<IndexLine> index;
-    std::string dict;
-    auto article = [&](std::string_view headword, std::string_view body) {
-        const std::size_t offset = dict.size();
-        dict += headword;
-        dict += '\n';
-        dict += body;
-        dict += '\n';
-        return IndexLine{DictdKey(headword), offset, dict.size() - offset};
+    const auto key = [&](const IndexLine& line) {
+        return std::string_view(keys).substr(line.keyStart, line.keyLength);
     };
-    for (const Entry& entry : entries) {
-        const IndexLine line = article(entry.word, MeaningLines(entry.meaning));
-        index.push_back(line);
-        const std::size_t first = index.size() - 1;
+    const auto addKey = [&](std::string_view text, std::uint64_t offset, std::uint64_t length) {
+        index.push_back({keys.size(), text.size(), offset, length});
+        keys += text;
+    };
+    std::uint64_t dictSize = 0;
+    std::size_t count = 0;
+    // An article: the headword on its first line, then the body.
+    const auto articleLength = [](std::string_view headword, std::string_view body) {
+        return std::uint64_t{headword.size() + 1 + body.size() + 1};
+    };
+    entries.ForEach([&](const EntryView& entry) {
+        const std::uint64_t length = articleLength(entry.word, MeaningLines(entry.meaning));
+        const std::size_t first = index.size();
+        addKey(DictdKey(entry.word), dictSize, length);
         for (const std::string_view variant : HeadwordVariants(entry.word)) {
-            std::string key = DictdKey(variant);
+            const std::string variantKey = DictdKey(variant);
             // "Abc, abc" has one key: a second line would show the article twice.
             if (std::none_of(index.begin() + static_cast<std::ptrdiff_t>(first), index.end(),
-                             [&](const IndexLine& known) { return known.key == key; })) {
-                index.push_back({std::move(key), line.offset, line.length});
+                             [&](const IndexLine& known) { return key(known) == variantKey; })) {
+                addKey(variantKey, dictSize, length);
             }
         }
-    }
+        dictSize += length;
+        ++count;
+    });
     // The meta entries: "utf8" and "allchars" make dictd compare the index's bytes as they are (after its own
     // lower-casing of the query), the others describe the database.
-    index.push_back(article("00-database-utf8", ""));
-    index.push_back(article("00-database-allchars", ""));
-    index.push_back(article("00-database-short", OneLine(info.shortName)));
-    index.push_back(article("00-database-info", info.info));
-    index.push_back(article("00-database-url", OneLine(info.url)));
-    std::stable_sort(index.begin(), index.end(), [](const IndexLine& a, const IndexLine& b) { return a.key < b.key; });
+    const std::pair<std::string_view, std::string> meta[] = {
+        {"00-database-utf8", ""},
+        {"00-database-allchars", ""},
+        {"00-database-short", OneLine(info.shortName)},
+        {"00-database-info", info.info},
+        {"00-database-url", OneLine(info.url)},
+    };
+    for (const auto& [name, body] : meta) {
+        const std::uint64_t length = articleLength(name, body);
+        addKey(name, dictSize, length);
+        dictSize += length;
+    }
 
+    {
+        ByteSink& dict = out.Create(".dict.dz");
+        DictzipWriter writer(dict, dictSize);
+        std::string article;
+        const auto write = [&](std::string_view headword, std::string_view body) {
+            article.clear();
+            article += headword;
+            article += '\n';
+            article += body;
+            article += '\n';
+            writer.Write(article);
+        };
+        std::uint64_t at = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const EntryView entry = entries.At(i);
+            write(entry.word, MeaningLines(entry.meaning));
+            at += article.size();
+            if (progress) {
+                progress(i + 1, count);
+            }
+        }
+        for (const auto& [name, body] : meta) {
+            write(name, body);
+            at += article.size();
+        }
+        if (at != dictSize) {
+            throw std::runtime_error("the dictionary changed while it was exported");
+        }
+        writer.Finish();
+    }
+
+    std::stable_sort(index.begin(), index.end(),
+                     [&](const IndexLine& a, const IndexLine& b) { return key(a) < key(b); });
+    ByteSink& indexFile = out.Create(".index");
     std::string text;
     for (const IndexLine& line : index) {
-        text += line.key;
+        text.clear();
+        text += key(line);
         text += '\t';
         text += import::EncodeDictdNumber(line.offset);
         text += '\t';
         text += import::EncodeDictdNumber(line.length);
         text += '\n';
+        indexFile.Write(text);
     }
-    std::vector<OutputFile> files;
-    files.push_back({".index", std::move(text)});
-    files.push_back({".dict.dz", Dictzip(dict)});
-    return files;
 }
 
 } // namespace lexidor::exporter

@@ -25,7 +25,8 @@ struct DictdInfo {
 
 // dictd: ".index" (one line per headword and one per variant of it, each pointing at the entry's article,
 // sorted by the bytes of DictdKey) and ".dict.dz" (the articles: the headword on the first line, then the
-// meaning's lines; then the meta entries).
-std::vector<OutputFile> DictdFiles(const std::vector<Entry>& entries, const DictdInfo& info);
+// meaning's lines; then the meta entries). Holds the index; the articles are read again in order as they are
+// compressed. progress counts the articles written.
+void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, const Progress& progress = {});
 
 } // namespace lexidor::exporter

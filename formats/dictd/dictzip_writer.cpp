@@ -1,29 +1,20 @@
 #include "dictd/dictzip_writer.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstdint>
-#include <exception>
-#include <memory>
-#include <mutex>
-#include <stdexcept>
-#include <thread>
-#include <vector>
+#include <system_error>
 
 #include <zlib.h>
+
+#include "dictd/dictzip.h"
 
 namespace lexidor::exporter {
 
 namespace {
 
-void PutLittle16(std::string& out, std::size_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
 void PutLittle32(std::string& out, std::uint32_t value) {
-    PutLittle16(out, value & 0xFFFF);
-    PutLittle16(out, value >> 16);
+    for (int shift = 0; shift < 32; shift += 8) {
+        out += static_cast<char>((value >> shift) & 0xFF);
+    }
 }
 
 struct DeflateStream {
@@ -57,60 +48,156 @@ void Deflate(DeflateStream& stream, std::string_view input, int flush, std::stri
 }
 
 // One chunk compressed alone. A full flush resets the compressor (no window, no hash, the output on a byte
-// boundary), so a fresh stream per chunk gives the very bytes one stream flushed after each chunk gives; the chunks
-// can then be compressed at once.
-std::string CompressChunk(std::string_view chunk) {
-    DeflateStream stream;
-    std::string out;
+// boundary), so a fresh stream per chunk (deflateReset makes one) gives the very bytes one stream flushed after
+// each chunk gives; the chunks can then be compressed at once.
+void CompressChunk(DeflateStream& stream, std::string_view chunk, std::string& out) {
+    if (deflateReset(&stream.z) != Z_OK) {
+        throw std::runtime_error("zlib: cannot start compressing");
+    }
+    out.clear();
     Deflate(stream, chunk, Z_FULL_FLUSH, out);
     if (out.size() > 0xFFFF) {
         throw std::runtime_error("zlib: a chunk grew beyond 64 KiB");
     }
-    return out;
+}
+
+std::uint32_t Crc(std::string_view text) {
+    return static_cast<std::uint32_t>(
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
 }
 
 } // namespace
 
-std::string Dictzip(std::string_view text) {
-    constexpr std::size_t kHeaderFixed = 10 + 2 + 4 + 6;  // gzip header, XLEN, subfield head, VER CHLEN CHCNT
-    constexpr std::size_t kMaxChunks = (0xFFFF - 10) / 2; // XLEN is 16 bits
-    const std::size_t chunks = text.empty() ? 1 : (text.size() + kDictzipChunk - 1) / kDictzipChunk;
-    if (chunks > kMaxChunks) {
-        throw std::length_error("too large for dictzip: " + std::to_string(text.size()) + " bytes");
+DictzipWriter::DictzipWriter(ByteSink& out, std::uint64_t length)
+    : out_(out), length_(length), chunks_(length == 0 ? 1 : (length + kDictzipChunk - 1) / kDictzipChunk),
+      crc_(Crc({})) {
+    if (chunks_ > dictzip::kMaxChunks) {
+        throw std::length_error("too large for dictzip: " + std::to_string(length) + " bytes");
     }
-
-    // Compress first, on every core: the header lists the compressed sizes. Every chunk ends in a full flush, the
-    // last one too: readers inflate a chunk alone and expect no end of the stream inside it.
-    std::vector<std::string> compressed(chunks);
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto work = [&] {
+    // The header's place, written over at the end.
+    out_.Write(std::string(dictzip::HeaderSize(chunks_), '\0'));
+    sizes_.reserve(chunks_);
+    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), chunks_);
+    for (std::size_t i = 0; i < threads; ++i) {
         try {
-            for (std::size_t i; (i = next++) < chunks;) {
-                compressed[i] = CompressChunk(text.substr(std::min(i * kDictzipChunk, text.size()), kDictzipChunk));
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            if (workers_.empty()) {
+                throw;
             }
-        } catch (...) {
-            const std::lock_guard lock(failureLock);
-            failure = std::current_exception();
-            next = chunks;
+            break; // fewer threads than cores: slower, not wrong
         }
-    };
-    const std::size_t helpers = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), chunks) - 1;
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < helpers; ++i) {
-        threads.emplace_back(work);
     }
-    work();
-    for (auto& thread : threads) {
-        thread.join();
+}
+
+DictzipWriter::~DictzipWriter() {
+    {
+        const std::lock_guard guard(lock_);
+        stop_ = true;
     }
-    if (failure) {
-        std::rethrow_exception(failure);
+    work_.notify_all();
+    for (auto& worker : workers_) {
+        worker.join();
     }
-    std::size_t bodySize = 0;
-    for (const auto& chunk : compressed) {
-        bodySize += chunk.size();
+}
+
+void DictzipWriter::Work() {
+    try {
+        DeflateStream stream;
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock guard(lock_);
+                work_.wait(guard, [&] { return stop_ || !queue_.empty(); });
+                if (stop_) {
+                    return;
+                }
+                job = queue_.front();
+                queue_.pop_front();
+            }
+            CompressChunk(stream, job->text, job->compressed);
+            job->crc = Crc(job->text);
+            {
+                const std::lock_guard guard(lock_);
+                job->done = true;
+            }
+            done_.notify_all();
+        }
+    } catch (...) {
+        {
+            const std::lock_guard guard(lock_);
+            if (!failure_) {
+                failure_ = std::current_exception();
+            }
+        }
+        done_.notify_all();
+    }
+}
+
+void DictzipWriter::Write(std::string_view text) {
+    written_ += text.size();
+    while (!text.empty()) {
+        if (!current_) {
+            current_ = std::make_unique<Job>();
+            current_->text.reserve(kDictzipChunk);
+        }
+        const std::size_t take = std::min(text.size(), kDictzipChunk - current_->text.size());
+        current_->text.append(text.substr(0, take));
+        text.remove_prefix(take);
+        if (current_->text.size() == kDictzipChunk) {
+            Submit();
+        }
+    }
+}
+
+void DictzipWriter::Submit() {
+    if (submitted_ == chunks_) {
+        throw std::runtime_error("the text is longer than told");
+    }
+    ++submitted_;
+    {
+        const std::lock_guard guard(lock_);
+        queue_.push_back(current_.get());
+        inFlight_.push_back(std::move(current_));
+    }
+    work_.notify_one();
+    // A few chunks per worker in flight: enough that no worker waits, few enough that the memory stays small.
+    Drain(2 * workers_.size() + 2);
+}
+
+void DictzipWriter::Drain(std::size_t keep) {
+    for (;;) {
+        std::unique_ptr<Job> job;
+        {
+            std::unique_lock guard(lock_);
+            done_.wait(guard, [&] { return failure_ || inFlight_.size() <= keep || inFlight_.front()->done; });
+            if (failure_) {
+                std::rethrow_exception(failure_);
+            }
+            if (inFlight_.empty() || !inFlight_.front()->done) {
+                return;
+            }
+            job = std::move(inFlight_.front());
+            inFlight_.pop_front();
+        }
+        out_.Write(job->compressed);
+        sizes_.push_back(static_cast<std::uint32_t>(job->compressed.size()));
+        crc_ = static_cast<std::uint32_t>(crc32_combine(crc_, job->crc, static_cast<z_off_t>(job->text.size())));
+    }
+}
+
+void DictzipWriter::Finish() {
+    // Every chunk ends in a full flush, the last one too: readers inflate a chunk alone and expect no end of the
+    // stream inside it. An empty text is one empty chunk.
+    if (current_ || submitted_ == 0) {
+        if (!current_) {
+            current_ = std::make_unique<Job>();
+        }
+        Submit();
+    }
+    Drain(0);
+    if (written_ != length_ || sizes_.size() != chunks_) {
+        throw std::runtime_error("the text is not as long as told");
     }
     // The stream's last (empty) block follows, outside every chunk.
     std::string end;
@@ -118,32 +205,19 @@ std::string Dictzip(std::string_view text) {
         DeflateStream stream;
         Deflate(stream, {}, Z_FINISH, end);
     }
+    PutLittle32(end, crc_);
+    PutLittle32(end, static_cast<std::uint32_t>(length_ & 0xFFFFFFFFu));
+    out_.Write(end);
+    out_.WriteAt(0, dictzip::Header({static_cast<std::uint32_t>(kDictzipChunk), sizes_}));
+}
 
-    std::string out;
-    out.reserve(kHeaderFixed + 2 * chunks + bodySize + end.size() + 8);
-    out += "\x1F\x8B\x08\x04"; // gzip, deflate, FEXTRA
-    PutLittle32(out, 0);       // no time: the same text gives the same bytes
-    out += '\x02';             // best compression
-    out += '\x03';             // Unix
-    PutLittle16(out, 10 + 2 * chunks);
-    out += "RA";
-    PutLittle16(out, 6 + 2 * chunks);
-    PutLittle16(out, 1); // version
-    PutLittle16(out, kDictzipChunk);
-    PutLittle16(out, chunks);
-    for (const auto& chunk : compressed) {
-        PutLittle16(out, chunk.size());
-    }
-    for (auto& chunk : compressed) {
-        out += chunk;
-        std::string().swap(chunk);
-    }
-    out += end;
-    const uLong crc =
-        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
-    PutLittle32(out, static_cast<std::uint32_t>(crc));
-    PutLittle32(out, static_cast<std::uint32_t>(text.size() & 0xFFFFFFFFu));
-    return out;
+std::string Dictzip(std::string_view text) {
+    MemoryFiles files;
+    ByteSink& out = files.Create("");
+    DictzipWriter writer(out, text.size());
+    writer.Write(text);
+    writer.Finish();
+    return std::move(files.files.front().bytes);
 }
 
 } // namespace lexidor::exporter

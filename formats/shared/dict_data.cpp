@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include "dictd/dictzip.h"
 #include "lexidor/byte_buffer.h" // ReadWholeFile
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
@@ -232,8 +233,8 @@ private:
     bool ended_ = false;
 };
 
-// The random-access table of a dictzip header: version 1, the uncompressed length of every chunk but the last,
-// and each chunk's compressed size; the chunks follow each other from the end of the header.
+// The random-access table of a dictzip header (dictzip.h) and where each chunk lies in the file: the chunks follow
+// each other from the end of the header.
 struct ChunkTable {
     std::uint32_t chunkLength = 0;
     std::vector<std::uint64_t> offsets; // where each chunk starts in the file, and where the last one ends
@@ -245,46 +246,24 @@ std::uint32_t Le16(const unsigned char* p) {
 
 // The table when the gzip header holds one that fits the file; nullopt for any other gzip (read as a stream).
 std::optional<ChunkTable> FindChunkTable(ByteSource& source) {
-    unsigned char head[12];
+    unsigned char head[dictzip::kExtraStart];
     if (source.ReadAt(0, reinterpret_cast<char*>(head), sizeof head) != sizeof head || head[0] != 0x1F ||
         head[1] != 0x8B || head[2] != 8 || (head[3] & 0x04) == 0 || (head[3] & 0xE0) != 0) {
         return std::nullopt;
     }
     const unsigned flags = head[3];
-    const std::uint32_t extraLength = Le16(head + 10);
+    const std::uint32_t extraLength = Le16(head + dictzip::kFixedHeader);
     std::string extra(extraLength, '\0');
-    if (source.ReadAt(12, extra.data(), extra.size()) != extra.size()) {
+    if (source.ReadAt(dictzip::kExtraStart, extra.data(), extra.size()) != extra.size()) {
         return std::nullopt;
     }
-    std::optional<ChunkTable> table;
-    std::vector<std::uint32_t> sizes;
-    for (std::size_t pos = 0; pos + 4 <= extra.size();) {
-        const auto* field = reinterpret_cast<const unsigned char*>(extra.data() + pos);
-        const std::uint32_t length = Le16(field + 2);
-        if (length > extra.size() - pos - 4) {
-            return std::nullopt;
-        }
-        if (field[0] == 'R' && field[1] == 'A') {
-            if (length < 6 || Le16(field + 4) != 1) {
-                return std::nullopt;
-            }
-            const std::uint32_t count = Le16(field + 8);
-            if (Le16(field + 6) == 0 || count == 0 || length != 6 + 2 * count) {
-                return std::nullopt;
-            }
-            table.emplace();
-            table->chunkLength = Le16(field + 6);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                sizes.push_back(Le16(field + 10 + 2 * i));
-            }
-        }
-        pos += 4 + length;
-    }
-    if (!table) {
+    const auto random = dictzip::ParseExtraField(extra);
+    if (!random) {
         return std::nullopt;
     }
+    std::optional<ChunkTable> table(ChunkTable{random->chunkLength, {}});
     // Past the name and the comment (each ended by a NUL) and the header's CRC.
-    std::uint64_t at = 12 + extraLength;
+    std::uint64_t at = dictzip::kExtraStart + extraLength;
     std::string piece(512, '\0');
     for (unsigned flag : {0x08u, 0x10u}) {
         for (bool ended = (flags & flag) == 0; !ended;) {
@@ -301,7 +280,7 @@ std::optional<ChunkTable> FindChunkTable(ByteSource& source) {
         at += 2;
     }
     table->offsets.push_back(at);
-    for (auto size : sizes) {
+    for (auto size : random->sizes) {
         table->offsets.push_back(table->offsets.back() + size);
     }
     // The chunks and the gzip trailer (CRC and size) must lie in the file; a longer file may hold more members,

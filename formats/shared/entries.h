@@ -1,13 +1,18 @@
-// lexidor.dat -> the entries every writer of another format takes: UTF-8 words and meanings, and the files a
-// writer gives back for the tool to put in place.
+// lexidor.dat -> the entries every writer of another format takes (UTF-8 words and meanings, read from the file as
+// they are needed and never held whole), and where a writer puts its files.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "lexidor/dictionary.h"
+#include "lexidor/input_file.h"
+#include "lexidor/line_stream.h"
 
 namespace lexidor::exporter {
 
@@ -16,21 +21,113 @@ struct Entry {
     std::string word;
     std::string meaning;
 };
-
-// The entries of a dictionary in file order. A line without "¤" or with an empty word has no headword another
-// program could look up: it is left out and counted.
-//   {"čaj¤nápoj", "", "no separator", "¤x"} -> entries {"čaj", "nápoj"}; 3 left out, the first at line 2
-struct ExportEntries {
-    std::vector<Entry> entries;
-    std::size_t leftOut = 0;
-    std::size_t firstLeftOut = 0; // 1-based line number, when leftOut > 0
+// An entry given by a source: valid until the source gives the next one.
+struct EntryView {
+    std::string_view word;
+    std::string_view meaning;
 };
-ExportEntries EntriesOf(const Dictionary& dictionary);
 
-// A file to write: its name is the output's base name followed by suffix.
+// How far a long job has come: done of total units (entries, or bytes of the input).
+using Progress = std::function<void(std::size_t done, std::size_t total)>;
+
+// The entries a writer takes: once in order, for what the writer holds (the headwords, the sizes of the articles),
+// then each again by its number when its article is written. A writer holds no meaning; what it writes goes to its
+// files as it is made.
+class EntrySource {
+public:
+    virtual ~EntrySource() = default;
+    // Calls each(entry) for every entry in order, once per source; progress hears how far it has read.
+    virtual void ForEach(const std::function<void(const EntryView&)>& each, const Progress& progress = {}) = 0;
+    // Entry i (0-based, in the order ForEach gave them), after ForEach.
+    virtual EntryView At(std::size_t i) = 0;
+};
+
+// Entries in memory, for small sets.
+class EntryList : public EntrySource {
+public:
+    explicit EntryList(const std::vector<Entry>& entries) : entries_(entries) {}
+    void ForEach(const std::function<void(const EntryView&)>& each, const Progress& progress = {}) override;
+    EntryView At(std::size_t i) override { return {entries_[i].word, entries_[i].meaning}; }
+
+private:
+    const std::vector<Entry>& entries_;
+};
+
+// The entries of a lexidor.dat in file order, read through a buffer: the first pass cuts the lines as
+// LoadDictionary does and keeps only where each entry's line lies; At reads that line again. A line without "¤" or
+// with an empty word has no headword another program could look up: it is left out and counted.
+//   {"čaj¤nápoj", "", "no separator", "¤x"} -> entries {"čaj", "nápoj"}; 3 left out, the first at line 2
+class DatEntries : public EntrySource {
+public:
+    // Opens the file as LoadDictionary does, with its checks and failure texts (LoadError).
+    explicit DatEntries(const std::filesystem::path& dat);
+    // progress counts bytes of the file. Throws LoadError when a read fails.
+    void ForEach(const std::function<void(const EntryView&)>& each, const Progress& progress = {}) override;
+    // Throws LoadError when the line cannot be read again as it was (the file changed meanwhile).
+    EntryView At(std::size_t i) override;
+
+    std::size_t Count() const noexcept { return lines_.size(); }
+    std::size_t LeftOut() const noexcept { return leftOut_; }
+    std::size_t FirstLeftOut() const noexcept { return firstLeftOut_; } // 1-based line number, when LeftOut() > 0
+
+private:
+    struct Line {
+        std::uint64_t offset;
+        std::uint32_t length;
+    };
+    struct Block {
+        std::uint64_t number = ~std::uint64_t{0};
+        std::uint64_t lastUse = 0;
+        std::string bytes;
+    };
+    std::string_view ReadLine(const Line& line);
+
+    LineStream stream_;
+    InputFile input_; // read at the entries' places, apart from the stream
+    std::vector<Line> lines_;
+    std::size_t leftOut_ = 0;
+    std::size_t firstLeftOut_ = 0;
+    std::vector<Block> blocks_; // the file's last read blocks: a sorted order stays near the file's
+    std::uint64_t uses_ = 0;
+    std::string spanning_; // a line across two blocks
+    std::string word_, meaning_;
+};
+
+// Bytes a writer makes, in order; a header whose fields are known only at the end is written over its place.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+    // Writes bytes over bytes already written, from offset.
+    virtual void WriteAt(std::uint64_t offset, std::string_view bytes) = 0;
+};
+
+// The set of files a writer makes, each begun by its suffix (its name is the output's base name followed by it)
+// and written to its end before the next is begun.
+class OutputFiles {
+public:
+    virtual ~OutputFiles() = default;
+    virtual ByteSink& Create(std::string_view suffix) = 0;
+};
+
+// A file made in memory.
 struct OutputFile {
     std::string suffix; // ".idx", ".dict.dz", ...
     std::string bytes;
+};
+// Files made in memory, in the order they were begun.
+class MemoryFiles : public OutputFiles {
+public:
+    MemoryFiles();
+    ~MemoryFiles() override;
+    MemoryFiles(const MemoryFiles&) = delete;
+    MemoryFiles& operator=(const MemoryFiles&) = delete;
+    ByteSink& Create(std::string_view suffix) override;
+    std::vector<OutputFile> files;
+
+private:
+    class Sink;
+    std::vector<std::unique_ptr<Sink>> sinks_;
 };
 
 // A meaning with its "; " line breaks (taken by the dictionary's own rule, scanning on after each pair) as LF:

@@ -19,16 +19,6 @@ void PutBig32(std::string& out, std::uint32_t value) {
     }
 }
 
-// The entries' positions in StarDict's order.
-std::vector<std::size_t> StarDictOrder(const std::vector<Entry>& entries) {
-    std::vector<std::size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return StarDictCompare(entries[a].word, entries[b].word) < 0;
-    });
-    return order;
-}
-
 // A 32-bit field of StarDict's files; larger values cannot be written.
 std::uint32_t Fits32(std::size_t value, const char* what) {
     if (value > 0xFFFFFFFFu) {
@@ -54,50 +44,91 @@ int StarDictCompare(std::string_view a, std::string_view b) noexcept {
     return a.compare(b);
 }
 
-std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::string_view bookname) {
-    const auto order = StarDictOrder(entries);
-    std::string idx, dict;
+void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles& out, const Progress& progress) {
+    // What is held: the headwords one after another, and each article's size.
+    std::string words;
+    std::vector<std::size_t> wordEnds;
+    std::vector<std::uint32_t> sizes;
+    entries.ForEach([&](const EntryView& entry) {
+        words += entry.word;
+        wordEnds.push_back(words.size());
+        sizes.push_back(Fits32(MeaningLines(entry.meaning).size(), "an article exceeds 4 GB"));
+    });
+    const std::size_t count = wordEnds.size();
+    const auto word = [&](std::size_t i) {
+        const std::size_t from = i == 0 ? 0 : wordEnds[i - 1];
+        return std::string_view(words).substr(from, wordEnds[i] - from);
+    };
+    std::vector<std::uint32_t> order(count);
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return StarDictCompare(word(a), word(b)) < 0; });
+    std::uint64_t length = 0;
+    for (const std::uint32_t i : order) {
+        Fits32(length, "the articles exceed 4 GB");
+        length += sizes[i];
+    }
+
+    // The articles in the .idx's order.
+    {
+        ByteSink& dict = out.Create(".dict.dz");
+        DictzipWriter writer(dict, length);
+        for (std::size_t position = 0; position < count; ++position) {
+            const std::string article = MeaningLines(entries.At(order[position]).meaning);
+            if (article.size() != sizes[order[position]]) {
+                throw std::runtime_error("the dictionary changed while it was exported");
+            }
+            writer.Write(article);
+            if (progress) {
+                progress(position + 1, count);
+            }
+        }
+        writer.Finish();
+    }
+
+    std::string idx;
+    std::uint64_t idxSize = 0, offset = 0;
+    ByteSink& idxFile = out.Create(".idx");
     std::vector<std::pair<std::string_view, std::uint32_t>> synonyms; // variant, position in the .idx
-    for (std::size_t position = 0; position < order.size(); ++position) {
-        const Entry& entry = entries[order[position]];
-        const std::string article = MeaningLines(entry.meaning);
-        idx += entry.word;
+    for (std::size_t position = 0; position < count; ++position) {
+        const std::uint32_t i = order[position];
+        idx.clear();
+        idx += word(i);
         idx += '\0';
-        PutBig32(idx, Fits32(dict.size(), "the articles exceed 4 GB"));
-        PutBig32(idx, Fits32(article.size(), "an article exceeds 4 GB"));
-        dict += article;
-        for (const std::string_view variant : HeadwordVariants(entry.word)) {
-            if (variant != entry.word) {
+        PutBig32(idx, static_cast<std::uint32_t>(offset));
+        PutBig32(idx, sizes[i]);
+        offset += sizes[i];
+        idxFile.Write(idx);
+        idxSize += idx.size();
+        for (const std::string_view variant : HeadwordVariants(word(i))) {
+            if (variant != word(i)) {
                 synonyms.emplace_back(variant, static_cast<std::uint32_t>(position));
             }
         }
     }
     std::stable_sort(synonyms.begin(), synonyms.end(),
                      [](const auto& a, const auto& b) { return StarDictCompare(a.first, b.first) < 0; });
-    std::string syn;
-    for (const auto& [variant, position] : synonyms) {
-        syn += variant;
-        syn += '\0';
-        PutBig32(syn, position);
+    if (!synonyms.empty()) {
+        ByteSink& syn = out.Create(".syn");
+        std::string line;
+        for (const auto& [variant, position] : synonyms) {
+            line.clear();
+            line += variant;
+            line += '\0';
+            PutBig32(line, position);
+            syn.Write(line);
+        }
     }
 
     std::string ifo = std::string(import::kIfoMagic) + "\nversion=2.4.2\n";
     ifo += "bookname=" + OneLine(bookname) + "\n";
-    ifo += "wordcount=" + DecimalText(entries.size()) + "\n";
+    ifo += "wordcount=" + DecimalText(count) + "\n";
     if (!synonyms.empty()) {
         ifo += "synwordcount=" + DecimalText(synonyms.size()) + "\n";
     }
-    ifo += "idxfilesize=" + DecimalText(idx.size()) + "\n";
+    ifo += "idxfilesize=" + DecimalText(static_cast<std::size_t>(idxSize)) + "\n";
     ifo += "sametypesequence=m\n";
-
-    std::vector<OutputFile> files;
-    files.push_back({".ifo", std::move(ifo)});
-    files.push_back({".idx", std::move(idx)});
-    files.push_back({".dict.dz", Dictzip(dict)});
-    if (!synonyms.empty()) {
-        files.push_back({".syn", std::move(syn)});
-    }
-    return files;
+    out.Create(".ifo").Write(ifo);
 }
 
 } // namespace lexidor::exporter

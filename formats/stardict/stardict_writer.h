@@ -16,7 +16,9 @@ int StarDictCompare(std::string_view a, std::string_view b) noexcept;
 // StarDict, its .ifo of version 2.4.2 (QStarDict lists no other; 32-bit offsets, as written, are the same in
 // 3.0.0): ".ifo", ".idx" (sorted by StarDictCompare, stable for equal words), ".dict.dz" (each
 // article the meaning's lines, sametypesequence=m) and ".syn" (every variant of a headword that differs from the
-// headword itself, pointing at its entry; "abúzus, abusus" -> "abúzus" and "abusus").
-std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::string_view bookname);
+// headword itself, pointing at its entry; "abúzus, abusus" -> "abúzus" and "abusus"). Holds the headwords and
+// the articles' sizes; the articles are read again in the .idx's order as they are compressed. progress counts the
+// articles written.
+void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles& out, const Progress& progress = {});
 
 } // namespace lexidor::exporter

@@ -4,15 +4,18 @@
 
 namespace lexidor::exporter {
 
-std::string TsvText(const std::vector<Entry>& entries) {
-    std::string out;
-    for (const Entry& entry : entries) {
-        import::AppendEscapedTabField(out, entry.word);
-        out += '\t';
-        import::AppendEscapedTabField(out, MeaningLines(entry.meaning));
-        out += '\n';
-    }
-    return out;
+void WriteTsv(EntrySource& entries, ByteSink& out, const Progress& progress) {
+    std::string line;
+    entries.ForEach(
+        [&](const EntryView& entry) {
+            line.clear();
+            import::AppendEscapedTabField(line, entry.word);
+            line += '\t';
+            import::AppendEscapedTabField(line, MeaningLines(entry.meaning));
+            line += '\n';
+            out.Write(line);
+        },
+        progress);
 }
 
 } // namespace lexidor::exporter

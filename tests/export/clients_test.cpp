@@ -86,7 +86,10 @@ struct Exported {
                                   fs::perms::others_read | fs::perms::others_exec);
         const RunResult run = RunProgram(LEXIDOR_EXPORT_EXE, {LEXIDOR_BUILT_DICTIONARY, (*dir / out).string()});
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        entries = EntriesOf(LoadDictionary(LEXIDOR_BUILT_DICTIONARY)).entries;
+        DatEntries dat(LEXIDOR_BUILT_DICTIONARY);
+        dat.ForEach([&](const EntryView& entry) {
+            entries.push_back({std::string(entry.word), std::string(entry.meaning)});
+        });
     }
 };
 

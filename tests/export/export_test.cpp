@@ -9,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dictd/dictd.h"
@@ -21,6 +23,7 @@
 #include "inflate.h"
 #include "lexidor/dictionary.h"
 #include "output_file.h"
+#include "shared/entries.h"
 #include "stardict/stardict.h"
 #include "stardict/stardict_writer.h"
 #include "table/table_writer.h"
@@ -40,6 +43,37 @@ std::string ReadBytes(const fs::path& path) {
 }
 void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+// Each writer over entries in memory, its files made in memory.
+std::vector<OutputFile> StarDictFiles(const std::vector<Entry>& entries, std::string_view bookname) {
+    EntryList list(entries);
+    MemoryFiles files;
+    WriteStarDict(list, bookname, files);
+    return std::move(files.files);
+}
+std::vector<OutputFile> DictdFiles(const std::vector<Entry>& entries, const DictdInfo& info) {
+    EntryList list(entries);
+    MemoryFiles files;
+    WriteDictd(list, info, files);
+    return std::move(files.files);
+}
+std::string TsvText(EntrySource& entries) {
+    MemoryFiles files;
+    WriteTsv(entries, files.Create(".tsv"));
+    return std::move(files.files.front().bytes);
+}
+std::string TsvText(const std::vector<Entry>& entries) {
+    EntryList list(entries);
+    return TsvText(list);
+}
+// The entries of a lexidor.dat, all at once.
+std::vector<Entry> EntriesOf(const fs::path& dat) {
+    DatEntries source(dat);
+    std::vector<Entry> entries;
+    source.ForEach([&](const EntryView& entry) {
+        entries.push_back({std::string(entry.word), std::string(entry.meaning)});
+    });
+    return entries;
 }
 std::string FileOf(const std::vector<OutputFile>& files, std::string_view suffix) {
     for (const auto& file : files) {
@@ -217,6 +251,81 @@ TEST(ExportDictzip, ChunksCompressedApartGiveTheBytesOfOneStream) {
     }
 }
 
+// The streaming writer takes the text in pieces of any size and gives the bytes of the whole; a text that is not
+// as long as told is an error, not a broken file.
+TEST(ExportDictzip, ThePiecesGiveTheBytesOfTheWhole) {
+    std::string text;
+    for (int i = 0; text.size() < 3 * kDictzipChunk + 5; ++i) {
+        text += "heslo " + std::to_string(i * 7919 % 100003) + "\n";
+    }
+    const std::string whole = Dictzip(text);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, kDictzipChunk, kDictzipChunk + 1}) {
+        SCOPED_TRACE(piece);
+        MemoryFiles files;
+        DictzipWriter writer(files.Create(".dz"), text.size());
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            writer.Write(std::string_view(text).substr(at, piece));
+        }
+        writer.Finish();
+        EXPECT_TRUE(files.files.front().bytes == whole);
+    }
+    for (const std::uint64_t told : {text.size() - 1, text.size() + 1, text.size() + kDictzipChunk}) {
+        SCOPED_TRACE(told);
+        MemoryFiles files;
+        EXPECT_THROW(
+            {
+                DictzipWriter writer(files.Create(".dz"), told);
+                writer.Write(text);
+                writer.Finish();
+            },
+            std::runtime_error);
+    }
+    MemoryFiles files;
+    EXPECT_THROW(DictzipWriter(files.Create(".dz"), std::uint64_t{kDictzipChunk} * 40000), std::length_error);
+}
+
+// A lexidor.dat's entries read again by number, in any order, are those the pass in file order gave: lines that
+// lie across the blocks the file is read again in, lines far apart, the same line twice.
+TEST(ExportEntries, ReadAgainInAnyOrderAsTheyCame) {
+    test::TempDir dir;
+    std::string bytes = Cp("¤no word\r\n\r\n");
+    for (int i = 0; i < 3000; ++i) {
+        bytes +=
+            Cp("slovo" + std::to_string(i) + "¤význam " + std::string(static_cast<std::size_t>(i * 37 % 301), 'x')) +
+            (i % 3 == 0 ? "\n" : "\r\n");
+        if (i % 1000 == 7) {
+            bytes += Cp("dlouhé" + std::to_string(i) + "¤") + std::string(70000, 'y') + "\r\n"; // longer than a block
+        }
+    }
+    bytes += "no separator\r\n";
+    WriteBytes(*dir / "in.dat", bytes);
+
+    DatEntries source(*dir / "in.dat");
+    std::vector<Entry> inOrder;
+    source.ForEach([&](const EntryView& entry) {
+        inOrder.push_back({std::string(entry.word), std::string(entry.meaning)});
+    });
+    ASSERT_EQ(source.Count(), 3003u);
+    ASSERT_EQ(inOrder.size(), 3003u);
+    EXPECT_EQ(source.LeftOut(), 3u);
+    EXPECT_EQ(source.FirstLeftOut(), 1u);
+    EXPECT_EQ(inOrder[0].word, "slovo0");
+    EXPECT_EQ(inOrder[8].meaning, std::string(70000, 'y'));
+
+    std::vector<std::size_t> order(inOrder.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = order.size() - 1 - i; // backwards, then by big strides
+    }
+    for (std::size_t i = 0; i < inOrder.size(); ++i) {
+        order.push_back(i * 1009 % inOrder.size());
+    }
+    for (const std::size_t i : order) {
+        const EntryView entry = source.At(i);
+        ASSERT_EQ(entry.word, inOrder[i].word) << i;
+        ASSERT_EQ(entry.meaning, inOrder[i].meaning) << i;
+    }
+}
+
 TEST(ExportDictd, NumbersAndLookupKeys) {
     const std::pair<std::uint64_t, std::string_view> numbers[] = {
         {0, "A"}, {1, "B"}, {63, "/"}, {64, "BA"}, {1688, "aY"}, {2712, "qY"}, {~std::uint64_t{0}, "P//////////"}};
@@ -301,10 +410,10 @@ std::string Fixture() {
 }
 
 // lexidor.dat -> TSV -> lexidor-import, in process.
-std::string TsvRoundTrip(const Dictionary& dictionary, const fs::path& dir) {
-    const auto entries = EntriesOf(dictionary);
-    EXPECT_EQ(entries.leftOut, 0u);
-    WriteBytes(dir / "out.tsv", TsvText(entries.entries));
+std::string TsvRoundTrip(const fs::path& dat, const fs::path& dir) {
+    DatEntries entries(dat);
+    WriteBytes(dir / "out.tsv", TsvText(entries));
+    EXPECT_EQ(entries.LeftOut(), 0u);
     std::string back;
     const auto summary = import::ImportTextTable(dir / "out.tsv", back);
     EXPECT_EQ(summary.replacedCount, 0u);
@@ -315,24 +424,24 @@ std::string TsvRoundTrip(const Dictionary& dictionary, const fs::path& dir) {
 TEST(ExportRoundTrip, TheTextTableGivesBackEveryByte) {
     test::TempDir dir;
     const std::string fixture = Fixture();
-    EXPECT_TRUE(TsvRoundTrip(Dictionary::FromBytes(fixture), *dir) == fixture);
+    WriteBytes(*dir / "in.dat", fixture);
+    EXPECT_TRUE(TsvRoundTrip(*dir / "in.dat", *dir) == fixture);
 }
 
 TEST(ExportRoundTrip, TheRealDictionaryComesBackWhole) {
-    const Dictionary real = LoadDictionary(LEXIDOR_BUILT_DICTIONARY);
     test::TempDir dir;
-    EXPECT_TRUE(TsvRoundTrip(real, *dir) == ReadBytes(LEXIDOR_BUILT_DICTIONARY));
+    EXPECT_TRUE(TsvRoundTrip(LEXIDOR_BUILT_DICTIONARY, *dir) == ReadBytes(LEXIDOR_BUILT_DICTIONARY));
 
     // Through StarDict the entries and their words come back; the .idx's order and the trimming of the
     // StarDict import may move a line or a blank (see the export's notes).
-    const auto entries = EntriesOf(real).entries;
+    const auto entries = EntriesOf(LEXIDOR_BUILT_DICTIONARY);
     for (const auto& file : StarDictFiles(entries, "real")) {
         WriteBytes(*dir / ("real" + file.suffix), file.bytes);
     }
     std::string back;
     const auto summary = import::ImportStarDict(*dir / "real.ifo", back);
     EXPECT_EQ(summary.written, entries.size());
-    EXPECT_EQ(Dictionary::FromBytes(back).Count(), real.Count());
+    EXPECT_EQ(Dictionary::FromBytes(back).Count(), LoadDictionary(LEXIDOR_BUILT_DICTIONARY).Count());
 }
 
 struct ToolRun {

@@ -1,10 +1,13 @@
 // What the writing tools do to what they find at their targets, seen from outside as built programs: an export
 // interrupted by a real signal at any step of its writing leaves either the whole old set or the whole new one, and
-// no temporary file; --force replaces nothing but a regular file, and never writes through a symbolic link.
+// no temporary file; --force replaces nothing but a regular file, and never writes through a symbolic link. And what
+// a long export shows while it writes: a progress bar on a terminal, nothing in a pipe.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,6 +71,41 @@ struct Interrupted {
     std::string err;
 };
 
+// Starts lexidor-export with args in dir, standard output to /dev/null and standard error to errFd (closeFd closed
+// in the child), with env added to a leak check turned off. 0 when it could not start.
+pid_t StartExport(const std::vector<std::string>& args, const fs::path& dir, int errFd, int closeFd,
+                  std::vector<std::string> env = {}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    posix_spawn_file_actions_addclose(&actions, closeFd);
+    std::string program = LEXIDOR_EXPORT_EXE;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
+    for (auto& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char*> envp;
+    for (auto& variable : env) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    const fs::path here = fs::current_path();
+    fs::current_path(dir);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    fs::current_path(here);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return 0;
+    }
+    return pid;
+}
+
 // Runs lexidor-export with args in dir, paused at step (LEXIDOR_PAUSE_AT_STEP), and calls atPause with its process
 // id once it says it has reached the step.
 Interrupted ExportPausedAt(int step, const std::vector<std::string>& args, const fs::path& dir,
@@ -79,31 +117,11 @@ Interrupted ExportPausedAt(int step, const std::vector<std::string>& args, const
         ADD_FAILURE() << "pipe";
         return result;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
-    std::string program = LEXIDOR_EXPORT_EXE;
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{program.data()};
-    for (auto& arg : copies) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    std::string pause = "LEXIDOR_PAUSE_AT_STEP=" + std::to_string(step);
-    std::string asan = "ASAN_OPTIONS=detect_leaks=0";
-    char* env[] = {pause.data(), pauseTime.data(), asan.data(), nullptr};
-    const fs::path here = fs::current_path();
-    fs::current_path(dir);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env);
-    fs::current_path(here);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid =
+        StartExport(args, dir, err[1], err[0], {"LEXIDOR_PAUSE_AT_STEP=" + std::to_string(step), pauseTime});
     close(err[1]);
-    if (spawned != 0) {
+    if (pid == 0) {
         close(err[0]);
-        ADD_FAILURE() << "cannot start " << program;
         return result;
     }
     const std::string mark = "lexidor: step " + std::to_string(step) + " ";
@@ -322,6 +340,64 @@ TEST(ExportInterrupted, KeepsAFileThatAppearedMeanwhileWithoutForce) {
                 << run.err;
             EXPECT_EQ(left, (std::map<std::string, std::string>{{"out.syn", "theirs"}}));
         }
+    }
+}
+
+// A dictionary long enough for a progress bar.
+std::string LongDictionary() {
+    std::string bytes;
+    for (int i = 0; i < 6000; ++i) {
+        bytes +=
+            Cp("slovo" + std::to_string(i) + ", tvar" + std::to_string(i) + "¤význam; " + std::to_string(i)) + "\r\n";
+    }
+    return bytes;
+}
+
+// What lexidor-export writes on standard error when that is a terminal (a pseudo-terminal here).
+std::string ErrOnATerminal(const std::vector<std::string>& args, const fs::path& dir, int& status) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return "";
+    }
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    const pid_t pid = StartExport(args, dir, slave, master);
+    close(slave);
+    std::string err;
+    if (pid != 0) {
+        char chunk[4096];
+        // Read until the child closes the terminal (EIO on Linux once no one holds the other side).
+        for (ssize_t got; (got = read(master, chunk, sizeof chunk)) != 0;) {
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            err.append(chunk, static_cast<std::size_t>(got));
+        }
+        waitpid(pid, &status, 0);
+    }
+    close(master);
+    return err;
+}
+
+TEST(ExportProgress, ABarOnATerminalNothingInAPipe) {
+    for (const char* out : {"out.ifo", "out.index", "out.tsv"}) {
+        SCOPED_TRACE(out);
+        TempDir dir;
+        WriteBytes(*dir / "in.dat", LongDictionary());
+        const auto piped = RunProgram(LEXIDOR_EXPORT_EXE, {"--force", "in.dat", out}, *dir);
+        EXPECT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.err, "");
+
+        int status = -1;
+        const std::string shown = ErrOnATerminal({"--force", "in.dat", out}, *dir, status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+        EXPECT_NE(shown.find("\r[#"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("100%"), std::string::npos) << shown;
+        // Taken off the line at the end.
+        EXPECT_TRUE(shown.ends_with("\r\033[K")) << shown;
     }
 }
 #endif

@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "atomic_file.h"
 #include "dictd/dictd_writer.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/version.h"
+#include "progress_bar.h"
 #include "stardict/stardict_writer.h"
 #include "table/table_writer.h"
 #include "tool_arguments.h"
@@ -54,6 +57,73 @@ std::vector<std::string_view> SuffixesOf(Format format) {
     }
     return {};
 }
+
+// The files of the set, each a temporary file beside its target (atomic_file.h) written through a buffer as the
+// writer makes it. A file is complete when the next is begun or the writer returns.
+class AtomicOutputs : public OutputFiles {
+public:
+    explicit AtomicOutputs(std::string base) : base_(std::move(base)) {}
+
+    ByteSink& Create(std::string_view suffix) override {
+        Complete();
+        files_.push_back(std::make_unique<Sink>(PathFromUtf8(base_ + std::string(suffix)), suffix));
+        return *files_.back();
+    }
+    // Ends the last file.
+    void Complete() {
+        if (!files_.empty() && !files_.back()->complete) {
+            files_.back()->Flush();
+            files_.back()->complete = true;
+            tools::TestStep("written " + files_.back()->suffix);
+        }
+    }
+    // The files in the order of suffixes, those that were made.
+    std::vector<tools::AtomicFile*> InOrder(const std::vector<std::string_view>& suffixes) {
+        std::vector<tools::AtomicFile*> order;
+        for (const std::string_view suffix : suffixes) {
+            for (const auto& file : files_) {
+                if (file->suffix == suffix) {
+                    order.push_back(&file->file);
+                }
+            }
+        }
+        return order;
+    }
+    bool Made(std::string_view suffix) const {
+        return std::any_of(files_.begin(), files_.end(), [&](const auto& file) { return file->suffix == suffix; });
+    }
+
+private:
+    struct Sink : ByteSink {
+        Sink(const fs::path& target, std::string_view name) : file(target), suffix(name) {}
+        void Write(std::string_view bytes) override {
+            // Writes of a megabyte: few calls, little memory.
+            constexpr std::size_t kBuffer = std::size_t{1} << 20;
+            if (buffer.size() + bytes.size() > kBuffer) {
+                Flush();
+            }
+            if (bytes.size() >= kBuffer) {
+                file.Write(bytes);
+            } else {
+                buffer += bytes;
+            }
+        }
+        void WriteAt(std::uint64_t offset, std::string_view bytes) override {
+            Flush();
+            file.WriteAt(offset, bytes);
+        }
+        void Flush() {
+            file.Write(buffer);
+            buffer.clear();
+        }
+        tools::AtomicFile file;
+        std::string suffix;
+        std::string buffer;
+        bool complete = false;
+    };
+    std::string base_;
+    std::vector<std::unique_ptr<Sink>> files_;
+};
 
 int Fail(std::FILE* err, int status, const std::string& message) {
     std::fprintf(err, "lexidor-export: %s\n", message.c_str());
@@ -105,70 +175,73 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         }
     }
 
-    Dictionary dictionary;
+    // The dictionary is read as it is written out, never held: only its headwords and where its lines lie.
+    std::optional<DatEntries> entries;
     try {
-        dictionary = LoadDictionary(in);
+        entries.emplace(in);
     } catch (const LoadError& e) {
         return Fail(err, kBadInput, e.what());
     }
 
+    import::ProgressBar bar(StderrIsTerminal());
     try {
-        const ExportEntries entries = EntriesOf(dictionary);
-        std::vector<OutputFile> files;
+        // The set is written as one transaction (atomic_file.h): every temporary file first, then all renamed at
+        // once, the file a reader opens first (listed first by SuffixesOf: .ifo, .index) renamed last.
+        AtomicOutputs files(base);
         switch (*format) {
         case Format::StarDict:
-            files = StarDictFiles(entries.entries, name);
+            WriteStarDict(*entries, name, files, std::ref(bar));
             break;
         case Format::Dictd:
-            files = DictdFiles(
-                entries.entries,
-                {name, "Exported from " + PathToUtf8(in.filename()) + " by lexidor-export " + kToolVersion + ".", url});
+            WriteDictd(
+                *entries,
+                {name, "Exported from " + PathToUtf8(in.filename()) + " by lexidor-export " + kToolVersion + ".", url},
+                files, std::ref(bar));
             break;
         case Format::Tsv:
-            files.push_back({".tsv", TsvText(entries.entries)});
+            WriteTsv(*entries, files.Create(".tsv"), std::ref(bar));
             break;
         }
-        // The set is written as one transaction (atomic_file.h): every temporary file first, then all renamed at
-        // once, the file a reader opens first (the writers list it first: .ifo, .index) renamed last.
-        std::vector<std::unique_ptr<tools::AtomicFile>> written;
-        for (const auto& file : files) {
-            written.push_back(std::make_unique<tools::AtomicFile>(PathFromUtf8(base + file.suffix)));
-            written.back()->Write(file.bytes);
-            tools::TestStep("written " + file.suffix);
-        }
-        std::vector<tools::AtomicFile*> order;
-        for (std::size_t i = 1; i < written.size(); ++i) {
-            order.push_back(written[i].get());
-        }
-        order.push_back(written.front().get());
+        files.Complete();
+        bar.Clear();
+        std::vector<tools::AtomicFile*> order = files.InOrder(SuffixesOf(*format));
+        std::rotate(order.begin(), order.begin() + 1, order.end());
         // An old file of the set that the new one lacks (a .syn, when no headword has variants any more) would be
         // read with the new files: it goes with the same commit. Without --force none was there, and one that
         // appeared meanwhile is not ours to remove.
         std::vector<fs::path> stale;
         for (const std::string_view suffix : SuffixesOf(*format)) {
-            if (force && std::none_of(files.begin(), files.end(),
-                                      [&](const OutputFile& file) { return file.suffix == suffix; })) {
+            if (force && !files.Made(suffix)) {
                 stale.push_back(PathFromUtf8(base + std::string(suffix)));
             }
         }
         // Without --force, a file that appeared at a target while the export ran is kept as well.
         tools::CommitAll(order, force ? tools::Existing::Replace : tools::Existing::Keep, stale);
-        std::fprintf(out, "Exported %zu entries", entries.entries.size());
-        if (entries.leftOut > 0) {
-            std::fprintf(out, "; left out %zu %s without a word (the first at line %zu)", entries.leftOut,
-                         entries.leftOut == 1 ? "line" : "lines", entries.firstLeftOut);
+        std::fprintf(out, "Exported %zu entries", entries->Count());
+        if (entries->LeftOut() > 0) {
+            std::fprintf(out, "; left out %zu %s without a word (the first at line %zu)", entries->LeftOut(),
+                         entries->LeftOut() == 1 ? "line" : "lines", entries->FirstLeftOut());
         }
         std::fprintf(out, ".\n");
-        for (const auto& file : files) {
-            std::fprintf(out, "Wrote %s%s\n", base.c_str(), file.suffix.c_str());
+        for (const std::string_view suffix : SuffixesOf(*format)) {
+            if (files.Made(suffix)) {
+                std::fprintf(out, "Wrote %s%.*s\n", base.c_str(), static_cast<int>(suffix.size()), suffix.data());
+            }
         }
     } catch (const tools::TargetExists& e) {
+        bar.Clear();
         return Fail(err, kUsageOrOutput, std::string(e.what()) + "; add --force to replace it");
     } catch (const tools::WriteError& e) {
+        bar.Clear();
         return Fail(err, kUsageOrOutput, e.what());
+    } catch (const LoadError& e) {
+        bar.Clear();
+        return Fail(err, kBadInput, e.what());
     } catch (const std::bad_alloc&) {
+        bar.Clear();
         return Fail(err, kUsageOrOutput, inArg + ": not enough memory to export it");
     } catch (const std::exception& e) {
+        bar.Clear();
         return Fail(err, kUsageOrOutput, inArg + ": " + e.what());
     }
     return std::fflush(out) == 0 ? 0 : kUsageOrOutput;

@@ -92,6 +92,19 @@ int OpenNew(const fs::path& path) {
 long WriteSome(int fd, const char* data, std::size_t size) {
     return _write(fd, data, static_cast<unsigned>(size));
 }
+// Windows has no pwrite for a descriptor: the position goes there and back to the end, where Write appends.
+long WriteSomeAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
+    if (_lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) < 0) {
+        return -1;
+    }
+    const long n = _write(fd, data, static_cast<unsigned>(size));
+    const int error = errno;
+    if (_lseeki64(fd, 0, SEEK_END) < 0) {
+        return -1;
+    }
+    errno = error;
+    return n;
+}
 bool Flush(int fd) {
     return _commit(fd) == 0;
 }
@@ -137,6 +150,9 @@ int OpenNew(const fs::path& path) {
 }
 long WriteSome(int fd, const char* data, std::size_t size) {
     return static_cast<long>(write(fd, data, size));
+}
+long WriteSomeAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
+    return static_cast<long>(pwrite(fd, data, size, static_cast<off_t>(offset)));
 }
 bool Flush(int fd) {
     return fsync(fd) == 0;
@@ -554,11 +570,20 @@ void AtomicFile::MarkPlaced() noexcept {
 }
 
 void AtomicFile::Write(std::string_view bytes) {
+    WriteFrom(std::nullopt, bytes);
+}
+
+void AtomicFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
+    WriteFrom(offset, bytes);
+}
+
+void AtomicFile::WriteFrom(std::optional<std::uint64_t> offset, std::string_view bytes) {
     if (!live_ || fd_ < 0) {
         throw WriteError(PathToUtf8(target_) + ": cannot write (the file is already closed)");
     }
     while (!bytes.empty()) {
-        const auto n = WriteSome(fd_, bytes.data(), std::min<std::size_t>(bytes.size(), 1u << 30));
+        const std::size_t size = std::min<std::size_t>(bytes.size(), 1u << 30);
+        const auto n = offset ? WriteSomeAt(fd_, bytes.data(), size, *offset) : WriteSome(fd_, bytes.data(), size);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -568,6 +593,9 @@ void AtomicFile::Write(std::string_view bytes) {
             throw Failure(target_, "cannot write", std::strerror(error));
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        if (offset) {
+            *offset += static_cast<std::uint64_t>(n);
+        }
     }
 }
 
@@ -698,7 +726,14 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
     if (failure) {
         throw *failure;
     }
+    // One flush per folder, not per file: the renames of a set are flushed together.
+    std::vector<fs::path> folders;
     for (AtomicFile* file : files) {
+        const fs::path folder = file->Target().parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) {
+            continue;
+        }
+        folders.push_back(folder);
         if (const int error = FlushFolder(file->Target()); error != 0) {
             throw Failure(file->Target(), "the new file is in place, but its folder could not be flushed to the disk",
                           std::strerror(error));

@@ -23,13 +23,17 @@
 //      regular file any more, a full or read-only folder), the files already placed are undone in reverse order:
 //      the kept old file is renamed back, a new file that had no old one is removed. Only when every new file is
 //      in place are the kept old files removed.
+//   5. Then the folder is flushed to the disk, once for the whole set and not once per file (a set lies in one
+//      folder; files in several folders flush each of them once), so that the new names are on the disk too.
 // A process killed outright (SIGKILL, a power cut) during the renames can leave the kept old files behind under
 // their hidden names; nothing else can.
 //
 // Kept out of core on purpose: only the tools write files; the window and lexidor-find only read.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -77,6 +81,9 @@ public:
 
     // Appends bytes. Throws WriteError `<target>: cannot write (<reason>)`.
     void Write(std::string_view bytes);
+    // Writes bytes over bytes already written, from offset (a header filled in at the end); further Writes append
+    // after the end as before. Throws as Write does.
+    void WriteAt(std::uint64_t offset, std::string_view bytes);
     // Flushes the file to the disk, closes it, renames it to the target and flushes the folder, so that the new
     // name is on the disk too. A replaced file's permission bits (rwx for user, group, others) pass to the new one.
     // Throws WriteError `<target>: cannot write (<reason>)`, `<target>: cannot put the new file in place
@@ -92,6 +99,7 @@ private:
                           std::span<const std::filesystem::path> stale);
     void Finish(Existing existing);
     void Discard() noexcept;
+    void WriteFrom(std::optional<std::uint64_t> offset, std::string_view bytes);
     void MarkPlaced() noexcept;
 
     std::filesystem::path target_;
@@ -104,7 +112,8 @@ private:
 // Commits files as one transaction, in the order given (the file a reader opens first last): either every target
 // holds its new file, or every target is as it was (see the top of this file). stale names old files of the set
 // that the new one has no counterpart for (a .syn the new export does not write): with the set in place they are
-// gone, after a failure they are back. The errors are those of Commit; after one, no temporary file is left.
+// gone, after a failure they are back. The folders of the targets are flushed once each, after the last rename.
+// The errors are those of Commit; after one, no temporary file is left.
 void CommitAll(std::span<AtomicFile* const> files, Existing existing,
                std::span<const std::filesystem::path> stale = {});
 

@@ -1,4 +1,4 @@
-// The progress of a long import as a bar on standard error, redrawn only when the percentage moves:
+// The progress of a long import or export as a bar on standard error, redrawn only when the percentage moves:
 // "\r[################........................]  40% 60000/150010".
 #pragma once
 
@@ -8,7 +8,7 @@ namespace lexidor::import {
 
 class ProgressBar {
 public:
-    // A bar that draws nothing when disabled (standard error is no terminal) or for short imports.
+    // A bar that draws nothing when disabled (standard error is no terminal) or for short jobs.
     explicit ProgressBar(bool enabled) : enabled_(enabled) {}
     void operator()(std::size_t done, std::size_t total);
     // Takes the bar off the line again, so that the next message starts clean.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -52,6 +53,9 @@ public:
     //   "a\r\nb\r\n\r\nc" whole -> "a\r\nb\r\n\r\nc" from line 0
     bool NextText(std::string_view& text, std::size_t& firstLine);
 
+    // Where the text of the last block or stretch begins in the file, so that a line can be read there again.
+    std::uint64_t TextOffset() const noexcept { return bufferOffset_; }
+
 private:
     LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine);
     void GrowForLongLine();
@@ -63,9 +67,10 @@ private:
     std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it
     std::size_t capacity_;
     std::vector<Dictionary::Span> spans_;
-    std::size_t filled_ = 0;   // bytes in the buffer
-    std::size_t consumed_ = 0; // bytes already given out in blocks, moved away before the next read
-    std::size_t nextLine_ = 0; // the number of the next block's first line
+    std::size_t filled_ = 0;         // bytes in the buffer
+    std::size_t consumed_ = 0;       // bytes already given out in blocks, moved away before the next read
+    std::uint64_t bufferOffset_ = 0; // where the buffer's first byte lies in the file
+    std::size_t nextLine_ = 0;       // the number of the next block's first line
     std::size_t maxLine_;
     std::size_t scanned_ = 0;      // the unfinished line at the front holds no line break up to here
     std::size_t pendingEmpty_ = 0; // empty lines read that are dropped if the text ends right after them
