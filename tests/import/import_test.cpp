@@ -23,6 +23,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "run_program.h"
+#include "shared/cp1250_writer.h"
 #include "shared/dict_data.h"
 #include "shared/flatten.h"
 #include "stardict/stardict.h"

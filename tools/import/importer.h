@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dictd/dictd.h"
+#include "shared/cp1250_writer.h"
 #include "shared/dict_data.h"
 #include "shared/flatten.h"
 
