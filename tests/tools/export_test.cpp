@@ -17,6 +17,7 @@
 #include "dictd/dictd_writer.h"
 #include "dictd/dictzip_writer.h"
 #include "export_tool.h"
+#include "file_bytes.h"
 #include "importer.h"
 #include "inflate.h"
 #include "lexidor/dictionary.h"
@@ -34,10 +35,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using test::Cp;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "file_bytes.h"
 #include "gzip_fixture.h"
 #include "importer.h"
 #include "lexidor/cp1250.h"
@@ -54,10 +55,7 @@ std::string Be64(std::uint64_t v) {
 void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using lexidor::test::ReadBytes;
 
 struct Field {
     char type;
