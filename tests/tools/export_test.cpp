@@ -369,11 +369,18 @@ TEST(ExportTool, WritesEachFormatAndRefusesToReplaceWithoutForce) {
     EXPECT_EQ(Export({in, base + ".tsv"}).status, 0);
     EXPECT_EQ(ReadBytes(base + ".tsv"), "čaj\tnápoj\nkáva, kafe\tnápoj\\nčerný\n");
 
-    EXPECT_EQ(Export({in, base + ".csv"}).status, 1);
+    // Wrong usage and an unreadable input alike end with 2, and write nothing.
+    EXPECT_EQ(Export({in, base + ".csv"}).status, 2);
     const auto missing = Export({(*dir / "none.dat").string(), base + "2.tsv"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_FALSE(fs::exists(base + "2.tsv"));
-    EXPECT_EQ(Export({in}).status, 1);
+    EXPECT_EQ(Export({in}).status, 2);
+    // -f is lexidor-find's --fold: here it replaces nothing, and says what does.
+    const std::string tsvBefore = ReadBytes(base + ".tsv");
+    const auto shortForce = Export({"-f", "--name", "Jiný", in, base + ".tsv"});
+    EXPECT_EQ(shortForce.status, 2);
+    EXPECT_NE(shortForce.err.find("-f: is no short --force: write --force"), std::string::npos) << shortForce.err;
+    EXPECT_EQ(ReadBytes(base + ".tsv"), tsvBefore);
 }
 
 } // namespace

@@ -709,7 +709,9 @@ TEST(ImportTool, WritesOnlyWhereItMay) {
          2,
          "named by its .ifo",
          SampleOutput()},
-        {"missing argument", {ifo}, 1, "OUT.dat is required", SampleOutput()},
+        {"missing argument", {ifo}, 2, "OUT.dat is required", SampleOutput()},
+        // -f is lexidor-find's --fold: here it replaces nothing, and says what does.
+        {"-f for --force", {"-f", ifo, target}, 2, "-f: is no short --force: write --force", SampleOutput()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
