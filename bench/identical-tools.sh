@@ -2,7 +2,8 @@
 # Runs two builds of lexidor-import, lexidor-export and lexidor-check over the same inputs and fails on the first
 # difference in a written file, standard output, standard error or exit status: for a change that moves code
 # and must not change what the tools write. The inputs: every StarDict and dictd dictionary installed under
-# /usr/share (or those given with --import), the dictionaries given, and the tables the export writes of them.
+# /usr/share, the dictionaries given, the tables the export writes of them, and small fixtures written here: the
+# line-rule slips for the check, tables in each encoding and with each slip for the import.
 # usage: bench/identical-tools.sh OLD_BIN NEW_BIN [DICTIONARY.dat...]
 #   OLD_BIN, NEW_BIN: folders that hold lexidor-import, lexidor-export and lexidor-check
 set -euo pipefail
@@ -43,6 +44,29 @@ done
 printf 'abc\tA\tZZZZ\n' >"$tmp/broken.index"
 printf 'x' >"$tmp/broken.dict"
 compare lexidor-import "$tmp/broken.index" out.dat
+
+# Fixtures. Windows-1250 bytes: \244 is the separator, \350 "č"; the rest as bench/identical.sh writes them.
+mkdir "$tmp/fixtures"
+f=$tmp/fixtures
+printf 'ab\244abc\rcab\244x\r\r\350aj\244ab\r' >"$f/cr-only.dat"
+printf 'ab\244x\n\rabc\244ab\n\rq\244ab\n\r' >"$f/lf-cr.dat"
+printf 'ab\244x\r\n\r\nqab\244q ab\r\nAB\244ab' >"$f/cr-lf.dat"
+printf 'ab\244x\r\nab\244\000ab\r\nab\244y\r\n' >"$f/nul-inside.dat"
+printf 'xab\244ab\r\nab\244\r\n\r\n\n\r' >"$f/trailing-empty.dat"
+printf 'abab\r\nnothing\r\n\244x\r\n ab \244y\r\nab\244z\r\nq\201\230\244w\r\n' >"$f/slips.dat"
+printf 'k\303\241va\244k\303\241va\r\n' >"$f/utf8.dat"
+: >"$f/empty.dat"
+printf '\357\273\277ab\tn\\ta\\nb\r\nc\303\241\t\tx\nno tab\n\tempty\nM\304\201ori\tq\n' >"$f/utf8.tsv"
+printf '\350aj\244n\341poj\r\n k\341va \244x\r\nbez\r\n' >"$f/cp1250.txt"
+for fixture in "$f"/*.dat; do
+    compare lexidor-check "$fixture"
+    compare lexidor-check -j "$fixture"
+    compare lexidor-export "$fixture" out.ifo
+    compare lexidor-export "$fixture" out.index
+done
+for table in "$f"/*.tsv "$f"/*.txt; do
+    compare lexidor-import "$table" out.dat
+done
 
 for dict in "$@"; do
     dict=$(realpath "$dict")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs each fuzzer for SECONDS seconds (default 60): the search (starting from
-# tests/fuzz/corpus) and the StarDict import (starting from tests/import/fuzz-corpus). New interesting inputs are
+# tests/fuzz/corpus) and the StarDict import (starting from tests/fuzz/import-corpus). New interesting inputs are
 # kept in build/fuzz/<fuzzer>-corpus; a crashing input is written to build/fuzz/<fuzzer>-artifacts/ and the
 # script fails.
 #
@@ -22,7 +22,7 @@ shift $(($# > 0 ? 1 : 0))
 fuzzers=("${@:-search import}")
 read -r -a fuzzers <<<"${fuzzers[*]}"
 
-declare -A starting_inputs=([search]=tests/fuzz/corpus [import]=tests/import/fuzz-corpus)
+declare -A starting_inputs=([search]=tests/fuzz/corpus [import]=tests/fuzz/import-corpus)
 
 cmake --preset fuzz >/dev/null
 targets=()
@@ -83,7 +83,7 @@ for name in "${fuzzers[@]}"; do
         run "$name" "$seconds" -max_len=4096 -timeout=10 "build/fuzz/$name-corpus" "${starting_inputs[$name]}"
         continue
     fi
-    run import $((seconds - seconds / 2)) -max_len=4096 -timeout=10 build/fuzz/import-corpus tests/import/fuzz-corpus
+    run import $((seconds - seconds / 2)) -max_len=4096 -timeout=10 build/fuzz/import-corpus tests/fuzz/import-corpus
     large=$(make_large_inputs)
     run import $((seconds / 2)) -max_len=1048576 -len_control=0 -timeout="${LARGE_TIMEOUT:-5}" \
         build/fuzz/import-corpus "$large"

@@ -280,4 +280,26 @@ std::optional<std::string> Utf16ToCp1250(std::u16string_view utf16, Cp1250Failur
     return out;
 }
 
+std::string Latin1ToUtf8(std::string_view latin1) {
+    std::string out;
+    AppendLatin1AsUtf8(out, latin1);
+    return out;
+}
+
+void AppendLatin1AsUtf8(std::string& out, std::string_view latin1) {
+    out.reserve(out.size() + latin1.size());
+    for (std::size_t pos = 0; pos < latin1.size();) {
+        std::size_t end = pos;
+        while (end < latin1.size() && static_cast<unsigned char>(latin1[end]) < 0x80) {
+            ++end;
+        }
+        out.append(latin1.data() + pos, end - pos); // ASCII is the same in both
+        if (end < latin1.size()) {
+            AppendUtf8(out, static_cast<unsigned char>(latin1[end]));
+            ++end;
+        }
+        pos = end;
+    }
+}
+
 } // namespace lexidor

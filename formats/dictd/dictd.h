@@ -108,11 +108,6 @@ bool IsDictdMetaEntry(std::string_view word) noexcept;
 // "00databaseutf8" -> "utf8", "00-database-dictfmt-1.13.0" -> "dictfmt1.13.0".
 std::string DictdMetaName(std::string_view word);
 
-// Latin-1 bytes as UTF-8: "caf\xE9" -> "café".
-std::string Latin1ToUtf8(std::string_view latin1);
-// Latin1ToUtf8 appended to out.
-void AppendLatin1AsUtf8(std::string& out, std::string_view latin1);
-
 // The search form dictd's tools make of a headword for the index: lower case, letters and digits kept, every other
 // character dropped, blanks (space, tab, no-break space, and control characters, which the import makes blanks)
 // collapsed to one and trimmed. UTF-8 in and out: "New York City" -> "new york city", "a ball-park figure" ->

@@ -66,6 +66,23 @@ TEST(Cp1250, BulkConversionAppendsWhatTheCharacterTableGives) {
     EXPECT_EQ(out, expected);
 }
 
+// Latin-1 is the first 256 characters of Unicode: each byte is the character of its own value.
+TEST(Latin1, EveryByteIsTheCharacterOfItsValue) {
+    std::string all;
+    std::string expected = "kept ";
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        all.push_back(static_cast<char>(byte));
+        AppendUtf8(expected, static_cast<char32_t>(byte));
+    }
+    all += "caf\xE9 \xA4"; // ASCII runs between the others
+    expected += "café ¤";
+    std::string out = "kept ";
+    AppendLatin1AsUtf8(out, all);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(Latin1ToUtf8(all), expected.substr(5));
+    EXPECT_EQ(Latin1ToUtf8(""), "");
+}
+
 TEST(Cp1250, CharactersWithoutAFormAreReportedNotReplaced) {
     constexpr auto kNoForm = Cp1250Failure::kNoForm;
     constexpr auto kInvalid = Cp1250Failure::kInvalid;

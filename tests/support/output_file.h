@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "file_bytes.h"
 #include "temp_dir.h"
 
 namespace lexidor::test {
@@ -36,8 +37,7 @@ public:
     // Everything written so far.
     std::string Bytes() const {
         std::fflush(file_);
-        std::ifstream in(*dir_ / "output", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return ReadBytes(*dir_ / "output");
     }
 
 private:

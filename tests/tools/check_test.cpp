@@ -12,6 +12,7 @@
 
 #include "check_tool.h"
 #include "checker.h"
+#include "file_bytes.h"
 #include "lexidor/dictionary.h"
 #include "output_file.h"
 #include "temp_dir.h"
@@ -213,10 +214,7 @@ ToolResult RunChecked(const std::vector<std::string>& args) {
     return {status, out.Bytes(), err.Bytes()};
 }
 
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 TEST(CheckTool, ReportsInGnuFormWithASummaryAndExitStatus) {
     test::TempDir dir;

@@ -1,5 +1,5 @@
-// The command line the tools share: --help, --version and a wrong argument read the same in each of them, and a
-// tool's own rules between options are told in the same form.
+// The command line the tools share: --help, --version, a wrong argument and the exit statuses read the same in each
+// of them, and a tool's own rules between options are told in the same form.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "import_tool.h"
 #include "lexidor/version.h"
 #include "output_file.h"
+#include "tool_arguments.h"
 
 namespace lexidor {
 namespace {
@@ -18,7 +19,6 @@ namespace {
 struct Tool {
     const char* name;
     int (*run)(const std::vector<std::string>&, std::FILE*, std::FILE*);
-    int usageStatus;
     const char* optionInHelp;
     std::vector<std::string> given; // arguments enough to run
 };
@@ -35,10 +35,10 @@ Result RunTool(const Tool& tool, const std::vector<std::string>& args) {
 
 TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
     const Tool tools[] = {
-        {"lexidor-find", find::RunFind, 2, "--numbers", {"word"}},
-        {"lexidor-check", check::RunCheck, 2, "--json", {}},
-        {"lexidor-export", exporter::RunExport, 1, "--force", {"in.dat", "out.tsv"}},
-        {"lexidor-import", import::RunImport, 1, "--force", {"in.ifo", "out.dat"}},
+        {"lexidor-find", find::RunFind, "--numbers", {"word"}},
+        {"lexidor-check", check::RunCheck, "--json", {}},
+        {"lexidor-export", exporter::RunExport, "--force", {"in.dat", "out.tsv"}},
+        {"lexidor-import", import::RunImport, "--force", {"in.ifo", "out.dat"}},
     };
     for (const Tool& tool : tools) {
         SCOPED_TRACE(tool.name);
@@ -46,6 +46,8 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
         EXPECT_EQ(help.status, 0);
         EXPECT_NE(help.out.find(std::string("Usage: ") + tool.name), std::string::npos) << help.out;
         EXPECT_NE(help.out.find(tool.optionInHelp), std::string::npos) << help.out;
+        // One table of exit statuses, word for word in every tool.
+        EXPECT_NE(help.out.find(tools::kExitStatusHelp), std::string::npos) << help.out;
         EXPECT_EQ(help.err, "");
 
         const Result version = RunTool(tool, {"--version"});
@@ -57,7 +59,7 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
         std::vector<std::string> args = tool.given;
         args.push_back("--no-such-option");
         const Result wrong = RunTool(tool, args);
-        EXPECT_EQ(wrong.status, tool.usageStatus);
+        EXPECT_EQ(wrong.status, 2);
         EXPECT_EQ(wrong.out, "");
         EXPECT_EQ(wrong.err, std::string(tool.name) +
                                  ": The following argument was not expected: --no-such-option (see --help)\n");
@@ -66,7 +68,7 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
         EXPECT_EQ(RunTool(tool, {"--help", "--no-such-option"}).status, 0);
         test::OutputFile closed("rb");
         test::OutputFile err;
-        EXPECT_EQ(tool.run({"--help"}, closed.get(), err.get()), tool.usageStatus);
+        EXPECT_EQ(tool.run({"--help"}, closed.get(), err.get()), 2);
     }
     // A rule of the tool's own, checked after the parse, is told in the same form.
     const Result rule = RunTool(tools[0], {"-f", "-m", "letter", "a"});

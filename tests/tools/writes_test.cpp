@@ -27,6 +27,7 @@
 #include <unistd.h>
 #endif
 
+#include "file_bytes.h"
 #include "run_program.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -38,10 +39,7 @@ using lexidor::test::Cp;
 using lexidor::test::RunProgram;
 using lexidor::test::TempDir;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using lexidor::test::ReadBytes;
 void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -21,6 +21,7 @@
 
 #include <shellapi.h> // needs windows.h first
 
+#include "file_bytes.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
@@ -49,10 +50,7 @@ void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using lexidor::test::ReadBytes;
 
 fs::path OwnExecutable() {
     std::wstring path(32768, L'\0');

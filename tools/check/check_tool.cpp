@@ -19,8 +19,8 @@ namespace lexidor::check {
 namespace {
 
 constexpr const char* kProgram = "lexidor-check";
-constexpr int kProblems = 1;
-constexpr int kCannotRead = 2;
+constexpr int kProblems = tools::kExitNo;
+constexpr int kCannotRead = tools::kExitError;
 
 int Fail(std::FILE* err, const std::string& message) {
     std::fprintf(err, "%s: %s\n", kProgram, message.c_str());
@@ -57,8 +57,8 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
                "Checks: a file saved as UTF-8, a line without \"¤\", an empty line, word or meaning, a duplicate\n"
                "headword, a NUL byte (nothing after it is read), bytes with no character in Windows-1250 (0x81,\n"
                "0x83, 0x88, 0x90, 0x98), blanks around a word, a lone CR, LF CR, mixed line ends (the first line\n"
-               "of the kind fewer lines have) and a file without any entry.\n"
-               "Exit status: 0 the file is clean, 1 it has problems, 2 it cannot be read.");
+               "of the kind fewer lines have) and a file without any entry.\n\n" +
+               std::string(tools::kExitStatusHelp));
     bool json = false;
     std::optional<std::string> fileArg;
     app.add_flag("-j,--json", json, "Write the problems and the summary as one JSON object");

@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kUsageOrOutput = 1;
-constexpr int kBadInput = 2;
+constexpr int kOutput = tools::kExitNo;
+constexpr int kError = tools::kExitError;
 
 enum class Format { StarDict, Dictd, Tsv };
 
@@ -141,26 +141,32 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
                "Lines without \"¤\" or with an empty word have no headword and are left out.\n"
                "--force replaces only regular files: a folder, device, named pipe or socket is refused, and so\n"
                "is a symbolic link (it is not written through: name the file itself).\n"
-               "Exit status: 0 done; 1 wrong usage, an output file exists (without --force) or cannot be\n"
-               "written; 2 the dictionary cannot be read. The files are replaced as one set: on failure or an\n"
-               "interrupt no output file is created or changed.");
+               "The files are replaced as one set: on failure or an interrupt no output file is created or\n"
+               "changed.\n\n" +
+               std::string(tools::kExitStatusHelp));
     std::string inArg, outArg, name, url = "unknown";
     bool force = false;
-    app.add_flag("-f,--force", force, "Replace output files that exist (regular files only)");
+    app.add_flag("--force", force, "Replace output files that exist (regular files only)");
+    bool shortForce = false; // -f is lexidor-find's --fold: files are replaced only when --force is spelt out
+    app.add_flag("-f", shortForce)->group("");
     app.add_option("--name", name, "The dictionary's title (default: IN's file name without .dat)");
     app.add_option("--url", url, "dictd: the 00-database-url entry")->capture_default_str();
     app.add_option("IN.dat", inArg, "The lexidor.dat to export")->required();
     app.add_option("OUT", outArg, "NAME.ifo, NAME.index or NAME.tsv")->required();
     app.set_version_flag("--version", kToolVersion);
     app.name("lexidor-export");
-    if (const auto status = tools::ParseArguments(app, args, out, err, kUsageOrOutput)) {
+    if (const auto status = tools::ParseArguments(app, args, out, err, kError, [&] {
+            if (shortForce) {
+                throw CLI::ValidationError("-f", "is no short --force: write --force to replace the files");
+            }
+        })) {
         return *status;
     }
 
     std::string base;
     const auto format = FormatOf(outArg, base);
     if (!format) {
-        return Fail(err, kUsageOrOutput, outArg + ": the name must end in .ifo, .index or .tsv");
+        return Fail(err, kError, outArg + ": the name must end in .ifo, .index or .tsv");
     }
     const fs::path in = PathFromUtf8(inArg);
     if (name.empty()) {
@@ -171,7 +177,7 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     for (const std::string_view suffix : SuffixesOf(*format)) {
         if (const auto refusal = tools::TargetRefusal(PathFromUtf8(base + std::string(suffix)), force);
             !refusal.empty()) {
-            return Fail(err, kUsageOrOutput, refusal);
+            return Fail(err, kOutput, refusal);
         }
     }
 
@@ -180,7 +186,7 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     try {
         entries.emplace(in);
     } catch (const LoadError& e) {
-        return Fail(err, kBadInput, e.what());
+        return Fail(err, kError, e.what());
     }
 
     import::ProgressBar bar(StderrIsTerminal());
@@ -230,21 +236,21 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         }
     } catch (const tools::TargetExists& e) {
         bar.Clear();
-        return Fail(err, kUsageOrOutput, std::string(e.what()) + "; add --force to replace it");
+        return Fail(err, kOutput, std::string(e.what()) + "; add --force to replace it");
     } catch (const tools::WriteError& e) {
         bar.Clear();
-        return Fail(err, kUsageOrOutput, e.what());
+        return Fail(err, kOutput, e.what());
     } catch (const LoadError& e) {
         bar.Clear();
-        return Fail(err, kBadInput, e.what());
+        return Fail(err, kError, e.what());
     } catch (const std::bad_alloc&) {
         bar.Clear();
-        return Fail(err, kUsageOrOutput, inArg + ": not enough memory to export it");
+        return Fail(err, kError, inArg + ": not enough memory to export it");
     } catch (const std::exception& e) {
         bar.Clear();
-        return Fail(err, kUsageOrOutput, inArg + ": " + e.what());
+        return Fail(err, kError, inArg + ": " + e.what());
     }
-    return std::fflush(out) == 0 ? 0 : kUsageOrOutput;
+    return std::fflush(out) == 0 ? tools::kExitDone : kError;
 }
 
 } // namespace lexidor::exporter

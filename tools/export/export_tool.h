@@ -8,8 +8,9 @@
 namespace lexidor::exporter {
 
 // Runs one export. args are the UTF-8 arguments after the program name; the summary goes to out, a one-line
-// message to err. Returns 0 when done; 1 for wrong usage, an output that exists (without --force) or cannot be
-// written; 2 when the dictionary cannot be read. On failure no output file is created or changed.
+// message to err. Returns the tools' exit status (tool_arguments.h): 0 when done; 1 for an output that exists
+// (without --force) or cannot be written; 2 for wrong usage, a dictionary that cannot be read or another error.
+// On failure no output file is created or changed.
 int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 } // namespace lexidor::exporter

@@ -77,7 +77,9 @@ up in the chosen mode and reads the dictionary only once. It writes
   QUERY                        with --missing, for each query that found nothing
 in the order of the input, and names no near words. A query that holds a tab is refused (status 2) except
 with -j and --missing, since it would split its output line; -d - cannot be used with --batch.
-Exit status: 0 when something matched (with --batch: any query), 1 when nothing did, 2 on an error.)";
+With --batch, the status is 0 when any query found something.
+
+)";
 
 // One line on err naming the near headwords, when there are any. A headword with a later variant that is the
 // query itself is what the reader meant, and the exact-word mode finds it: it is named alone.
@@ -122,7 +124,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
 
 int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
     CLI::App app("Looks words up in a Lexidor dictionary.", kProgram);
-    app.footer(kExamples);
+    app.footer(kExamples + std::string(tools::kExitStatusHelp));
     app.set_version_flag("--version", kToolVersion);
 
     std::optional<std::string> dictPath;

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kUsageOrOutput = 1;
-constexpr int kBadInput = 2;
+constexpr int kOutput = tools::kExitNo;
+constexpr int kError = tools::kExitError;
 
 int Fail(std::FILE* err, int status, const std::string& message) {
     std::fprintf(err, "lexidor-import: %s\n", message.c_str());
@@ -39,25 +39,31 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
                "Windows-1250; after a tab \\n is a line break (\"; \"), \\t a tab and \\\\ a backslash.\n"
                "--force replaces only a regular file: a folder, device, named pipe or socket is refused, and so\n"
                "is a symbolic link (it is not written through: name the file itself).\n"
-               "Exit status: 0 done; 1 wrong usage, OUT.dat exists (without --force) or cannot be written;\n"
-               "2 the dictionary is missing or corrupt. On failure OUT.dat is neither created nor changed.");
+               "On failure OUT.dat is neither created nor changed.\n\n" +
+               std::string(tools::kExitStatusHelp));
     bool force = false;
     std::string dictionaryArg;
     std::string outArg;
-    app.add_flag("-f,--force", force, "Replace OUT.dat when it exists (a regular file only)");
+    app.add_flag("--force", force, "Replace OUT.dat when it exists (a regular file only)");
+    bool shortForce = false; // -f is lexidor-find's --fold: a file is replaced only when --force is spelt out
+    app.add_flag("-f", shortForce)->group("");
     app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo, a dictd .index, or a .tsv or .txt table")
         ->required();
     app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
     app.set_version_flag("--version", kToolVersion);
     app.name("lexidor-import");
-    if (const auto status = tools::ParseArguments(app, args, out, err, kUsageOrOutput)) {
+    if (const auto status = tools::ParseArguments(app, args, out, err, kError, [&] {
+            if (shortForce) {
+                throw CLI::ValidationError("-f", "is no short --force: write --force to replace OUT.dat");
+            }
+        })) {
         return *status;
     }
 
     const fs::path target = PathFromUtf8(outArg);
     const fs::path dictionary = PathFromUtf8(dictionaryArg);
     if (const auto refusal = tools::TargetRefusal(target, force); !refusal.empty()) {
-        return Fail(err, kUsageOrOutput, refusal);
+        return Fail(err, kOutput, refusal);
     }
 
     // The output goes to the temporary file as it is made, a quarter megabyte at a time (the import only appends to
@@ -81,22 +87,22 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         file.Commit(force ? tools::Existing::Replace : tools::Existing::Keep);
     } catch (const tools::TargetExists& e) {
         bar.Clear();
-        return Fail(err, kUsageOrOutput, std::string(e.what()) + "; add --force to replace it");
+        return Fail(err, kOutput, std::string(e.what()) + "; add --force to replace it");
     } catch (const tools::WriteError& e) {
         bar.Clear();
-        return Fail(err, kUsageOrOutput, e.what());
+        return Fail(err, kOutput, e.what());
     } catch (const InputError& e) {
         bar.Clear();
-        return Fail(err, kBadInput, e.what());
+        return Fail(err, kError, e.what());
     } catch (const std::bad_alloc&) {
         bar.Clear();
-        return Fail(err, kUsageOrOutput, PathToUtf8(dictionary) + ": not enough memory to import it");
+        return Fail(err, kError, PathToUtf8(dictionary) + ": not enough memory to import it");
     } catch (const std::exception& e) {
         bar.Clear();
-        return Fail(err, kUsageOrOutput, PathToUtf8(dictionary) + ": " + e.what());
+        return Fail(err, kError, PathToUtf8(dictionary) + ": " + e.what());
     }
     std::fprintf(out, "%sWrote %s\n", SummaryText(summary).c_str(), PathToUtf8(target).c_str());
-    return std::fflush(out) == 0 ? 0 : kUsageOrOutput;
+    return std::fflush(out) == 0 ? tools::kExitDone : kError;
 }
 
 } // namespace lexidor::import

@@ -8,8 +8,9 @@
 namespace lexidor::import {
 
 // Runs one import. args are the UTF-8 arguments after the program name; the summary goes to out, a one-line
-// message to err. Returns 0 when done; 1 for wrong usage, an output that exists (without --force) or cannot be
-// written; 2 when the dictionary is missing or corrupt. On failure OUT.dat is neither created nor changed.
+// message to err. Returns the tools' exit status (tool_arguments.h): 0 when done; 1 for an output that exists
+// (without --force) or cannot be written; 2 for wrong usage, a dictionary missing or corrupt, or another error.
+// On failure OUT.dat is neither created nor changed.
 int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 } // namespace lexidor::import

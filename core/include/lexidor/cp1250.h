@@ -1,4 +1,5 @@
-// Windows-1250 <-> Unicode, for the edges only (window, tool arguments and output, import).
+// Windows-1250 <-> Unicode, for the edges only (window, tool arguments and output, import), and the Latin-1 of
+// dictd's dictionaries: the one place of code-page conversions.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,11 @@ struct Cp1250Failure {
 // "čaj" (UTF-8) -> "\xE8" "aj"; nullopt with failure filled for "ā" or broken UTF-8. Never replaces silently.
 std::optional<std::string> Utf8ToCp1250(std::string_view utf8, Cp1250Failure* failure = nullptr);
 std::optional<std::string> Utf16ToCp1250(std::u16string_view utf16, Cp1250Failure* failure = nullptr);
+
+// Latin-1 bytes as UTF-8, for dictd's dictionaries of no other encoding: "caf\xE9" -> "café".
+std::string Latin1ToUtf8(std::string_view latin1);
+// Latin1ToUtf8 appended to out.
+void AppendLatin1AsUtf8(std::string& out, std::string_view latin1);
 
 // Decodes one UTF-8 character at text[pos]; advances pos. Returns U+FFFD and advances one byte when invalid
 // (and sets *valid to false). Shared by the converters and the import tool.

@@ -12,6 +12,7 @@
 
 #include "dictd/dictd.h"
 #include "importer.h"
+#include "shared/cp1250_writer.h"
 #include "shared/dict_data.h"
 #include "shared/flatten.h"
 #include "stardict/stardict.h"

@@ -30,6 +30,7 @@
 
 #include "dictd/dictd.h"
 #include "dictd/dictd_writer.h"
+#include "file_bytes.h"
 #include "inflate.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/variants.h"
@@ -72,10 +73,7 @@ std::string AsciiLower(std::string word) {
     return word;
 }
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 // The real dictionary exported by the built lexidor-export into a folder of its own.
 struct Exported {

@@ -241,7 +241,6 @@ TEST(DictdFormat, NamesMetaEntries) {
     EXPECT_EQ(DictdMetaName("00-database-utf8"), "utf8");
     EXPECT_EQ(DictdMetaName("00databaseutf8"), "utf8");
     EXPECT_EQ(DictdMetaName("00-database-short"), "short");
-    EXPECT_EQ(Latin1ToUtf8("caf\xE9 \xA4"), "café ¤");
 }
 
 // Each case is a whole dictionary: its entries in index order and the lexidor.dat it must give.

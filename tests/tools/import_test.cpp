@@ -18,11 +18,13 @@
 #include <sys/stat.h>
 #endif
 
+#include "file_bytes.h"
 #include "gzip_fixture.h"
 #include "importer.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "run_program.h"
+#include "shared/cp1250_writer.h"
 #include "shared/dict_data.h"
 #include "shared/flatten.h"
 #include "stardict/stardict.h"
@@ -53,10 +55,7 @@ std::string Be64(std::uint64_t v) {
 void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using lexidor::test::ReadBytes;
 
 struct Field {
     char type;
@@ -710,7 +709,9 @@ TEST(ImportTool, WritesOnlyWhereItMay) {
          2,
          "named by its .ifo",
          SampleOutput()},
-        {"missing argument", {ifo}, 1, "OUT.dat is required", SampleOutput()},
+        {"missing argument", {ifo}, 2, "OUT.dat is required", SampleOutput()},
+        // -f is lexidor-find's --fold: here it replaces nothing, and says what does.
+        {"-f for --force", {"-f", ifo, target}, 2, "-f: is no short --force: write --force", SampleOutput()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,6 +19,7 @@
 #include "dictd/dictd_writer.h"
 #include "dictd/dictzip_writer.h"
 #include "export_tool.h"
+#include "file_bytes.h"
 #include "importer.h"
 #include "inflate.h"
 #include "lexidor/dictionary.h"
@@ -37,10 +38,7 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using test::Cp;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 void WriteBytes(const fs::path& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -480,11 +478,18 @@ TEST(ExportTool, WritesEachFormatAndRefusesToReplaceWithoutForce) {
     EXPECT_EQ(Export({in, base + ".tsv"}).status, 0);
     EXPECT_EQ(ReadBytes(base + ".tsv"), "čaj\tnápoj\nkáva, kafe\tnápoj\\nčerný\n");
 
-    EXPECT_EQ(Export({in, base + ".csv"}).status, 1);
+    // Wrong usage and an unreadable input alike end with 2, and write nothing.
+    EXPECT_EQ(Export({in, base + ".csv"}).status, 2);
     const auto missing = Export({(*dir / "none.dat").string(), base + "2.tsv"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_FALSE(fs::exists(base + "2.tsv"));
-    EXPECT_EQ(Export({in}).status, 1);
+    EXPECT_EQ(Export({in}).status, 2);
+    // -f is lexidor-find's --fold: here it replaces nothing, and says what does.
+    const std::string tsvBefore = ReadBytes(base + ".tsv");
+    const auto shortForce = Export({"-f", "--name", "Jiný", in, base + ".tsv"});
+    EXPECT_EQ(shortForce.status, 2);
+    EXPECT_NE(shortForce.err.find("-f: is no short --force: write --force"), std::string::npos) << shortForce.err;
+    EXPECT_EQ(ReadBytes(base + ".tsv"), tsvBefore);
 }
 
 } // namespace

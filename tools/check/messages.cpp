@@ -1,0 +1,123 @@
+#include "messages.h"
+
+#include <array>
+
+#include "lexidor/cp1250.h"
+#include "utf8_advice.h"
+
+namespace lexidor::check {
+
+namespace {
+
+struct KindText {
+    ProblemKind kind;
+    const char* name;
+    const char* message; // nullptr when the message tells a detail of the problem
+};
+
+constexpr std::array<KindText, kProblemKinds> kKindTexts = {{
+    {ProblemKind::Utf8, "utf8", nullptr},
+    {ProblemKind::NoSeparator, "no-separator",
+     "no \"¤\" between word and meaning: the whole line is the meaning of an empty word"},
+    {ProblemKind::EmptyLine, "empty-line", "empty line: no word and no meaning"},
+    {ProblemKind::EmptyWord, "empty-word", "empty word before \"¤\""},
+    {ProblemKind::EmptyMeaning, "empty-meaning", "empty meaning after \"¤\""},
+    {ProblemKind::Duplicate, "duplicate", nullptr},
+    {ProblemKind::Nul, "nul", nullptr},
+    {ProblemKind::UndefinedByte, "undefined-byte", nullptr},
+    {ProblemKind::Blanks, "blanks", nullptr},
+    {ProblemKind::LineEnd, "line-end", nullptr},
+    {ProblemKind::EmptyFile, "empty-file", nullptr},
+}};
+
+// The table is looked up by kind: each row stands at its kind's value.
+constexpr bool InKindOrder() {
+    for (std::size_t k = 0; k < kKindTexts.size(); ++k) {
+        if (static_cast<std::size_t>(kKindTexts[k].kind) != k) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(InKindOrder());
+
+constexpr std::size_t kShownWord = 40; // bytes of a word a message quotes
+
+std::string Quoted(std::string_view bytes, bool utf8) {
+    std::string text = "\"";
+    const bool cut = bytes.size() > kShownWord;
+    if (cut) {
+        bytes = bytes.substr(0, kShownWord);
+        if (utf8) {
+            while (!bytes.empty() && (static_cast<unsigned char>(bytes.back()) & 0xC0) == 0x80) {
+                bytes.remove_suffix(1); // not in the middle of a character
+            }
+            if (!bytes.empty() && static_cast<unsigned char>(bytes.back()) >= 0xC0) {
+                bytes.remove_suffix(1);
+            }
+        }
+    }
+    if (utf8) {
+        text += bytes;
+    } else {
+        AppendCp1250AsUtf8(text, bytes);
+    }
+    return text + (cut ? "...\"" : "\"");
+}
+
+std::string Hex(unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 15];
+}
+
+} // namespace
+
+const char* ProblemName(ProblemKind kind) noexcept {
+    const auto k = static_cast<std::size_t>(kind);
+    return k < kKindTexts.size() ? kKindTexts[k].name : "";
+}
+
+const char* FixedMessage(ProblemKind kind) noexcept {
+    const auto k = static_cast<std::size_t>(kind);
+    return k < kKindTexts.size() && kKindTexts[k].message != nullptr ? kKindTexts[k].message : "";
+}
+
+std::string Utf8Message(std::string_view firstCharacter) {
+    return "the file " + tools::Utf8Advice(firstCharacter);
+}
+
+std::string LoneCrMessage(bool lfCr) {
+    return lfCr ? "LF CR: the CR after the line break before makes this empty line; write CR LF"
+                : "a lone CR ends this line; write CR LF";
+}
+
+std::string MixedLineEndsMessage(const char* odd, std::size_t oddCount, const char* usual, std::size_t usualCount,
+                                 std::size_t usualFirst) {
+    return std::string("mixed line ends: this line ends in ") + odd + " (" + std::to_string(oddCount) +
+           (oddCount == 1 ? " line does" : " lines do") + "), " + std::to_string(usualCount) +
+           (usualCount == 1 ? " line" : " lines") + " in " + usual + " (the first is line " +
+           std::to_string(usualFirst) + ")";
+}
+
+std::string UndefinedByteMessage(unsigned char byte, std::size_t column) {
+    return "byte " + Hex(byte) + " at column " + std::to_string(column) + " has no character in Windows-1250";
+}
+
+std::string BlanksMessage(std::string_view word, bool utf8) {
+    return "blanks around the word " + Quoted(word, utf8) + ": a lookup must type them too";
+}
+
+std::string DuplicateMessage(std::string_view word, bool utf8, std::size_t firstLine) {
+    return "duplicate headword " + Quoted(word, utf8) + " (first at line " + std::to_string(firstLine) + ")";
+}
+
+std::string NulMessage(std::uint64_t bytesAfter) {
+    return "a NUL byte: nothing after it is read (" + std::to_string(bytesAfter) + " more bytes)";
+}
+
+std::string EmptyFileMessage(bool noBytes) {
+    return noBytes ? "the file is empty: a dictionary without entries"
+                   : "the file holds only line breaks: a dictionary without entries";
+}
+
+} // namespace lexidor::check

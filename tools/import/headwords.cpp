@@ -1,0 +1,93 @@
+#include "headwords.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace lexidor::import {
+
+// The headword as it may be shown on a terminal: invalid UTF-8 becomes U+FFFD, control characters (C0, DEL, C1)
+// "\xNN". Appended to out.
+void AppendPrintable(std::string& out, std::string_view utf8) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        std::size_t end = pos;
+        while (end < utf8.size() && utf8[end] >= 0x20 && utf8[end] < 0x7F) {
+            ++end;
+        }
+        out.append(utf8.data() + pos, end - pos); // printable ASCII as it is
+        pos = end;
+        if (pos == utf8.size()) {
+            break;
+        }
+        const char32_t c = DecodeUtf8(utf8, pos);
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(c));
+            out += hex;
+        } else {
+            AppendUtf8(out, c);
+        }
+    }
+}
+
+std::string Printable(std::string_view utf8) {
+    std::string out;
+    AppendPrintable(out, utf8);
+    return out;
+}
+
+void Note(ImportSummary::Examples& examples, std::string example) {
+    if (examples.count++ < kExamples) {
+        examples.examples.push_back(std::move(example));
+    }
+}
+
+// Why a headword cannot be written (it would break the line format); nullopt when it can. A headword of blanks
+// alone is empty too, unless the word is taken as written (a text table's), when only no text at all is empty.
+std::optional<SkipReason> CheckHeadword(std::string_view word, bool asWritten) {
+    // A first byte of ASCII other than a blank settles it at once.
+    const auto first = static_cast<unsigned char>(word.empty() ? 0 : word[0]);
+    bool blank = word.empty() || (!asWritten && (first <= ' ' || first >= 0x80));
+    for (std::size_t pos = 0; pos < word.size() && blank;) {
+        blank = IsHeadwordBlank(DecodeUtf8(word, pos));
+    }
+    if (blank) {
+        return SkipReason::EmptyHeadword;
+    }
+    if (word.find("\xC2\xA4") != std::string_view::npos) {
+        return SkipReason::SeparatorInHeadword;
+    }
+    // A NUL ends the text of a dictionary when it is read, so it would cut off every entry after it.
+    if (word.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+        return SkipReason::LineBreakInHeadword;
+    }
+    return std::nullopt;
+}
+
+void NoteSkipped(ImportSummary& summary, SkipReason reason, const std::string& number, const std::string& word) {
+    Note(summary.skipped[reason], word.empty() ? number : "\"" + word + "\" (" + number + ")");
+}
+
+std::string Quoted(std::string_view utf8) {
+    return "\"" + Printable(utf8) + "\"";
+}
+
+// Writes a headword that passed CheckHeadword into headword (emptied first) and notes what changed it.
+void MakeHeadword(Cp1250Writer& writer, std::string& headword, std::string_view utf8, std::string_view shown,
+                  ImportSummary& summary, EqualHeadwords& equal) {
+    headword.clear();
+    const auto changes = writer.AppendHeadword(headword, utf8, shown);
+    if (changes.trimmed) {
+        NoteWith(summary.trimmed, [&] { return Quoted(utf8); });
+    }
+    equal.Add(headword, utf8, changes.changed);
+}
+
+void TakeWriterCounts(const Cp1250Writer& writer, ImportSummary& summary) {
+    summary.replaced = writer.Replacements();
+    summary.replacedCount = writer.ReplacedCount();
+    summary.changed = writer.Changed();
+    summary.changedCount = writer.ChangedCount();
+}
+
+} // namespace lexidor::import
