@@ -6,7 +6,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
 
-namespace lexidor::import {
+namespace lexidor::formats {
 namespace fs = std::filesystem;
 
 namespace {
@@ -106,14 +106,14 @@ std::string_view Trim(std::string_view text) noexcept {
 
 } // namespace
 
-DictdFiles FindDictdFiles(const fs::path& index) {
+DictdPaths FindDictdFiles(const fs::path& index) {
     const auto name = PathToUtf8(index);
     constexpr std::string_view kIndex = ".index";
     if (!name.ends_with(kIndex)) {
         throw InputError(index, "a dictd dictionary is named by its .index file");
     }
     const auto base = name.substr(0, name.size() - kIndex.size());
-    DictdFiles files;
+    DictdPaths files;
     files.index = index;
     std::error_code ec;
     for (const char* suffix : {".dict", ".dict.dz"}) {
@@ -395,4 +395,4 @@ DictdArticle SplitDictdArticleByForms(std::string_view article, const std::vecto
     return {true, headword, rest, body};
 }
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

@@ -12,15 +12,15 @@
 #include "shared/dict_data.h" // ByteSource
 #include "shared/input.h"     // InputError
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 // The files of one dictionary: NAME.index and NAME.dict or NAME.dict.dz beside it.
-struct DictdFiles {
+struct DictdPaths {
     std::filesystem::path index;
     std::filesystem::path dict;
 };
 // Throws InputError when the name does not end in ".index" or no .dict / .dict.dz lies beside it.
-DictdFiles FindDictdFiles(const std::filesystem::path& index);
+DictdPaths FindDictdFiles(const std::filesystem::path& index);
 
 // A number in dictd's base-64 digits (A-Z a-z 0-9 + / for 0..63, most significant first):
 // "A" -> 0, "B" -> 1, "/" -> 63, "BA" -> 64, "P//////////" -> 2^64 - 1. False for an empty text, a character
@@ -146,4 +146,4 @@ DictdArticle SplitDictdArticleByForm(std::string_view article, std::string_view 
 //   ("ABASEMENT, n.  A decent\nattitude\n", {"abasement"})             -> {true, "ABASEMENT", "n.  A decent", ...}
 DictdArticle SplitDictdArticleByForms(std::string_view article, const std::vector<std::string>& keyForms);
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

@@ -9,14 +9,14 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/variants.h"
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 
 std::string DictdKey(std::string_view utf8) {
     std::string key;
     key.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const char32_t c = DecodeUtf8(utf8, pos);
-        AppendUtf8(key, (c == '\t' || c == '\n' || c == '\r') ? U' ' : import::DictdLowerCase(c));
+        AppendUtf8(key, (c == '\t' || c == '\n' || c == '\r') ? U' ' : formats::DictdLowerCase(c));
     }
     return key;
 }
@@ -113,12 +113,12 @@ void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, c
         text.clear();
         text += key(line);
         text += '\t';
-        text += import::EncodeDictdNumber(line.offset);
+        text += formats::EncodeDictdNumber(line.offset);
         text += '\t';
-        text += import::EncodeDictdNumber(line.length);
+        text += formats::EncodeDictdNumber(line.length);
         text += '\n';
         indexFile.Write(text);
     }
 }
 
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

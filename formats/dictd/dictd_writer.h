@@ -8,7 +8,7 @@
 
 #include "shared/entries.h"
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 
 // The form dictd looks a word up by in a database of "00-database-utf8" and "00-database-allchars": lower case,
 // every other character kept; a tab or line break (which would break the index line) becomes a blank. The lower
@@ -29,4 +29,4 @@ struct DictdInfo {
 // compressed. progress counts the articles written.
 void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, const Progress& progress = {});
 
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

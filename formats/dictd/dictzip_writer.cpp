@@ -7,7 +7,7 @@
 
 #include "dictd/dictzip.h"
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 
 namespace {
 
@@ -220,4 +220,4 @@ std::string Dictzip(std::string_view text) {
     return std::move(files.files.front().bytes);
 }
 
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

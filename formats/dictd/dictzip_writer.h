@@ -22,7 +22,7 @@
 
 #include "shared/entries.h"
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 
 // dictzip's own chunk length: its compressed form stays below the 16-bit limit of a chunk's size even when the
 // text does not compress at all.
@@ -77,4 +77,4 @@ private:
 // The dictzip form of text, in memory. Throws as DictzipWriter does.
 std::string Dictzip(std::string_view text);
 
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

@@ -7,7 +7,7 @@
 
 #include "lexidor/cp1250.h"
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 namespace {
 
@@ -253,4 +253,4 @@ std::size_t Cp1250Writer::AppendMeaning(std::string& out, std::string_view text,
     return out.size() - start;
 }
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 // What Windows-1250 gets in place of a character it cannot hold: "ā" -> "a", "ǘ" -> "ü", "ﬁ" -> "fi",
 // "‐" -> "-", U+200B -> "" (nothing). nullopt when there is no rule; such a character becomes "?".
@@ -74,4 +74,4 @@ private:
     std::string converted_; // a meaning's text in Windows-1250 before its lines are joined, kept for its room
 };
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

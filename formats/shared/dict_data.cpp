@@ -15,7 +15,7 @@
 #include "lexidor/platform.h"
 #include "shared/input.h"
 
-namespace lexidor::import {
+namespace lexidor::formats {
 namespace fs = std::filesystem;
 
 namespace {
@@ -418,4 +418,4 @@ std::unique_ptr<DictData> OpenDictData(const fs::path& file) {
     return MakeDictData(OpenByteSource(file), IsCompressed(file), file);
 }
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

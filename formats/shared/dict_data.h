@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 // The bytes of one input, read where they are needed: a file, or bytes already in memory.
 class ByteSource {
@@ -55,4 +55,4 @@ std::unique_ptr<DictData> MakeDictData(std::unique_ptr<ByteSource> source, bool 
 // The file by its name: ".dz" and ".gz" are compressed (IsCompressed).
 std::unique_ptr<DictData> OpenDictData(const std::filesystem::path& file);
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

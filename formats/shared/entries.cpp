@@ -7,7 +7,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/text.h"
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 
 namespace {
 
@@ -140,4 +140,4 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

@@ -14,7 +14,7 @@
 #include "lexidor/input_file.h"
 #include "lexidor/line_stream.h"
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 
 // One entry, in UTF-8. The meaning keeps the dictionary's "; " line breaks.
 struct Entry {
@@ -138,4 +138,4 @@ std::string MeaningLines(std::string_view meaning);
 // "a\nb" -> "a b"
 std::string OneLine(std::string_view text);
 
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

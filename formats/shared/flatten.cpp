@@ -9,7 +9,7 @@
 
 #include "lexidor/cp1250.h"
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 namespace {
 
@@ -300,4 +300,4 @@ std::size_t DecodeNumericReferences(std::string& utf8) {
     return decoded;
 }
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

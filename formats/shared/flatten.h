@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 // Field types whose content becomes meaning text: plain text m, phonetics t, y, Pango markup g, HTML h, XDXF x.
 // Every other type (sounds, pictures, resource lists, unknown types) is left out.
@@ -24,4 +24,4 @@ std::string FlattenField(char type, std::string_view utf8);
 // "&#xD800;", "&#1114112;") and anything else stay as they are. Returns the number decoded.
 std::size_t DecodeNumericReferences(std::string& utf8);
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 // A fault of the input, told as one line: `<file>: <fault>`, e.g. `x.idx: truncated entry 12 at byte 340`.
 class InputError : public std::runtime_error {
@@ -25,4 +25,4 @@ std::string ReadFile(const std::filesystem::path& file);
 // True for names ending in ".gz" or ".dz": data read through zlib (gzip, or dictzip by its chunk table).
 bool IsCompressed(const std::filesystem::path& file);
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

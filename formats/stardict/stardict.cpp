@@ -8,7 +8,7 @@
 #include "lexidor/platform.h"
 #include "lexidor/text.h"
 
-namespace lexidor::import {
+namespace lexidor::formats {
 namespace fs = std::filesystem;
 
 namespace {
@@ -189,7 +189,7 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
     return fields;
 }
 
-StarDictFiles FindFiles(const fs::path& ifo) {
+StarDictPaths FindFiles(const fs::path& ifo) {
     const auto name = PathToUtf8(ifo);
     if (!name.ends_with(".ifo")) {
         throw InputError(ifo, "the dictionary is named by its .ifo file");
@@ -205,7 +205,7 @@ StarDictFiles FindFiles(const fs::path& ifo) {
         }
         throw InputError(ifo, std::string("no ") + plain + " or " + compressed + " file beside it");
     };
-    StarDictFiles files;
+    StarDictPaths files;
     files.ifo = ifo;
     files.idx = pick(".idx", ".idx.gz");
     files.dict = pick(".dict", ".dict.dz");
@@ -217,4 +217,4 @@ StarDictFiles FindFiles(const fs::path& ifo) {
     return files;
 }
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

@@ -10,7 +10,7 @@
 
 #include "shared/input.h" // InputError
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 // The first line of every .ifo.
 inline constexpr std::string_view kIfoMagic = "StarDict's dict ifo file";
@@ -52,13 +52,13 @@ struct Field {
 std::vector<Field> SplitFields(std::string_view article, std::string_view sametypesequence);
 
 // The files of one dictionary: DICT.ifo, DICT.idx or DICT.idx.gz, DICT.dict or DICT.dict.dz.
-struct StarDictFiles {
+struct StarDictPaths {
     std::filesystem::path ifo;
     std::filesystem::path idx;
     std::filesystem::path dict;
     std::filesystem::path syn; // DICT.syn, the synonyms, when there is one (empty otherwise)
 };
 // Throws InputError when the .ifo name does not end in ".ifo" or a companion file is missing.
-StarDictFiles FindFiles(const std::filesystem::path& ifo);
+StarDictPaths FindFiles(const std::filesystem::path& ifo);
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

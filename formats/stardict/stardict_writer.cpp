@@ -9,7 +9,7 @@
 #include "lexidor/variants.h"
 #include "stardict/stardict.h" // kIfoMagic
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 
 namespace {
 
@@ -120,7 +120,7 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
         }
     }
 
-    std::string ifo = std::string(import::kIfoMagic) + "\nversion=2.4.2\n";
+    std::string ifo = std::string(formats::kIfoMagic) + "\nversion=2.4.2\n";
     ifo += "bookname=" + OneLine(bookname) + "\n";
     ifo += "wordcount=" + DecimalText(count) + "\n";
     if (!synonyms.empty()) {
@@ -131,4 +131,4 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
     out.Create(".ifo").Write(ifo);
 }
 
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

@@ -7,7 +7,7 @@
 
 #include "shared/entries.h"
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 
 // StarDict's order of headwords: ASCII letters compared without case, then, for a tie, the bytes.
 // ("Abc", "abd") < 0; ("ABC", "abc") < 0; ("a", "B") < 0; ("č", "d") > 0 (bytes beyond ASCII as they are)
@@ -21,4 +21,4 @@ int StarDictCompare(std::string_view a, std::string_view b) noexcept;
 // articles written.
 void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles& out, const Progress& progress = {});
 
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

@@ -2,20 +2,20 @@
 
 #include "table/text_table.h"
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 
 void WriteTsv(EntrySource& entries, ByteSink& out, const Progress& progress) {
     std::string line;
     entries.ForEach(
         [&](const EntryView& entry) {
             line.clear();
-            import::AppendEscapedTabField(line, entry.word);
+            formats::AppendEscapedTabField(line, entry.word);
             line += '\t';
-            import::AppendEscapedTabField(line, MeaningLines(entry.meaning));
+            formats::AppendEscapedTabField(line, MeaningLines(entry.meaning));
             line += '\n';
             out.Write(line);
         },
         progress);
 }
 
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

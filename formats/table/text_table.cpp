@@ -4,7 +4,7 @@
 #include "lexidor/dictionary.h"
 #include "shared/input.h"
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 const char* TableEncodingName(TableEncoding encoding) noexcept {
     switch (encoding) {
@@ -117,4 +117,4 @@ TextTable ReadTextTable(std::string_view bytes, const std::filesystem::path& fil
     return table;
 }
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lexidor::import {
+namespace lexidor::formats {
 
 // The file's encoding: UTF-8 when it begins with a byte-order mark or is valid UTF-8 throughout, Windows-1250
 // otherwise (plain ASCII reads the same either way and counts as UTF-8).
@@ -41,4 +41,4 @@ std::string UnescapeTabField(std::string_view text, std::string_view lineBreak);
 // "a\\b\tc\nd" -> "a\\\\b\\tc\\nd"
 void AppendEscapedTabField(std::string& out, std::string_view text);
 
-} // namespace lexidor::import
+} // namespace lexidor::formats

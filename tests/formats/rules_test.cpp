@@ -25,14 +25,14 @@ TEST(FormatRules, DictdNumbersReadBackAsWritten) {
         {63, "/"},    {64, "BA"},   {1688, "aY"}, {2712, "qY"}, {~std::uint64_t{0}, "P//////////"}};
     for (const auto& [value, digits] : numbers) {
         SCOPED_TRACE(digits);
-        EXPECT_EQ(import::EncodeDictdNumber(value), digits);
+        EXPECT_EQ(formats::EncodeDictdNumber(value), digits);
         std::uint64_t back = 1;
-        ASSERT_TRUE(import::DecodeDictdNumber(digits, back));
+        ASSERT_TRUE(formats::DecodeDictdNumber(digits, back));
         EXPECT_EQ(back, value);
     }
     for (const std::string_view bad : {"", "A-B", "QAAAAAAAAAA" /* 2^64 */, "A A"}) {
         std::uint64_t value = 0;
-        EXPECT_FALSE(import::DecodeDictdNumber(bad, value)) << bad;
+        EXPECT_FALSE(formats::DecodeDictdNumber(bad, value)) << bad;
     }
 }
 
@@ -50,23 +50,23 @@ TEST(FormatRules, TableFieldsReadBackAsWritten) {
     for (const auto& [text, escaped] : fields) {
         SCOPED_TRACE(escaped);
         std::string written;
-        import::AppendEscapedTabField(written, text);
+        formats::AppendEscapedTabField(written, text);
         EXPECT_EQ(written, escaped);
-        EXPECT_EQ(import::UnescapeTabField(written, "\n"), text);
+        EXPECT_EQ(formats::UnescapeTabField(written, "\n"), text);
     }
 }
 
 TEST(FormatRules, TheIfoTheWriterMakesIsOneTheReaderTakes) {
-    const std::vector<exporter::Entry> entries = {{"čaj", "nápoj"}, {"abúzus, abusus", "zneužití"}};
-    exporter::EntryList list(entries);
-    exporter::MemoryFiles files;
-    exporter::WriteStarDict(list, "Můj\nslovník", files);
+    const std::vector<formats::Entry> entries = {{"čaj", "nápoj"}, {"abúzus, abusus", "zneužití"}};
+    formats::EntryList list(entries);
+    formats::MemoryFiles files;
+    formats::WriteStarDict(list, "Můj\nslovník", files);
     std::map<std::string, std::string> bytes;
     for (const auto& file : files.files) {
         bytes[file.suffix] = file.bytes;
     }
-    EXPECT_TRUE(bytes[".ifo"].starts_with(std::string(import::kIfoMagic) + "\n"));
-    const auto info = import::ParseIfo(bytes[".ifo"], "x.ifo");
+    EXPECT_TRUE(bytes[".ifo"].starts_with(std::string(formats::kIfoMagic) + "\n"));
+    const auto info = formats::ParseIfo(bytes[".ifo"], "x.ifo");
     EXPECT_EQ(info.bookname, "Můj slovník");
     EXPECT_EQ(info.wordcount, 2u);
     EXPECT_EQ(info.idxfilesize, bytes[".idx"].size());

@@ -11,7 +11,7 @@
 namespace lexidor::test {
 
 inline std::string InflateDictData(std::string_view compressed, const std::filesystem::path& name) {
-    const auto data = import::MakeDictData(import::ByteSourceOf(compressed), true, name);
+    const auto data = formats::MakeDictData(formats::ByteSourceOf(compressed), true, name);
     const auto size = data->Size();
     const auto text = data->Read(0, size);
     return text ? std::string(*text) : std::string();

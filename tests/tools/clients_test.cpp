@@ -42,7 +42,7 @@
 
 extern char** environ;
 
-namespace lexidor::exporter {
+namespace lexidor::formats {
 namespace {
 
 namespace fs = std::filesystem;
@@ -325,12 +325,12 @@ TEST(Clients, DictzipTakesBothDictFiles) {
         EXPECT_EQ(whole.exitCode, 0) << whole.err;
         EXPECT_TRUE(whole.out == text);
         const std::uint64_t start = text.size() / 2, size = 100000; // across a chunk boundary
-        const RunResult part = RunProgram(dictzip, {"-d", "-c", "-S", import::EncodeDictdNumber(start), "-E",
-                                                    import::EncodeDictdNumber(size), dz.string()});
+        const RunResult part = RunProgram(dictzip, {"-d", "-c", "-S", formats::EncodeDictdNumber(start), "-E",
+                                                    formats::EncodeDictdNumber(size), dz.string()});
         EXPECT_EQ(part.exitCode, 0) << part.err;
         EXPECT_TRUE(part.out == text.substr(start, size));
     }
 }
 
 } // namespace
-} // namespace lexidor::exporter
+} // namespace lexidor::formats

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+namespace lexidor::formats {}
+
 namespace lexidor::exporter {
+
+// The formats' names as the tool's own.
+using namespace lexidor::formats;
 
 // Runs one export. args are the UTF-8 arguments after the program name; the summary goes to out, a one-line
 // message to err. Returns the tools' exit status (tool_arguments.h): 0 when done; 1 for an output that exists

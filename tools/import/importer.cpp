@@ -186,7 +186,7 @@ ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& o
     return ImportDictdData(files, index, *dict, out, progress);
 }
 
-ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictData& dict, std::string& out,
+ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictData& dict, std::string& out,
                               const ImportProgress& progress) {
     // First pass: the whole index is checked before anything is converted, and the meta entries say how.
     ImportSummary summary;

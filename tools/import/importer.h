@@ -45,7 +45,7 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 ImportSummary ImportDictd(const std::filesystem::path& index, std::string& out, const ImportProgress& progress = {});
 
 // ImportDictd on the lines of the index and the article data; files name them in messages.
-ImportSummary ImportDictdData(const DictdFiles& files, DictdLines& index, DictData& dict, std::string& out,
+ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictData& dict, std::string& out,
                               const ImportProgress& progress = {});
 
 // Reads a text table (see ReadTextTable) and appends the lexidor.dat bytes to out: each row's word and meaning

@@ -8,7 +8,12 @@
 
 #include "shared/cp1250_writer.h"
 
+namespace lexidor::formats {}
+
 namespace lexidor::import {
+
+// The formats' names as the tool's own.
+using namespace lexidor::formats;
 
 // Why an entry was not written; its headword would break the line format.
 // A line of a text table without a tab or "¤" has no headword at all.
