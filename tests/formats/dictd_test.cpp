@@ -1,5 +1,6 @@
-// lexidor-import's dictd reader on dictionaries written by the tests, the numeric references left in StarDict
-// text, and the real FreeDict dictionaries when they are installed, read back through the core.
+// dictd: the reader (with its import) on dictionaries written by the tests, the numeric references left in StarDict
+// text, and the real FreeDict dictionaries when they are installed, read back through the core; the writer's index
+// and numbers read back by the reader, and dictzip's chunks.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -11,18 +12,27 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "byte_order.h"
 #include "dictd/dictd.h"
+#include "dictd/dictd_writer.h"
+#include "dictd/dictzip_writer.h"
+#include "file_bytes.h"
 #include "gzip_fixture.h"
 #include "importer.h"
+#include "inflate.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
 #include "shared/flatten.h"
 #include "test_text.h"
+#include "written_files.h"
 
 namespace {
 
@@ -32,6 +42,7 @@ using namespace lexidor::import;
 using lexidor::test::Cp;
 using lexidor::test::Dictzip;
 using lexidor::test::Gzip;
+using lexidor::test::WriteBytes;
 using namespace std::string_literals;
 
 // dictd's base-64 digits written the plain way, as the reference for the reader.
@@ -58,10 +69,6 @@ public:
 private:
     fs::path path_;
 };
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // An article written in place of its text: the entry points at the article of the entry before it.
 const std::string kSameArticle = "<the article before>";
@@ -817,3 +824,189 @@ TEST(DictdDebianDictionaries, CzechEnglish) {
 }
 
 } // namespace
+
+// The writer's side: dictd's numbers and lookup keys, its index read back by the reader, and dictzip's chunks.
+namespace lexidor::formats {
+namespace {
+
+using namespace std::string_literals;
+using test::DictdFiles;
+using test::FileOf;
+using test::Little16;
+
+TEST(ExportDictd, NumbersAndLookupKeys) {
+    const std::pair<std::uint64_t, std::string_view> numbers[] = {
+        {0, "A"}, {1, "B"}, {63, "/"}, {64, "BA"}, {1688, "aY"}, {2712, "qY"}, {~std::uint64_t{0}, "P//////////"}};
+    for (const auto& [value, digits] : numbers) {
+        EXPECT_EQ(import::EncodeDictdNumber(value), digits);
+        std::uint64_t back = 0;
+        EXPECT_TRUE(import::DecodeDictdNumber(digits, back));
+        EXPECT_EQ(back, value);
+    }
+    const std::pair<std::string_view, std::string_view> keys[] = {
+        {"Abúzus", "abúzus"}, {"ŠKODA", "škoda"}, {"ŁÓDŹ", "łódź"}, {"ĽŔĎŤŇĚŮŰŐ", "ľŕďťňěůűő"},
+        {"Ÿ", "ÿ"},           {"ß×", "ß×"},       {"a\tb", "a b"},  {"-émie", "-émie"}};
+    for (const auto& [word, key] : keys) {
+        EXPECT_EQ(DictdKey(word), key) << word;
+    }
+}
+
+TEST(ExportDictd, IndexSortedByKeyWithALinePerVariant) {
+    const std::vector<Entry> entries = {{"Zebra", "pruhovaný kůň"}, {"abúzus, Abusus", "x; y"}, {"a, A", "písmeno"}};
+    const auto files = DictdFiles(entries, {"Můj", "info text", "https://example.org/"});
+    ASSERT_EQ(files.size(), 2u);
+    const std::string index = FileOf(files, ".index");
+    const std::string dict = test::InflateDictData(FileOf(files, ".dict.dz"), "x.dict.dz");
+
+    import::DictdTextLines lines(index);
+    import::DictdEntry entry;
+    std::vector<std::string> keys;
+    std::map<std::string, std::string> article;
+    for (import::DictdIndex walk(lines, "x.index"); walk.Next(entry);) {
+        keys.emplace_back(entry.word);
+        article[std::string(entry.word)] = dict.substr(entry.offset, entry.length);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"00-database-allchars", "00-database-info", "00-database-short",
+                                              "00-database-url", "00-database-utf8", "a", "a, a", "abusus", "abúzus",
+                                              "abúzus, abusus", "zebra"}));
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(article["abúzus, abusus"], "abúzus, Abusus\nx\ny\n");
+    EXPECT_EQ(article["abusus"], article["abúzus, abusus"]);
+    EXPECT_EQ(article["abúzus"], article["abúzus, abusus"]);
+    EXPECT_EQ(article["a"], "a, A\npísmeno\n"); // "a" and "A" share one key: one line
+    EXPECT_EQ(article["00-database-short"], "00-database-short\nMůj\n");
+    EXPECT_EQ(article["00-database-url"], "00-database-url\nhttps://example.org/\n");
+
+    // The import reads it back with its meta entries.
+    import::DictdTextLines again(index);
+    std::string out;
+    const auto data = import::MakeDictData(import::ByteSourceOf(dict), false, "x.dict");
+    const auto summary = import::ImportDictdData({"x.index", "x.dict"}, again, *data, out);
+    EXPECT_EQ(summary.bookname, "Můj");
+    EXPECT_EQ(summary.url, "https://example.org/");
+}
+
+TEST(ExportDictzip, EveryChunkInflatesAloneAndTheWholeIsGzip) {
+    std::string text;
+    for (int i = 0; text.size() < 2 * kDictzipChunk + 1000; ++i) {
+        text += "slovo " + std::to_string(i * 7919 % 100003) + "; význam\n";
+    }
+    for (const std::string& input : {text, ""s, "abc"s}) {
+        SCOPED_TRACE(input.size());
+        const std::string dz = Dictzip(input);
+        EXPECT_EQ(test::InflateDictData(dz, "x.dz"), input);
+
+        ASSERT_EQ(dz.substr(0, 4), "\x1F\x8B\x08\x04"s); // gzip, deflate, an extra field
+        const unsigned xlen = Little16(dz, 10);
+        ASSERT_EQ(dz.substr(12, 2), "RA");
+        ASSERT_EQ(Little16(dz, 14), xlen - 4);
+        EXPECT_EQ(Little16(dz, 16), 1u);            // version
+        EXPECT_EQ(Little16(dz, 18), kDictzipChunk); // chunk length
+        const unsigned chunks = Little16(dz, 20);
+        EXPECT_EQ(chunks, std::max<std::size_t>(1, (input.size() + kDictzipChunk - 1) / kDictzipChunk));
+        ASSERT_EQ(xlen, 10 + 2 * chunks);
+        std::size_t at = 12 + xlen;
+        for (unsigned c = 0; c < chunks; ++c) {
+            const unsigned size = Little16(dz, 22 + 2 * c);
+            z_stream z{};
+            ASSERT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+            std::string chunk = dz.substr(at, size);
+            std::string out(kDictzipChunk, '\0');
+            z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+            z.avail_in = size;
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            EXPECT_EQ(inflate(&z, Z_SYNC_FLUSH), Z_OK) << "chunk " << c;
+            out.resize(z.total_out);
+            inflateEnd(&z);
+            EXPECT_EQ(out, input.substr(std::min<std::size_t>(c * kDictzipChunk, input.size()), kDictzipChunk))
+                << "chunk " << c;
+            at += size;
+        }
+    }
+}
+
+// The naive form of dictzip's body: one deflate stream over the whole text, fully flushed after each chunk, then
+// finished. The writer compresses the chunks apart, on several cores, and must give these very bytes.
+std::string OneStreamBody(std::string_view text, std::vector<std::size_t>& sizes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string body;
+    auto run = [&](std::string_view input, int flush) {
+        std::string buffer(deflateBound(&z, static_cast<uLong>(input.size())) + 64, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        z.avail_in = static_cast<uInt>(input.size());
+        int status = Z_OK;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = static_cast<uInt>(buffer.size());
+            status = deflate(&z, flush);
+            body.append(buffer.data(), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    };
+    std::size_t at = 0;
+    do {
+        const std::size_t before = body.size();
+        run(text.substr(at, kDictzipChunk), Z_FULL_FLUSH);
+        sizes.push_back(body.size() - before);
+        at += kDictzipChunk;
+    } while (at < text.size());
+    run({}, Z_FINISH);
+    deflateEnd(&z);
+    return body;
+}
+
+TEST(ExportDictzip, ChunksCompressedApartGiveTheBytesOfOneStream) {
+    std::string text;
+    for (int i = 0; text.size() < 5 * kDictzipChunk + 77; ++i) {
+        text += "slovo " + std::to_string(i * 7919 % 100003) + "; význam " + std::string(i % 13, 'x') + "\n";
+    }
+    for (const std::string& input : {text, text.substr(0, kDictzipChunk), ""s}) {
+        SCOPED_TRACE(input.size());
+        std::vector<std::size_t> sizes;
+        const std::string body = OneStreamBody(input, sizes);
+        const std::string dz = Dictzip(input);
+        const std::size_t start = 12 + Little16(dz, 10);
+        ASSERT_EQ(Little16(dz, 20), sizes.size());
+        for (std::size_t c = 0; c < sizes.size(); ++c) {
+            EXPECT_EQ(Little16(dz, 22 + 2 * c), sizes[c]) << "chunk " << c;
+        }
+        EXPECT_TRUE(dz.substr(start, dz.size() - start - 8) == body);
+    }
+}
+
+// The streaming writer takes the text in pieces of any size and gives the bytes of the whole; a text that is not
+// as long as told is an error, not a broken file.
+TEST(ExportDictzip, ThePiecesGiveTheBytesOfTheWhole) {
+    std::string text;
+    for (int i = 0; text.size() < 3 * kDictzipChunk + 5; ++i) {
+        text += "heslo " + std::to_string(i * 7919 % 100003) + "\n";
+    }
+    const std::string whole = Dictzip(text);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{4093}, kDictzipChunk, kDictzipChunk + 1}) {
+        SCOPED_TRACE(piece);
+        MemoryFiles files;
+        DictzipWriter writer(files.Create(".dz"), text.size());
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            writer.Write(std::string_view(text).substr(at, piece));
+        }
+        writer.Finish();
+        EXPECT_TRUE(files.files.front().bytes == whole);
+    }
+    for (const std::uint64_t told : {text.size() - 1, text.size() + 1, text.size() + kDictzipChunk}) {
+        SCOPED_TRACE(told);
+        MemoryFiles files;
+        EXPECT_THROW(
+            {
+                DictzipWriter writer(files.Create(".dz"), told);
+                writer.Write(text);
+                writer.Finish();
+            },
+            std::runtime_error);
+    }
+    MemoryFiles files;
+    EXPECT_THROW(DictzipWriter(files.Create(".dz"), std::uint64_t{kDictzipChunk} * 40000), std::length_error);
+}
+
+} // namespace
+} // namespace lexidor::formats

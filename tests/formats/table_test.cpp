@@ -1,5 +1,5 @@
 // Text tables: the encodings, the byte-order mark, both separators, StarDict's escapes and the line ends, each
-// read into lexidor.dat bytes by the import.
+// read into lexidor.dat bytes by the import; the writer's escapes, and the round trip through the import.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,11 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "file_bytes.h"
 #include "importer.h"
 #include "stardict/stardict.h"
+#include "table/table_writer.h"
 #include "table/text_table.h"
+#include "table_round_trip.h"
 #include "temp_dir.h"
 #include "test_text.h"
+#include "written_files.h"
 
 namespace lexidor::import {
 namespace {
@@ -124,3 +128,53 @@ TEST(TextTable, RefusesANulAndNamesTheFormatByTheFileName) {
 
 } // namespace
 } // namespace lexidor::import
+
+// The writer's side: its escapes, and a lexidor.dat through the table and the import back to every byte.
+namespace lexidor::formats {
+namespace {
+
+using test::Cp;
+using test::TsvRoundTrip;
+using test::TsvText;
+using test::WriteBytes;
+
+TEST(ExportTsv, EscapesBackslashTabAndLineBreaks) {
+    EXPECT_EQ(TsvText({{"a\\b", "x; y\tz"}, {"č", "; ;  a;b"}, {"w\tx", ""}}), "a\\\\b\tx\\ny\\tz\n"
+                                                                               "č\t\\n\\n a;b\n"
+                                                                               "w\\tx\t\n");
+}
+
+// Lines that exercise the dictionary's line rules: two separators, blanks beside the separator, "; " at the end
+// and twice, a semicolon without a blank, an empty meaning, tabs and backslashes, the letters of the code page.
+const char* const kLineRuleFixture[] = {
+    "a¤b¤c",
+    "slovo ¤ význam",
+    "x¤konec; ",
+    "x¤a;  b",
+    "x¤a;b; c;",
+    "prázdný¤",
+    "tab\tve slově¤a\tb",
+    "c:\\new¤\\n\\t\\\\",
+    "ŽLUŤOUČKÝ kůň¤úpěl ďábelské ódy",
+    "€‚„…†‡‰Š‹ŚŤŽŹ¤‘’“”•–—™š›śťžź",
+    "ˇ˘Ł¤Ą¦§¨©Ş«¬­®Ż°±˛ł´µ¶·¸ąş»Ľ˝ľż",
+    "a, b, c¤varianty",
+};
+
+std::string Fixture() {
+    std::string bytes;
+    for (const char* line : kLineRuleFixture) {
+        bytes += Cp(line) + "\r\n";
+    }
+    return bytes + "\x81\x83\x88\x90\x98\xA4undefined bytes\r\n";
+}
+
+TEST(ExportRoundTrip, TheTextTableGivesBackEveryByte) {
+    test::TempDir dir;
+    const std::string fixture = Fixture();
+    WriteBytes(*dir / "in.dat", fixture);
+    EXPECT_TRUE(TsvRoundTrip(*dir / "in.dat", *dir) == fixture);
+}
+
+} // namespace
+} // namespace lexidor::formats
