@@ -7,6 +7,7 @@
 
 #include "lexidor/search.h"
 #include "lexidor/text.h"
+#include "needle.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define LEXIDOR_FOLD_AVX2 1
@@ -221,6 +222,10 @@ void FoldedSearch::Search(const LineBlock& block, FoundList& found) {
 void FoldedSearch::SearchText(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches) {
     if (mode_ == smInitialLetter) {
         lexidor::SearchText(text, firstLine, query_, mode_, matches);
+        return;
+    }
+    // The scan tests the text's bytes against the sets that fold to the query's ends, so no folded copy is needed.
+    if (detail::SearchFoldedText(text, firstLine, query_, mode_, matches)) {
         return;
     }
     folded_.resize(text.size());

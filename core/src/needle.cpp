@@ -1,5 +1,7 @@
 #include "needle.h"
 
+#include <algorithm>
+
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define LEXIDOR_X86_SIMD 1
 #include <emmintrin.h>
@@ -13,6 +15,8 @@ namespace {
 // SSE2 is part of every x86-64 processor.
 struct Sse2Lanes {
     static constexpr std::ptrdiff_t kWidth = 16;
+    static constexpr bool kLooksUp = false; // a byte shuffle needs SSSE3
+    using Rows = int;
     static __m128i Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
     static __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
     static unsigned Matches(__m128i bytes, __m128i mask, __m128i value) {
@@ -70,6 +74,8 @@ bool MatchesAt(const NeedleBytes& needle, NeedleKind kind, const char* at) noexc
         return (at[-1] == '\r' || at[-1] == '\n') && NeedleMatchesAt(needle, at);
     case NeedleKind::kFolded:
         return FoldedNeedleMatchesAt(needle, at);
+    case NeedleKind::kFoldedAfterLineBreak:
+        return (at[-1] == '\r' || at[-1] == '\n') && FoldedNeedleMatchesAt(needle, at);
     }
     return false;
 }
@@ -106,7 +112,60 @@ const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* f
     return nullptr;
 }
 
+// The first place in [from, end) where one of the folded needles matches, or nullptr.
+const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const char* from, const char* end) noexcept {
+    std::size_t shortest = needles[0].size;
+    std::size_t longest = needles[0].size;
+    for (std::size_t n = 1; n < count; ++n) {
+        shortest = std::min(shortest, needles[n].size);
+        longest = std::max(longest, needles[n].size);
+    }
+    if (static_cast<std::size_t>(end - from) < shortest) {
+        return nullptr;
+    }
+    const char* p = from;
+#if defined(LEXIDOR_X86_SIMD)
+    if (static_cast<std::size_t>(end - from) >= longest) {
+        const char* last = end - longest; // the last place where the longest can start
+        switch (activePath) {
+        case ScanPath::kAvx2:
+            if (const char* hit = FindAnyInBlocksAvx2(needles, count, p, last)) {
+                return hit;
+            }
+            [[fallthrough]];
+        case ScanPath::kSse2:
+            if (const char* hit = FindAnyInBlocksOf<Sse2Lanes>(needles, count, p, last)) {
+                return hit;
+            }
+            break;
+        case ScanPath::kScalar:
+            break;
+        }
+    }
+#endif
+    for (; p + shortest <= end; ++p) {
+        for (std::size_t n = 0; n < count; ++n) {
+            if (p + needles[n].size <= end && FoldedNeedleMatchesAt(needles[n], p)) {
+                return p;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done) noexcept {
+#if defined(LEXIDOR_X86_SIMD)
+    if (activePath == ScanPath::kAvx2) {
+        return CountLineEndsAvx2(text, size, done);
+    }
+#endif
+    (void)text;
+    (void)size;
+    done = 0;
+    return 0;
+}
 
 const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept {
     return FindNeedle(Bytes(), NeedleKind::kAnywhere, from, end);
@@ -117,7 +176,7 @@ const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end) 
 }
 
 FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
-    : mask_(folded.size()), value_(folded.size()), folded_(folded.begin(), folded.end()) {
+    : mask_(folded.size()), value_(folded.size()), folded_(folded.begin(), folded.end()), sets_{} {
     for (std::size_t k = 0; k < folded.size(); ++k) {
         const unsigned char f = folded_[k];
         mask_[k] = f >= 'A' && f <= 'Z' ? 0x20 : 0;
@@ -125,7 +184,16 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
         // Every byte that folds to f must pass the test of the blocks: an ASCII byte by the mask, any other as a
         // byte above 0x7F at the needle's ends (the byte-wise comparison decides in the middle).
         for (unsigned t = 0; t < 256; ++t) {
-            if (FoldByte(static_cast<unsigned char>(t)) != f || (t | mask_[k]) == value_[k]) {
+            if (FoldByte(static_cast<unsigned char>(t)) != f) {
+                continue;
+            }
+            if (k == 0) {
+                AddToByteSetRows(sets_.data(), static_cast<unsigned char>(t));
+            }
+            if (k + 1 == folded.size()) {
+                AddToByteSetRows(sets_.data() + 32, static_cast<unsigned char>(t));
+            }
+            if ((t | mask_[k]) == value_[k]) {
                 continue;
             }
             if (t < 0x80) {
@@ -139,9 +207,31 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
     usable_ = usable_ && !folded_.empty();
 }
 
+NeedleBytes FoldedTextNeedle::Bytes() const noexcept {
+    // The exact test of the ends costs more than the loose one; it only pays when both ends let accented letters
+    // through.
+    return {mask_.data(), value_.data(),           folded_.size(),
+            folded_.data(), highFirst_, highLast_, highFirst_ && highLast_ ? sets_.data() : nullptr};
+}
+
+bool FoldedTextNeedle::MatchesAt(const char* at) const noexcept {
+    return FoldedNeedleMatchesAt(Bytes(), at);
+}
+
 const char* FoldedTextNeedle::Find(const char* from, const char* end) const noexcept {
-    const NeedleBytes needle{mask_.data(), value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_};
-    return FindNeedle(needle, NeedleKind::kFolded, from, end);
+    return FindNeedle(Bytes(), NeedleKind::kFolded, from, end);
+}
+
+const char* FoldedTextNeedle::FindAfterLineBreak(const char* from, const char* end) const noexcept {
+    return FindNeedle(Bytes(), NeedleKind::kFoldedAfterLineBreak, from, end);
+}
+
+const char* FindAny(std::span<const FoldedTextNeedle> needles, const char* from, const char* end) noexcept {
+    NeedleBytes bytes[kMostNeedles] = {};
+    for (std::size_t n = 0; n < needles.size(); ++n) {
+        bytes[n] = needles[n].Bytes();
+    }
+    return FindAnyNeedle(bytes, needles.size(), from, end);
 }
 
 } // namespace lexidor::detail

@@ -26,8 +26,8 @@ bool CanBeInAWord(std::string_view upper) noexcept {
 // which is the cheapest test of a block; when the query turns out to be common inside lines (every such hit
 // costs a stop and a walk to the line's end), the scan tests the byte before each place as well, so that only
 // the lines that begin with the query stop it. onMatch returns whether to go on.
-template <typename OnMatch>
-void SearchLineStarts(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, OnMatch&& onMatch) {
+template <typename Needle, typename OnMatch>
+void SearchLineStarts(std::string_view text, std::size_t firstLine, const Needle& needle, OnMatch&& onMatch) {
     const std::size_t size = needle.size();
     if (text.size() < size) {
         return;
@@ -70,9 +70,8 @@ void SearchLineStarts(std::string_view text, std::size_t firstLine, const Folded
 // line around it found and the lines before it counted. A query without CR, LF and NUL can only match inside one
 // line. A hit counts when it lies where the mode wants it: inside the word (contains), or after the first
 // separator, or anywhere in a line without one (meaning).
-template <typename OnMatch>
-void SearchForQuery(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, int mode,
-                    OnMatch&& onMatch) {
+template <typename Needle, typename OnMatch>
+void SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, int mode, OnMatch&& onMatch) {
     const char* base = text.data();
     const char* end = base + text.size();
     const char* from = base;
@@ -150,6 +149,36 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
     });
 }
 
+// The modes starts, contains and meaning with a needle made of the upper-cased query.
+template <typename Needle, typename OnMatch>
+void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_view upper, int mode,
+                      OnMatch&& onMatch) {
+    switch (mode) {
+    case smWordStarts:
+    case smWordContains:
+        if (!CanBeInAWord(upper)) {
+            return;
+        }
+        if (mode == smWordStarts) {
+            SearchLineStarts(text, firstLine, Needle(upper), [&](std::size_t line, std::size_t offset, std::size_t length) {
+                onMatch(line, offset, length);
+                return true;
+            });
+        } else {
+            SearchForQuery(text, firstLine, Needle(upper), mode, onMatch);
+        }
+        return;
+    case smMeaningContains:
+        if (HasLineBreakOrNul(upper)) {
+            return;
+        }
+        SearchForQuery(text, firstLine, Needle(upper), mode, onMatch);
+        return;
+    default:
+        return;
+    }
+}
+
 template <typename OnMatch>
 void Search(std::string_view text, std::size_t firstLine, std::string_view query, int mode, OnMatch&& onMatch) {
     const std::string upper = UpperAscii(query);
@@ -159,24 +188,8 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
     switch (mode) {
     case smWordStarts:
     case smWordContains:
-        if (!CanBeInAWord(upper)) {
-            return;
-        }
-        if (mode == smWordStarts) {
-            SearchLineStarts(text, firstLine, FoldedNeedle(upper),
-                             [&](std::size_t line, std::size_t offset, std::size_t length) {
-                                 onMatch(line, offset, length);
-                                 return true;
-                             });
-        } else {
-            SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
-        }
-        return;
     case smMeaningContains:
-        if (HasLineBreakOrNul(upper)) {
-            return;
-        }
-        SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
+        SearchWithNeedle<FoldedNeedle>(text, firstLine, upper, mode, onMatch);
         return;
     case smInitialLetter:
         SearchInitialLetter(text, firstLine, upper, onMatch);
@@ -187,6 +200,24 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
 }
 
 } // namespace
+
+bool detail::SearchFoldedText(std::string_view text, std::size_t firstLine, std::string_view folded, int mode,
+                              std::vector<TextMatch>& matches) {
+    if (mode != smWordStarts && mode != smWordContains && mode != smMeaningContains) {
+        return false;
+    }
+    if (folded.empty() || text.empty()) {
+        return true;
+    }
+    if (!detail::FoldedTextNeedle(folded).Usable()) {
+        return false;
+    }
+    SearchWithNeedle<detail::FoldedTextNeedle>(text, firstLine, folded, mode,
+                                               [&](std::size_t line, std::size_t offset, std::size_t length) {
+                                                   matches.push_back({line, offset, length});
+                                               });
+    return true;
+}
 
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
     if (block.spans.empty()) {

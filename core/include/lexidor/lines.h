@@ -15,6 +15,12 @@
 
 namespace lexidor {
 
+namespace detail {
+// The whole blocks of the widest scan path the processor has (see CountLineEnds): the line ends up to done, which
+// leaves at least one byte after it; 0 and done 0 when that path is no wider than the one below.
+std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done) noexcept;
+} // namespace detail
+
 // Bit i set when text[i] is CR or LF, for the 16 bytes at text.
 inline unsigned BreakMask16(const char* text) noexcept {
 #if defined(__SSE2__)
@@ -93,6 +99,12 @@ std::size_t CutLines(const char* text, std::size_t size, bool more, AddLine&& ad
 inline std::size_t CountLineEnds(const char* text, std::size_t size, std::size_t* nul = nullptr) noexcept {
     std::size_t count = 0;
     std::size_t i = 0;
+    if (nul == nullptr && size > 64) {
+        count = detail::CountLineEndsWide(text, size, i);
+        if (i != 0 && text[i - 1] == '\r' && text[i] == '\n') {
+            ++i; // the LF of a pair counted at its CR
+        }
+    }
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
