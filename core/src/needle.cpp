@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lexidor/dictionary.h"
+
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define LEXIDOR_X86_SIMD 1
 #include <emmintrin.h>
@@ -55,12 +57,53 @@ void UseBestScanPath() noexcept {
     activePath = BestScanPath();
 }
 
+namespace {
+
+// About how common an upper-cased byte is in the dictionaries' text, higher for more common: the blanks, then the
+// letters by their frequency in Czech and English words, the separator (one a line), punctuation, the accented
+// letters, digits. Every place of the scan where the tested bytes match costs a stop, so the rarest are tested.
+unsigned Commonness(unsigned char c) noexcept {
+    constexpr std::string_view kLettersByFrequency = "EAOINTSRLKVDCUPMYZHBJGFWXQ";
+    if (c == ' ') {
+        return 255;
+    }
+    if (const std::size_t at = kLettersByFrequency.find(static_cast<char>(c)); at != std::string_view::npos) {
+        return static_cast<unsigned>(250 - 9 * at);
+    }
+    if (c == static_cast<unsigned char>(kSeparator)) {
+        return 120;
+    }
+    if (c == ',' || c == '.' || c == ';' || c == '(' || c == ')' || c == '-') {
+        return 60;
+    }
+    return c >= 0x80 ? 40 : 20;
+}
+
+} // namespace
+
 FoldedNeedle::FoldedNeedle(std::string_view upper) : mask_(upper.size()), value_(upper.size()) {
     for (std::size_t k = 0; k < upper.size(); ++k) {
         const auto c = static_cast<unsigned char>(upper[k]);
         const bool letter = c >= 'A' && c <= 'Z';
         mask_[k] = letter ? 0x20 : 0;
         value_[k] = static_cast<unsigned char>(c | mask_[k]);
+    }
+    // The two rarest places, the ends while no pair is rarer.
+    at1_ = upper.empty() ? 0 : upper.size() - 1;
+    if (upper.size() > 2) {
+        unsigned best = Commonness(static_cast<unsigned char>(upper[at0_])) +
+                        Commonness(static_cast<unsigned char>(upper[at1_]));
+        for (std::size_t i = 0; i < upper.size(); ++i) {
+            for (std::size_t j = i + 1; j < upper.size(); ++j) {
+                const unsigned both = Commonness(static_cast<unsigned char>(upper[i])) +
+                                      Commonness(static_cast<unsigned char>(upper[j]));
+                if (both < best) {
+                    best = both;
+                    at0_ = i;
+                    at1_ = j;
+                }
+            }
+        }
     }
 }
 
@@ -211,7 +254,8 @@ NeedleBytes FoldedTextNeedle::Bytes() const noexcept {
     // The exact test of the ends costs more than the loose one; it only pays when both ends let accented letters
     // through.
     return {mask_.data(), value_.data(),           folded_.size(),
-            folded_.data(), highFirst_, highLast_, highFirst_ && highLast_ ? sets_.data() : nullptr};
+            folded_.data(), highFirst_, highLast_, highFirst_ && highLast_ ? sets_.data() : nullptr,
+            0,              folded_.size() - 1};
 }
 
 bool FoldedTextNeedle::MatchesAt(const char* at) const noexcept {

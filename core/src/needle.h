@@ -40,10 +40,17 @@ public:
     const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
 
 private:
-    NeedleBytes Bytes() const noexcept { return {mask_.data(), value_.data(), mask_.size()}; }
+    NeedleBytes Bytes() const noexcept {
+        NeedleBytes bytes{mask_.data(), value_.data(), mask_.size()};
+        bytes.at0 = at0_;
+        bytes.at1 = at1_;
+        return bytes;
+    }
 
     std::vector<unsigned char> mask_;
     std::vector<unsigned char> value_;
+    std::size_t at0_ = 0; // the places the scan tests (NeedleBytes)
+    std::size_t at1_ = 0;
 };
 
 // A folded query (FoldText) prepared for a scan of text as written: it matches where the text folds to it, so

@@ -30,6 +30,10 @@ struct NeedleBytes {
     bool highFirst = false;
     bool highLast = false;
     const unsigned char* sets = nullptr; // 64 bytes, with folded
+    // The two places of the needle the blocks are tested at: the first and the last byte for a folded needle (its
+    // ends, of which highFirst, highLast and sets speak), the rarest two bytes otherwise.
+    std::size_t at0 = 0;
+    std::size_t at1 = 0;
 };
 
 // What the scan looks for: the needle anywhere; the needle right after a CR or an LF (the byte before the place
@@ -82,7 +86,7 @@ public:
     void Set(const NeedleBytes& needle, std::size_t k, bool folded) noexcept {
         mask_ = Lanes::Splat(needle.mask[k]);
         value_ = Lanes::Splat(needle.value[k]);
-        high_ = folded && (k == 0 ? needle.highFirst : needle.highLast) ? ~0u : 0u;
+        high_ = folded && (k == 0 ? needle.highFirst : needle.highLast) ? ~0u : 0u; // a folded needle's ends
         if constexpr (kExact) {
             rows_ = Lanes::LoadRows(needle.sets + (k == 0 ? 0 : 32));
         }
@@ -110,10 +114,12 @@ template <typename Lanes> unsigned AfterLineBreak(const char* p) noexcept {
 
 template <typename Lanes, NeedleKind kKind, bool kExact>
 const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
-    const EndTest<Lanes, kExact> first(needle, 0, IsFolded(kKind));
-    const EndTest<Lanes, kExact> lastByte(needle, needle.size - 1, IsFolded(kKind));
+    const EndTest<Lanes, kExact> first(needle, needle.at0, IsFolded(kKind));
+    const EndTest<Lanes, kExact> second(needle, needle.at1, IsFolded(kKind));
+    const std::size_t at0 = needle.at0;
+    const std::size_t at1 = needle.at1;
     while (last - p >= Lanes::kWidth) {
-        auto bits = first(Lanes::Load(p)) & lastByte(Lanes::Load(p + needle.size - 1));
+        auto bits = first(Lanes::Load(p + at0)) & second(Lanes::Load(p + at1));
         if constexpr (kKind == NeedleKind::kAfterLineBreak || kKind == NeedleKind::kFoldedAfterLineBreak) {
             if (bits != 0) {
                 bits &= AfterLineBreak<Lanes>(p);

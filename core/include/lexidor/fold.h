@@ -33,6 +33,8 @@ std::string FoldText(std::string_view text);
 // A search with the case and the accents of every letter forgiven, in the modes starts, contains and meaning:
 // the text and the query are folded and then searched exactly (SearchLines), so "rezim" finds "režim", "REŽIM"
 // and "Rezim". The fold keeps every byte in its place, so a block's lines and their numbers stay as they are.
+// SearchText finds the same without folding the text: it tests the text's bytes against those that fold to the
+// query's.
 // The initial-letter mode has a fold of its own and searches the block as it is.
 class FoldedSearch {
 public:

@@ -254,6 +254,14 @@ inline const char* NextLineBreak(const char* from, const char* end) noexcept {
 
 // Where the line that holds at begins: just after the last CR or LF before at, or first.  "ab\ncd", at 4 -> 3
 inline const char* LineStartBefore(const char* first, const char* at) noexcept {
+#if defined(__SSE2__)
+    // A hit in the meaning lies tens of bytes into its line: 16 bytes back at a time.
+    for (; at - first >= 16; at -= 16) {
+        if (const unsigned mask = BreakMask16(at - 16)) {
+            return at - 16 + (32 - __builtin_clz(mask));
+        }
+    }
+#endif
     while (at > first && at[-1] != '\r' && at[-1] != '\n') {
         --at;
     }
