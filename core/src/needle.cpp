@@ -81,23 +81,22 @@ unsigned Commonness(unsigned char c) noexcept {
 
 } // namespace
 
-FoldedNeedle::FoldedNeedle(std::string_view upper) : mask_(upper.size()), value_(upper.size()) {
+FoldedNeedle::FoldedNeedle(std::string_view upper, bool startsLines) : mask_(upper.size()), value_(upper.size()) {
     for (std::size_t k = 0; k < upper.size(); ++k) {
         const auto c = static_cast<unsigned char>(upper[k]);
         const bool letter = c >= 'A' && c <= 'Z';
         mask_[k] = letter ? 0x20 : 0;
         value_[k] = static_cast<unsigned char>(c | mask_[k]);
     }
-    // The two rarest places, the ends while no pair is rarer.
+    // The two rarest places, the ends while no pair is rarer; the first byte stays when the needle starts lines,
+    // where it is rare whatever it is.
     at1_ = upper.empty() ? 0 : upper.size() - 1;
+    const auto commonness = [&](std::size_t k) { return Commonness(static_cast<unsigned char>(upper[k])); };
     if (upper.size() > 2) {
-        unsigned best = Commonness(static_cast<unsigned char>(upper[at0_])) +
-                        Commonness(static_cast<unsigned char>(upper[at1_]));
-        for (std::size_t i = 0; i < upper.size(); ++i) {
+        unsigned best = commonness(at0_) + commonness(at1_);
+        for (std::size_t i = 0; i < (startsLines ? 1 : upper.size()); ++i) {
             for (std::size_t j = i + 1; j < upper.size(); ++j) {
-                const unsigned both = Commonness(static_cast<unsigned char>(upper[i])) +
-                                      Commonness(static_cast<unsigned char>(upper[j]));
-                if (both < best) {
+                if (const unsigned both = commonness(i) + commonness(j); both < best) {
                     best = both;
                     at0_ = i;
                     at1_ = j;
@@ -218,7 +217,7 @@ const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end) 
     return FindNeedle(Bytes(), NeedleKind::kAfterLineBreak, from, end);
 }
 
-FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
+FoldedTextNeedle::FoldedTextNeedle(std::string_view folded, bool /*startsLines*/)
     : mask_(folded.size()), value_(folded.size()), folded_(folded.begin(), folded.end()), sets_{} {
     for (std::size_t k = 0; k < folded.size(); ++k) {
         const unsigned char f = folded_[k];

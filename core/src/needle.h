@@ -30,7 +30,8 @@ std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& d
 // An upper-cased query prepared for the scan (see NeedleBytes).
 class FoldedNeedle {
 public:
-    explicit FoldedNeedle(std::string_view upper);
+    // startsLines: the needle is looked for at the start of lines (the starts mode).
+    explicit FoldedNeedle(std::string_view upper, bool startsLines = false);
 
     std::size_t size() const noexcept { return mask_.size(); }
     bool MatchesAt(const char* at) const noexcept { return NeedleMatchesAt(Bytes(), at); }
@@ -58,7 +59,8 @@ private:
 // letter's two cases fold to one of the query's bytes; the blocks cannot then be tested, and Find is not called.
 class FoldedTextNeedle {
 public:
-    explicit FoldedTextNeedle(std::string_view folded);
+    // startsLines is for the searches' sake, which make either needle the same way: the ends are tested anyway.
+    explicit FoldedTextNeedle(std::string_view folded, bool startsLines = false);
 
     std::size_t size() const noexcept { return folded_.size(); }
     bool Usable() const noexcept { return usable_; }

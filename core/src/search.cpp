@@ -160,7 +160,7 @@ void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_
             return;
         }
         if (mode == smWordStarts) {
-            SearchLineStarts(text, firstLine, Needle(upper), [&](std::size_t line, std::size_t offset, std::size_t length) {
+            SearchLineStarts(text, firstLine, Needle(upper, true), [&](std::size_t line, std::size_t offset, std::size_t length) {
                 onMatch(line, offset, length);
                 return true;
             });
@@ -230,7 +230,7 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
         }
         // The scan finds the lines fastest while they are rare. Each line it finds costs more than comparing
         // one line's start in place, though, so once they come thick the rest of the lines are compared in turn.
-        const FoldedNeedle needle(upper);
+        const FoldedNeedle needle(upper, true);
         const std::size_t dense = block.spans.size() / 16 + 16;
         std::size_t next = 0; // the first line not yet looked at, counted from the block's first
         bool stopped = false;
@@ -241,11 +241,20 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
             stopped = ++count == dense;
             return !stopped;
         });
-        for (std::size_t i = next; stopped && i < block.spans.size(); ++i) {
+        if (!stopped) {
+            return;
+        }
+        // The first byte alone turns most lines away; it is tested in place before the call.
+        const auto first = static_cast<unsigned char>(upper.front());
+        const unsigned char firstMask = first >= 'A' && first <= 'Z' ? 0x20 : 0;
+        const auto firstValue = static_cast<unsigned char>(first | firstMask);
+        const std::size_t size = upper.size();
+        const char* text = block.text.data();
+        for (std::size_t i = next; i < block.spans.size(); ++i) {
             const Dictionary::Span span = block.spans[i];
-            const char* start = block.text.data() + span.offset;
-            if (span.length >= upper.size() && needle.MatchesAt(start) &&
-                SeparatorIn(start + upper.size(), start + span.length) != nullptr) {
+            const char* start = text + span.offset;
+            if (span.length >= size && (static_cast<unsigned char>(*start) | firstMask) == firstValue &&
+                (size == 1 || needle.MatchesAt(start)) && SeparatorIn(start + size, start + span.length) != nullptr) {
                 found.push_back(block.firstLine + i);
             }
         }

@@ -317,13 +317,24 @@ inline std::size_t LineAt(std::span<const Dictionary::Span> spans, std::size_t f
     return high;
 }
 
-// The first separator in [first, last), or nullptr. Words are short, so a plain loop beats a call to memchr for
-// short stretches.  "ab¤c¤", whole -> the first "¤"; "abc" -> nullptr
+// The first separator in [first, last), or nullptr. Words are short and the separator mostly near, so 16 bytes at
+// a time in place beat a call to memchr, which costs more to set up than the look itself.
+//   "ab¤c¤", whole -> the first "¤"; "abc" -> nullptr
 inline const char* SeparatorIn(const char* first, const char* last) noexcept {
+#if defined(__SSE2__)
+    const __m128i separator = _mm_set1_epi8(kSeparator);
+    for (; last - first >= 16; first += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator)))) {
+            return first + __builtin_ctz(mask);
+        }
+    }
+#else
     if (last - first > 32) {
         return static_cast<const char*>(
             std::memchr(first, static_cast<unsigned char>(kSeparator), static_cast<std::size_t>(last - first)));
     }
+#endif
     for (; first < last; ++first) {
         if (*first == kSeparator) {
             return first;
