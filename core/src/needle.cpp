@@ -217,7 +217,7 @@ const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end) 
     return FindNeedle(Bytes(), NeedleKind::kAfterLineBreak, from, end);
 }
 
-FoldedTextNeedle::FoldedTextNeedle(std::string_view folded, bool /*startsLines*/)
+FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
     : mask_(folded.size()), value_(folded.size()), folded_(folded.begin(), folded.end()), sets_{} {
     for (std::size_t k = 0; k < folded.size(); ++k) {
         const unsigned char f = folded_[k];
@@ -250,11 +250,10 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded, bool /*startsLines*/
 }
 
 NeedleBytes FoldedTextNeedle::Bytes() const noexcept {
-    // The exact test of the ends costs more than the loose one; it only pays when both ends let accented letters
-    // through.
-    return {mask_.data(), value_.data(),           folded_.size(),
-            folded_.data(), highFirst_, highLast_, highFirst_ && highLast_ ? sets_.data() : nullptr,
-            0,              folded_.size() - 1};
+    // A single needle tests an end that may be an accented letter exactly; FindAny tests loosely (sets are given,
+    // it does not look at them).
+    return {mask_.data(), value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_, sets_.data(),
+            0,            folded_.size() - 1};
 }
 
 bool FoldedTextNeedle::MatchesAt(const char* at) const noexcept {

@@ -59,8 +59,7 @@ private:
 // letter's two cases fold to one of the query's bytes; the blocks cannot then be tested, and Find is not called.
 class FoldedTextNeedle {
 public:
-    // startsLines is for the searches' sake, which make either needle the same way: the ends are tested anyway.
-    explicit FoldedTextNeedle(std::string_view folded, bool startsLines = false);
+    explicit FoldedTextNeedle(std::string_view folded);
 
     std::size_t size() const noexcept { return folded_.size(); }
     bool Usable() const noexcept { return usable_; }
@@ -84,10 +83,9 @@ private:
 };
 
 // SearchText over text as written for a folded query (FoldText) in the modes starts, contains and meaning, as the
-// search of the folded copy of the text would find it, without the copy: false (and nothing searched) when the
-// query cannot be looked for so, or the mode is another.
-bool SearchFoldedText(std::string_view text, std::size_t firstLine, std::string_view folded, int mode,
-                      std::vector<TextMatch>& matches);
+// search of the folded copy of the text would find it, without the copy; needle is made of folded and Usable.
+void SearchFoldedText(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
+                      std::string_view folded, int mode, std::vector<TextMatch>& matches);
 
 // The first place in [from, end) where one of the needles (1..kMostNeedles, all Usable) matches, or nullptr: one
 // pass over the text for all of them.

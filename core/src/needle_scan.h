@@ -112,10 +112,10 @@ template <typename Lanes> unsigned AfterLineBreak(const char* p) noexcept {
     return Lanes::Matches(before, none, Lanes::Splat('\n')) | Lanes::Matches(before, none, Lanes::Splat('\r'));
 }
 
-template <typename Lanes, NeedleKind kKind, bool kExact>
+template <typename Lanes, NeedleKind kKind, bool kExactFirst, bool kExactSecond>
 const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
-    const EndTest<Lanes, kExact> first(needle, needle.at0, IsFolded(kKind));
-    const EndTest<Lanes, kExact> second(needle, needle.at1, IsFolded(kKind));
+    const EndTest<Lanes, kExactFirst> first(needle, needle.at0, IsFolded(kKind));
+    const EndTest<Lanes, kExactSecond> second(needle, needle.at1, IsFolded(kKind));
     const std::size_t at0 = needle.at0;
     const std::size_t at1 = needle.at1;
     while (last - p >= Lanes::kWidth) {
@@ -137,16 +137,24 @@ const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const ch
     return nullptr;
 }
 
-// A folded needle is tested exactly at its ends when both may be accented letters (NeedleBytes::sets is given
-// then), which would let too many places through the loose test, and the lanes can look bytes up.
+// A folded needle's end that may be an accented letter is tested exactly (NeedleBytes::sets), when the lanes can
+// look bytes up: the loose test would let every accented letter of a Czech text through there.
 template <typename Lanes, NeedleKind kKind>
 const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
     if constexpr (IsFolded(kKind) && Lanes::kLooksUp) {
         if (needle.sets != nullptr) {
-            return FindInBlocksWith<Lanes, kKind, true>(needle, p, last);
+            if (needle.highFirst && needle.highLast) {
+                return FindInBlocksWith<Lanes, kKind, true, true>(needle, p, last);
+            }
+            if (needle.highFirst) {
+                return FindInBlocksWith<Lanes, kKind, true, false>(needle, p, last);
+            }
+            if (needle.highLast) {
+                return FindInBlocksWith<Lanes, kKind, false, true>(needle, p, last);
+            }
         }
     }
-    return FindInBlocksWith<Lanes, kKind, false>(needle, p, last);
+    return FindInBlocksWith<Lanes, kKind, false, false>(needle, p, last);
 }
 
 // FindInBlocks for any of kCount folded needles in one pass, each tested loosely: the first place where one of

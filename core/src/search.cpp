@@ -149,10 +149,10 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
     });
 }
 
-// The modes starts, contains and meaning with a needle made of the upper-cased query.
-template <typename Needle, typename OnMatch>
+// The modes starts, contains and meaning with the needle needleFor(startsLines) gives for the upper-cased query.
+template <typename NeedleFor, typename OnMatch>
 void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_view upper, int mode,
-                      OnMatch&& onMatch) {
+                      NeedleFor&& needleFor, OnMatch&& onMatch) {
     switch (mode) {
     case smWordStarts:
     case smWordContains:
@@ -160,19 +160,19 @@ void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_
             return;
         }
         if (mode == smWordStarts) {
-            SearchLineStarts(text, firstLine, Needle(upper, true), [&](std::size_t line, std::size_t offset, std::size_t length) {
+            SearchLineStarts(text, firstLine, needleFor(true), [&](std::size_t line, std::size_t offset, std::size_t length) {
                 onMatch(line, offset, length);
                 return true;
             });
         } else {
-            SearchForQuery(text, firstLine, Needle(upper), mode, onMatch);
+            SearchForQuery(text, firstLine, needleFor(false), mode, onMatch);
         }
         return;
     case smMeaningContains:
         if (HasLineBreakOrNul(upper)) {
             return;
         }
-        SearchForQuery(text, firstLine, Needle(upper), mode, onMatch);
+        SearchForQuery(text, firstLine, needleFor(false), mode, onMatch);
         return;
     default:
         return;
@@ -189,7 +189,8 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
     case smWordStarts:
     case smWordContains:
     case smMeaningContains:
-        SearchWithNeedle<FoldedNeedle>(text, firstLine, upper, mode, onMatch);
+        SearchWithNeedle(
+            text, firstLine, upper, mode, [&](bool startsLines) { return FoldedNeedle(upper, startsLines); }, onMatch);
         return;
     case smInitialLetter:
         SearchInitialLetter(text, firstLine, upper, onMatch);
@@ -201,22 +202,14 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
 
 } // namespace
 
-bool detail::SearchFoldedText(std::string_view text, std::size_t firstLine, std::string_view folded, int mode,
-                              std::vector<TextMatch>& matches) {
-    if (mode != smWordStarts && mode != smWordContains && mode != smMeaningContains) {
-        return false;
-    }
+void detail::SearchFoldedText(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
+                              std::string_view folded, int mode, std::vector<TextMatch>& matches) {
     if (folded.empty() || text.empty()) {
-        return true;
+        return;
     }
-    if (!detail::FoldedTextNeedle(folded).Usable()) {
-        return false;
-    }
-    SearchWithNeedle<detail::FoldedTextNeedle>(text, firstLine, folded, mode,
-                                               [&](std::size_t line, std::size_t offset, std::size_t length) {
-                                                   matches.push_back({line, offset, length});
-                                               });
-    return true;
+    SearchWithNeedle(
+        text, firstLine, folded, mode, [&](bool) -> const FoldedTextNeedle& { return needle; },
+        [&](std::size_t line, std::size_t offset, std::size_t length) { matches.push_back({line, offset, length}); });
 }
 
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
