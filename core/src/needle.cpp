@@ -96,7 +96,8 @@ FoldedNeedle::FoldedNeedle(std::string_view upper, bool startsLines) : mask_(upp
         unsigned best = commonness(at0_) + commonness(at1_);
         for (std::size_t i = 0; i < (startsLines ? 1 : upper.size()); ++i) {
             for (std::size_t j = i + 1; j < upper.size(); ++j) {
-                if (const unsigned both = commonness(i) + commonness(j); both < best) {
+                // Neighbours come together more often than their frequencies say ("st", "ce").
+                if (const unsigned both = commonness(i) + commonness(j) + (j == i + 1 ? 40 : 0); both < best) {
                     best = both;
                     at0_ = i;
                     at1_ = j;
