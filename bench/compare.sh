@@ -1,29 +1,50 @@
 #!/usr/bin/env bash
 # Measures lexidor-find against its yardsticks, whole process, and prints every ratio with its goal:
-#   1. the generated 1,000,000-line file: each mode (starts, contains, meaning) with a query that finds nothing
-#      and one that finds many lines, and -f -m meaning, against rg -c -F -i for the same text; the letter mode
-#      against the starts mode's no-hit time;
-#   2. the real dictionary (imported from stardict-czech beside the programs): a word lookup against sdcv -n -e;
+#   1. three files of about 1,000,000 lines: the generated one (make_big_dictionary), a real dictionary (imported
+#      from FreeDict) repeated, and the same lines shuffled. For each mode (starts, contains, meaning) a query
+#      that finds nothing and one that finds many lines, and -f -m meaning, each beside both read strategies of
+#      ripgrep (rg -c -F -i, which maps the file, and rg --no-mmap -c -F -i) and the floor: grep -c -F of the
+#      same literal, case-sensitive, and cat of the file. The letter mode against the starts mode's no-hit time;
+#   2. the bundled sample dictionary: a word lookup against sdcv -n -e;
 #   3. peak memory of one-shot lookups, also on a file of 64 MiB of empty lines and a 64 MiB line through a pipe;
 #   4. in process (Google Benchmark): SearchWords per mode, the search the window runs on its resident copy.
 # FULL=1 adds the older sections (grep, --all -j, the forgiving lookups). The load average is printed first
 # and last: figures only count from a quiet machine.
 # usage: bench/compare.sh
-# Builds a release tree in build/bench and writes the ~66 MB dictionary there.
+#   BIN=DIR measures the programs in DIR (lexidor-find, lexidor-import, make_big_dictionary, search_bench,
+#   lexidor.dat) as they are, for a figure of another build; by default a release tree is built in build/bench.
+#   REAL=FILE.index names the FreeDict dictionary to import (default freedict-eng-ces).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 query=ost
 word=abstrakce
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEXIDOR_BUILD_UI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target search_bench lexidor-find big_dictionary lexidor_dictionary >/dev/null
-dict=$build/bench/lexidor-big.dat
-real=$build/bin/lexidor.dat
-find=$build/bin/lexidor-find
-size=$(stat -c %s "$dict")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+if [ -n "${BIN:-}" ]; then
+    bin=$(realpath "$BIN")
+    dict=$tmp/lexidor-big.dat
+    "$bin/make_big_dictionary" "$dict" "$bin/lexidor.dat" >/dev/null
+else
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLEXIDOR_BUILD_UI=OFF -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$build" --target search_bench lexidor-find lexidor-import big_dictionary lexidor_dictionary \
+        >/dev/null
+    bin=$build/bin
+    dict=$build/bench/lexidor-big.dat
+fi
+real=$bin/lexidor.dat
+find=$bin/lexidor-find
+size=$(stat -c %s "$dict")
+export LEXIDOR_BENCH_DICTIONARY=$dict # for the in-process benchmarks
+
+# The real dictionary repeated to about 1,000,000 lines, and those lines shuffled (the same order every run).
+source=${REAL:-/usr/share/dictd/freedict-eng-ces.index}
+"$bin/lexidor-import" -f "$source" "$tmp/real-once.dat" >/dev/null
+once=$(wc -l <"$tmp/real-once.dat")
+for ((i = 0; i < (1000000 + once / 2) / once; ++i)); do cat "$tmp/real-once.dat"; done >"$tmp/real-repeated.dat"
+shuf --random-source=<(yes) "$tmp/real-repeated.dat" >"$tmp/real-shuffled.dat"
+rm "$tmp/real-once.dat"
 
 # Runs a Google Benchmark program and prints "name value" for the median of field (real_time or cpu_time, in the
 # program's unit) of every case, read from its JSON report (one "key": value a line).
@@ -36,30 +57,54 @@ bench_medians() { # <program> <min-time> <field>
 }
 echo "load at the start: $(uptime)"
 
-echo
-echo "== Whole process, the large file ($(wc -l <"$dict") lines, $size bytes), medians of hyperfine"
-cases=("starts xyzq" "starts pro" "contains xyzq" "contains ace" "meaning xyzq" "meaning ace")
-commands=()
-for c in "${cases[@]}"; do
-    read -r mode text <<<"$c"
-    commands+=("$find -d $dict -n -m $mode $text" "rg -c -F -i $text $dict")
-done
-commands+=("$find -d $dict -n -f -m meaning rezim" "rg -c -F -i rezim $dict" "$find -d $dict -n -m letter c"
-    "$find -d $dict -n --no-suggest -m starts xyzq")
-hyperfine --warmup 2 --runs 10 --output pipe -N --ignore-failure --export-csv "$tmp/big.csv" "${commands[@]}" \
-    >"$tmp/big.out" || { cat "$tmp/big.out" >&2; exit 1; }
-awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000; cmd[NR - 1] = $1 }
-    END {
-        n = split("starts_xyzq starts_pro contains_xyzq contains_ace meaning_xyzq meaning_ace", names, " ")
-        for (i = 1; i <= n; ++i) {
-            ours = t[2 * i - 1]; rg = t[2 * i]
-            printf "%-15s %7.1f ms  rg %7.1f ms  = %.2fx (goal <= 0.8x)\n", names[i], ours, rg, ours / rg
-        }
-        printf "%-15s %7.1f ms  rg %7.1f ms  = %.2fx (goal <= 1.0x)\n", "-f meaning", t[13], t[14], t[13] / t[14]
-        printf "%-15s %7.1f ms  starts xyzq %5.1f ms = %.2fx (goal <= 0.8x)\n", "letter c", t[15], t[1], t[15] / t[1]
-        printf "%-15s %7.1f ms  rg %7.1f ms  = %.2fx (near words not gathered)\n", "starts xyzq --no-suggest",
-            t[16], t[2], t[16] / t[2]
-    }' "$tmp/big.csv"
+# Each lookup beside rg (memory map), rg --no-mmap and grep -c -F of the same literal; the ratio is to the
+# faster rg, and for the lookups that gather no near words also to grep, the cost of reading and scanning.
+# Every query is ASCII, so the literal given to rg and grep is the one lexidor-find looks for.
+compare_file() { # <label> <file>
+    local label=$1 file=$2
+    local cases=("starts xyzq" "starts pro" "contains xyzq" "contains ace" "meaning xyzq" "meaning ace"
+        "fold-meaning rezim" "no-suggest xyzq" "letter c")
+    local commands=("cat $file")
+    for c in "${cases[@]}"; do
+        read -r mode text <<<"$c"
+        case $mode in
+        fold-meaning) commands+=("$find -d $file -n --fold -m meaning $text") ;;
+        no-suggest) commands+=("$find -d $file -n --no-suggest -m starts $text") ;;
+        *) commands+=("$find -d $file -n -m $mode $text") ;;
+        esac
+        [ "$mode" = letter ] && continue # ripgrep has no such mode: it stands beside starts xyzq
+        commands+=("rg -c -F -i $text $file" "rg --no-mmap -c -F -i $text $file" "grep -c -F $text $file")
+    done
+    echo
+    echo "== Whole process, $label ($(wc -l <"$file") lines, $(stat -c %s "$file") bytes), medians of hyperfine"
+    hyperfine --warmup 2 --runs 10 --output pipe -N --ignore-failure --export-csv "$tmp/file.csv" "${commands[@]}" \
+        >"$tmp/file.out" 2>&1 || { cat "$tmp/file.out" >&2; exit 1; }
+    awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000 }
+        END {
+            printf "%-22s %8s %8s %8s %7s %8s %7s  %s\n", "case", "ours ms", "rg", "rg -nm", "/rg", "grep -F",
+                "/grep", "goal"
+            n = split("starts_xyzq starts_pro contains_xyzq contains_ace meaning_xyzq meaning_ace " \
+                "--fold_meaning_rezim --no-suggest_xyzq", names, " ")
+            split("1.2 1.0 1.2 1.0 1.2 1.0 1.0 -", goals, " ")
+            for (i = 1; i <= n; ++i) {
+                k = 2 + 4 * (i - 1)
+                ours = t[k]; rg = t[k + 1]; nm = t[k + 2]; grep = t[k + 3]
+                fast = rg < nm ? rg : nm
+                goal = goals[i] == "-" ? "<= 1.5x grep -c -F" : "<= " goals[i] "x the faster rg"
+                bad = goals[i] == "-" ? ours / grep > 1.5 : ours / fast > goals[i]
+                printf "%-22s %8.1f %8.1f %8.1f %6.2fx %8.1f %6.2fx  %s%s\n", names[i], ours, rg, nm, ours / fast,
+                    grep, ours / grep, goal, bad ? "  MISSED" : ""
+            }
+            letter = t[2 + 4 * n]
+            printf "%-22s %8.1f  starts xyzq %.1f ms = %.2fx  goal <= 1.0x%s\n", "letter_c", letter, t[2],
+                letter / t[2], (letter > t[2] ? "  MISSED" : "")
+            printf "%-22s %8.1f  (the floor: reading the file)\n", "cat", t[1]
+        }' "$tmp/file.csv"
+}
+compare_file "the generated file" "$dict"
+compare_file "the real dictionary ($(basename "${source%.*}")) repeated" "$tmp/real-repeated.dat"
+compare_file "the same lines shuffled" "$tmp/real-shuffled.dat"
+rm -f "$tmp/real-repeated.dat" "$tmp/real-shuffled.dat"
 
 echo
 echo "== Whole process, the real dictionary ($(wc -l <"$real") lines), word \"$word\""
@@ -99,7 +144,7 @@ rm -f "$tmp/blank.dat" "$tmp/long.dat"
 
 echo
 echo "== In process: SearchWords on the resident file (the window's search)"
-bench_medians "$build/bin/search_bench" 0.2 real_time |
+bench_medians "$bin/search_bench" 0.2 real_time |
     awk '{ t[$1] = $2 }
     END {
         pass = t["Memchr/pass"]
@@ -121,7 +166,7 @@ fi
 
 echo
 echo "== In process: $(wc -l <"$dict") lines, $size bytes"
-bench_medians "$build/bin/search_bench" 0.5 real_time |
+bench_medians "$bin/search_bench" 0.5 real_time |
     awk '{ t[$1] = $2 }
     END {
         pass = t["Memchr/pass"]
@@ -171,7 +216,7 @@ echo "== Batches on the real dictionary, whole process"
 hyperfine --warmup 3 --runs 20 --output pipe --ignore-failure --export-csv "$tmp/batch.csv" \
     "$find -d $real --batch -m word <$tmp/words.txt" \
     "$find -d $real --batch -m meaning <$tmp/meanings.txt" \
-    "$find -d $real --batch -f -m word <$tmp/words.txt" \
+    "$find -d $real --batch --fold -m word <$tmp/words.txt" \
     "$find -d $real $word" \
     "$find -d $real -m word $word" >"$tmp/batch.out" || { cat "$tmp/batch.out" >&2; exit 1; }
 awk -F, 'NR > 1 { t[NR - 1] = $4 * 1000; cpu[NR - 1] = ($5 + $6) * 1000; cmd[NR - 1] = $1 }
@@ -213,10 +258,10 @@ done
 
 # ---- Forgiving lookups: --fold beside the exact search it is built on, and a lookup that names near words ----
 near=abstraktny # one slip from "abstraktní", a word of the bundled sample that the big dictionary is made of
-cmake --build "$build" --target forgiving_bench >/dev/null
+[ -n "${BIN:-}" ] || cmake --build "$build" --target forgiving_bench >/dev/null
 echo
 echo "== Forgiving lookups, in process"
-bench_medians "$build/bin/forgiving_bench" 0.5 cpu_time |
+bench_medians "$bin/forgiving_bench" 0.5 cpu_time |
     awk '{ t[$1] = $2 }
     END {
         split("meaning contains starts", modes, " ")
@@ -231,7 +276,7 @@ echo
 echo "== Forgiving lookups, whole process (CPU time from perf stat when it is there, else wall time)"
 hyperfine --warmup 3 --runs 15 --output pipe -N --ignore-failure --export-csv "$tmp/forgiving.csv" \
     "$find -d $dict -n -m meaning $query" \
-    "$find -d $dict -n -f -m meaning $query" \
+    "$find -d $dict -n --fold -m meaning $query" \
     "$find -d $dict -n $near" \
     "$find -d $dict -n --no-suggest $near" \
     "$find -d $dict -n -m word $near" >"$tmp/forgiving.out" || { cat "$tmp/forgiving.out" >&2; exit 1; }
@@ -244,7 +289,7 @@ awk -F, 'NR > 1 { mean[NR - 1] = $2 * 1000; cmd[NR - 1] = $1 }
         printf "-m word with near words = %.1f ms (goal <= 100 ms)\n", mean[5]
     }' "$tmp/forgiving.csv"
 if command -v perf >/dev/null && perf stat -e task-clock true 2>/dev/null; then
-    for args in "-n -m meaning $query" "-n -f -m meaning $query" "-n $near" "-n --no-suggest $near"; do
+    for args in "-n -m meaning $query" "-n --fold -m meaning $query" "-n $near" "-n --no-suggest $near"; do
         # shellcheck disable=SC2086 # the arguments are split on purpose
         # (a lookup that finds nothing exits with 1)
         ms=$({ perf stat -x, -r 10 -e task-clock "$find" -d "$dict" $args 2>&1 >/dev/null || true; } |

@@ -7,6 +7,7 @@
 
 #include "lexidor/search.h"
 #include "lexidor/text.h"
+#include "needle.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define LEXIDOR_FOLD_AVX2 1
@@ -206,7 +207,14 @@ std::string FoldText(std::string_view text) {
 }
 
 FoldedSearch::FoldedSearch(std::string_view query, int mode)
-    : query_(mode == smInitialLetter ? std::string(query) : FoldText(query)), mode_(mode) {}
+    : query_(mode == smInitialLetter ? std::string(query) : FoldText(query)), mode_(mode) {
+    if ((mode == smWordStarts || mode == smWordContains || mode == smMeaningContains) && !query_.empty()) {
+        auto needle = std::make_shared<const detail::FoldedTextNeedle>(query_);
+        if (needle->Usable()) {
+            needle_ = std::move(needle);
+        }
+    }
+}
 
 void FoldedSearch::Search(const LineBlock& block, FoundList& found) {
     if (mode_ == smInitialLetter) {
@@ -221,6 +229,11 @@ void FoldedSearch::Search(const LineBlock& block, FoundList& found) {
 void FoldedSearch::SearchText(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches) {
     if (mode_ == smInitialLetter) {
         lexidor::SearchText(text, firstLine, query_, mode_, matches);
+        return;
+    }
+    // The scan tests the text's bytes against the sets that fold to the query's ends, so no folded copy is needed.
+    if (needle_) {
+        detail::SearchFoldedText(text, firstLine, *needle_, query_, mode_, matches);
         return;
     }
     folded_.resize(text.size());

@@ -1,5 +1,9 @@
 #include "needle.h"
 
+#include <algorithm>
+
+#include "lexidor/dictionary.h"
+
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define LEXIDOR_X86_SIMD 1
 #include <emmintrin.h>
@@ -13,6 +17,8 @@ namespace {
 // SSE2 is part of every x86-64 processor.
 struct Sse2Lanes {
     static constexpr std::ptrdiff_t kWidth = 16;
+    static constexpr bool kLooksUp = false; // a byte shuffle needs SSSE3
+    using Rows = int;
     static __m128i Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
     static __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
     static unsigned Matches(__m128i bytes, __m128i mask, __m128i value) {
@@ -51,12 +57,53 @@ void UseBestScanPath() noexcept {
     activePath = BestScanPath();
 }
 
-FoldedNeedle::FoldedNeedle(std::string_view upper) : mask_(upper.size()), value_(upper.size()) {
+namespace {
+
+// About how common an upper-cased byte is in the dictionaries' text, higher for more common: the blanks, then the
+// letters by their frequency in Czech and English words, the separator (one a line), punctuation, the accented
+// letters, digits. Every place of the scan where the tested bytes match costs a stop, so the rarest are tested.
+unsigned Commonness(unsigned char c) noexcept {
+    constexpr std::string_view kLettersByFrequency = "EAOINTSRLKVDCUPMYZHBJGFWXQ";
+    if (c == ' ') {
+        return 255;
+    }
+    if (const std::size_t at = kLettersByFrequency.find(static_cast<char>(c)); at != std::string_view::npos) {
+        return static_cast<unsigned>(250 - 9 * at);
+    }
+    if (c == static_cast<unsigned char>(kSeparator)) {
+        return 120;
+    }
+    if (c == ',' || c == '.' || c == ';' || c == '(' || c == ')' || c == '-') {
+        return 60;
+    }
+    return c >= 0x80 ? 40 : 20;
+}
+
+} // namespace
+
+FoldedNeedle::FoldedNeedle(std::string_view upper, bool startsLines) : mask_(upper.size()), value_(upper.size()) {
     for (std::size_t k = 0; k < upper.size(); ++k) {
         const auto c = static_cast<unsigned char>(upper[k]);
         const bool letter = c >= 'A' && c <= 'Z';
         mask_[k] = letter ? 0x20 : 0;
         value_[k] = static_cast<unsigned char>(c | mask_[k]);
+    }
+    // The two rarest places, the ends while no pair is rarer; the first byte stays when the needle starts lines,
+    // where it is rare whatever it is.
+    at1_ = upper.empty() ? 0 : upper.size() - 1;
+    const auto commonness = [&](std::size_t k) { return Commonness(static_cast<unsigned char>(upper[k])); };
+    if (upper.size() > 2) {
+        unsigned best = commonness(at0_) + commonness(at1_);
+        for (std::size_t i = 0; i < (startsLines ? 1 : upper.size()); ++i) {
+            for (std::size_t j = i + 1; j < upper.size(); ++j) {
+                // Neighbours come together more often than their frequencies say ("st", "ce").
+                if (const unsigned both = commonness(i) + commonness(j) + (j == i + 1 ? 40 : 0); both < best) {
+                    best = both;
+                    at0_ = i;
+                    at1_ = j;
+                }
+            }
+        }
     }
 }
 
@@ -70,6 +117,8 @@ bool MatchesAt(const NeedleBytes& needle, NeedleKind kind, const char* at) noexc
         return (at[-1] == '\r' || at[-1] == '\n') && NeedleMatchesAt(needle, at);
     case NeedleKind::kFolded:
         return FoldedNeedleMatchesAt(needle, at);
+    case NeedleKind::kFoldedAfterLineBreak:
+        return (at[-1] == '\r' || at[-1] == '\n') && FoldedNeedleMatchesAt(needle, at);
     }
     return false;
 }
@@ -106,7 +155,60 @@ const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* f
     return nullptr;
 }
 
+// The first place in [from, end) where one of the folded needles matches, or nullptr.
+const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const char* from, const char* end) noexcept {
+    std::size_t shortest = needles[0].size;
+    std::size_t longest = needles[0].size;
+    for (std::size_t n = 1; n < count; ++n) {
+        shortest = std::min(shortest, needles[n].size);
+        longest = std::max(longest, needles[n].size);
+    }
+    if (static_cast<std::size_t>(end - from) < shortest) {
+        return nullptr;
+    }
+    const char* p = from;
+#if defined(LEXIDOR_X86_SIMD)
+    if (static_cast<std::size_t>(end - from) >= longest) {
+        const char* last = end - longest; // the last place where the longest can start
+        switch (activePath) {
+        case ScanPath::kAvx2:
+            if (const char* hit = FindAnyInBlocksAvx2(needles, count, p, last)) {
+                return hit;
+            }
+            [[fallthrough]];
+        case ScanPath::kSse2:
+            if (const char* hit = FindAnyInBlocksOf<Sse2Lanes>(needles, count, p, last)) {
+                return hit;
+            }
+            break;
+        case ScanPath::kScalar:
+            break;
+        }
+    }
+#endif
+    for (; p + shortest <= end; ++p) {
+        for (std::size_t n = 0; n < count; ++n) {
+            if (p + needles[n].size <= end && FoldedNeedleMatchesAt(needles[n], p)) {
+                return p;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
+
+std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done) noexcept {
+#if defined(LEXIDOR_X86_SIMD)
+    if (activePath == ScanPath::kAvx2) {
+        return CountLineEndsAvx2(text, size, done);
+    }
+#endif
+    (void)text;
+    (void)size;
+    done = 0;
+    return 0;
+}
 
 const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept {
     return FindNeedle(Bytes(), NeedleKind::kAnywhere, from, end);
@@ -117,7 +219,7 @@ const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end) 
 }
 
 FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
-    : mask_(folded.size()), value_(folded.size()), folded_(folded.begin(), folded.end()) {
+    : mask_(folded.size()), value_(folded.size()), folded_(folded.begin(), folded.end()), sets_{} {
     for (std::size_t k = 0; k < folded.size(); ++k) {
         const unsigned char f = folded_[k];
         mask_[k] = f >= 'A' && f <= 'Z' ? 0x20 : 0;
@@ -125,7 +227,16 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
         // Every byte that folds to f must pass the test of the blocks: an ASCII byte by the mask, any other as a
         // byte above 0x7F at the needle's ends (the byte-wise comparison decides in the middle).
         for (unsigned t = 0; t < 256; ++t) {
-            if (FoldByte(static_cast<unsigned char>(t)) != f || (t | mask_[k]) == value_[k]) {
+            if (FoldByte(static_cast<unsigned char>(t)) != f) {
+                continue;
+            }
+            if (k == 0) {
+                AddToByteSetRows(sets_.data(), static_cast<unsigned char>(t));
+            }
+            if (k + 1 == folded.size()) {
+                AddToByteSetRows(sets_.data() + 32, static_cast<unsigned char>(t));
+            }
+            if ((t | mask_[k]) == value_[k]) {
                 continue;
             }
             if (t < 0x80) {
@@ -139,9 +250,31 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
     usable_ = usable_ && !folded_.empty();
 }
 
+NeedleBytes FoldedTextNeedle::Bytes() const noexcept {
+    // A single needle tests an end that may be an accented letter exactly; FindAny tests loosely (sets are given,
+    // it does not look at them).
+    return {mask_.data(), value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_, sets_.data(),
+            0,            folded_.size() - 1};
+}
+
+bool FoldedTextNeedle::MatchesAt(const char* at) const noexcept {
+    return FoldedNeedleMatchesAt(Bytes(), at);
+}
+
 const char* FoldedTextNeedle::Find(const char* from, const char* end) const noexcept {
-    const NeedleBytes needle{mask_.data(), value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_};
-    return FindNeedle(needle, NeedleKind::kFolded, from, end);
+    return FindNeedle(Bytes(), NeedleKind::kFolded, from, end);
+}
+
+const char* FoldedTextNeedle::FindAfterLineBreak(const char* from, const char* end) const noexcept {
+    return FindNeedle(Bytes(), NeedleKind::kFoldedAfterLineBreak, from, end);
+}
+
+const char* FindAny(std::span<const FoldedTextNeedle> needles, const char* from, const char* end) noexcept {
+    NeedleBytes bytes[kMostNeedles] = {};
+    for (std::size_t n = 0; n < needles.size(); ++n) {
+        bytes[n] = needles[n].Bytes();
+    }
+    return FindAnyNeedle(bytes, needles.size(), from, end);
 }
 
 } // namespace lexidor::detail

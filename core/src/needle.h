@@ -1,10 +1,13 @@
 // The case-insensitive query scan shared by the search modes, and the seam that picks its instruction set.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "lexidor/search.h"
 #include "needle_scan.h"
 
 namespace lexidor::detail {
@@ -19,11 +22,16 @@ void UseBestScanPath() noexcept;
 
 // FindInBlocks over 32 lanes, defined in needle_avx2.cpp (built for AVX2); only called when the processor has it.
 const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept;
+// FindAnyInBlocks and CountLineEndsInBlocks over 32 lanes, likewise.
+const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const char*& p,
+                                const char* last) noexcept;
+std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done) noexcept;
 
 // An upper-cased query prepared for the scan (see NeedleBytes).
 class FoldedNeedle {
 public:
-    explicit FoldedNeedle(std::string_view upper);
+    // startsLines: the needle is looked for at the start of lines (the starts mode).
+    explicit FoldedNeedle(std::string_view upper, bool startsLines = false);
 
     std::size_t size() const noexcept { return mask_.size(); }
     bool MatchesAt(const char* at) const noexcept { return NeedleMatchesAt(Bytes(), at); }
@@ -33,10 +41,17 @@ public:
     const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
 
 private:
-    NeedleBytes Bytes() const noexcept { return {mask_.data(), value_.data(), mask_.size()}; }
+    NeedleBytes Bytes() const noexcept {
+        NeedleBytes bytes{mask_.data(), value_.data(), mask_.size()};
+        bytes.at0 = at0_;
+        bytes.at1 = at1_;
+        return bytes;
+    }
 
     std::vector<unsigned char> mask_;
     std::vector<unsigned char> value_;
+    std::size_t at0_ = 0; // the places the scan tests (NeedleBytes)
+    std::size_t at1_ = 0;
 };
 
 // A folded query (FoldText) prepared for a scan of text as written: it matches where the text folds to it, so
@@ -48,16 +63,32 @@ public:
 
     std::size_t size() const noexcept { return folded_.size(); }
     bool Usable() const noexcept { return usable_; }
+    bool MatchesAt(const char* at) const noexcept;
     // The first place in [from, end) whose bytes fold to the query, or nullptr.
     const char* Find(const char* from, const char* end) const noexcept;
+    // The same, counting only places right after a CR or an LF; from[-1] must be readable.
+    const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
 
 private:
+    friend const char* FindAny(std::span<const FoldedTextNeedle> needles, const char* from, const char* end) noexcept;
+    NeedleBytes Bytes() const noexcept;
+
     std::vector<unsigned char> mask_;
     std::vector<unsigned char> value_;
     std::vector<unsigned char> folded_;
+    std::array<unsigned char, 64> sets_; // the bytes that fold to the first and to the last (ByteSetRows)
     bool highFirst_ = false;
     bool highLast_ = false;
     bool usable_ = true;
 };
+
+// SearchText over text as written for a folded query (FoldText) in the modes starts, contains and meaning, as the
+// search of the folded copy of the text would find it, without the copy; needle is made of folded and Usable.
+void SearchFoldedText(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
+                      std::string_view folded, int mode, std::vector<TextMatch>& matches);
+
+// The first place in [from, end) where one of the needles (1..kMostNeedles, all Usable) matches, or nullptr: one
+// pass over the text for all of them.
+const char* FindAny(std::span<const FoldedTextNeedle> needles, const char* from, const char* end) noexcept;
 
 } // namespace lexidor::detail

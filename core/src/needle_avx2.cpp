@@ -18,18 +18,60 @@ namespace {
 
 struct Avx2Lanes {
     static constexpr std::ptrdiff_t kWidth = 32;
+    static constexpr bool kLooksUp = true;
+    struct Rows {
+        __m256i below; // the bytes below 0x80, by their low nibble
+        __m256i above;
+    };
     static __m256i Splat(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
     static __m256i Load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
     static unsigned Matches(__m256i bytes, __m256i mask, __m256i value) {
         return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, mask), value)));
     }
     static unsigned HighBits(__m256i bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
+    static Rows LoadRows(const unsigned char* rows) {
+        return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows))),
+                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 16)))};
+    }
+    // A row by the low nibble (the one for the bytes above 0x7F where the top bit is set), then the bit of the
+    // high nibble in it.
+    static unsigned InSet(__m256i bytes, const Rows& rows) {
+        const __m256i low4 = _mm256_set1_epi8(0x0F);
+        const __m256i low = _mm256_and_si256(bytes, low4);
+        const __m256i row =
+            _mm256_blendv_epi8(_mm256_shuffle_epi8(rows.below, low), _mm256_shuffle_epi8(rows.above, low), bytes);
+        const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8,
+                                               16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+        const __m256i bit = _mm256_shuffle_epi8(bitOf, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4));
+        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit)));
+    }
+    static __m256i Equal(__m256i a, __m256i b) { return _mm256_cmpeq_epi8(a, b); }
+    static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+    static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+    static __m256i AddBytes(__m256i a, __m256i b) { return _mm256_add_epi8(a, b); }
+    static __m256i SubBytes(__m256i a, __m256i b) { return _mm256_sub_epi8(a, b); }
+    static std::size_t SumBytes(__m256i lanes) {
+        const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+        return static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+    }
 };
 
 } // namespace
 
 const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept {
     return FindInBlocksOfKind<Avx2Lanes>(needle, kind, p, last);
+}
+
+const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const char*& p,
+                                const char* last) noexcept {
+    return FindAnyInBlocksOf<Avx2Lanes>(needles, count, p, last);
+}
+
+std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done) noexcept {
+    return CountLineEndsInBlocks<Avx2Lanes>(text, size, done);
 }
 
 } // namespace lexidor::detail

@@ -26,8 +26,8 @@ bool CanBeInAWord(std::string_view upper) noexcept {
 // which is the cheapest test of a block; when the query turns out to be common inside lines (every such hit
 // costs a stop and a walk to the line's end), the scan tests the byte before each place as well, so that only
 // the lines that begin with the query stop it. onMatch returns whether to go on.
-template <typename OnMatch>
-void SearchLineStarts(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, OnMatch&& onMatch) {
+template <typename Needle, typename OnMatch>
+void SearchLineStarts(std::string_view text, std::size_t firstLine, const Needle& needle, OnMatch&& onMatch) {
     const std::size_t size = needle.size();
     if (text.size() < size) {
         return;
@@ -70,9 +70,8 @@ void SearchLineStarts(std::string_view text, std::size_t firstLine, const Folded
 // line around it found and the lines before it counted. A query without CR, LF and NUL can only match inside one
 // line. A hit counts when it lies where the mode wants it: inside the word (contains), or after the first
 // separator, or anywhere in a line without one (meaning).
-template <typename OnMatch>
-void SearchForQuery(std::string_view text, std::size_t firstLine, const FoldedNeedle& needle, int mode,
-                    OnMatch&& onMatch) {
+template <typename Needle, typename OnMatch>
+void SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, int mode, OnMatch&& onMatch) {
     const char* base = text.data();
     const char* end = base + text.size();
     const char* from = base;
@@ -150,6 +149,36 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
     });
 }
 
+// The modes starts, contains and meaning with the needle needleFor(startsLines) gives for the upper-cased query.
+template <typename NeedleFor, typename OnMatch>
+void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_view upper, int mode,
+                      NeedleFor&& needleFor, OnMatch&& onMatch) {
+    switch (mode) {
+    case smWordStarts:
+    case smWordContains:
+        if (!CanBeInAWord(upper)) {
+            return;
+        }
+        if (mode == smWordStarts) {
+            SearchLineStarts(text, firstLine, needleFor(true), [&](std::size_t line, std::size_t offset, std::size_t length) {
+                onMatch(line, offset, length);
+                return true;
+            });
+        } else {
+            SearchForQuery(text, firstLine, needleFor(false), mode, onMatch);
+        }
+        return;
+    case smMeaningContains:
+        if (HasLineBreakOrNul(upper)) {
+            return;
+        }
+        SearchForQuery(text, firstLine, needleFor(false), mode, onMatch);
+        return;
+    default:
+        return;
+    }
+}
+
 template <typename OnMatch>
 void Search(std::string_view text, std::size_t firstLine, std::string_view query, int mode, OnMatch&& onMatch) {
     const std::string upper = UpperAscii(query);
@@ -159,24 +188,9 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
     switch (mode) {
     case smWordStarts:
     case smWordContains:
-        if (!CanBeInAWord(upper)) {
-            return;
-        }
-        if (mode == smWordStarts) {
-            SearchLineStarts(text, firstLine, FoldedNeedle(upper),
-                             [&](std::size_t line, std::size_t offset, std::size_t length) {
-                                 onMatch(line, offset, length);
-                                 return true;
-                             });
-        } else {
-            SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
-        }
-        return;
     case smMeaningContains:
-        if (HasLineBreakOrNul(upper)) {
-            return;
-        }
-        SearchForQuery(text, firstLine, FoldedNeedle(upper), mode, onMatch);
+        SearchWithNeedle(
+            text, firstLine, upper, mode, [&](bool startsLines) { return FoldedNeedle(upper, startsLines); }, onMatch);
         return;
     case smInitialLetter:
         SearchInitialLetter(text, firstLine, upper, onMatch);
@@ -187,6 +201,16 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
 }
 
 } // namespace
+
+void detail::SearchFoldedText(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
+                              std::string_view folded, int mode, std::vector<TextMatch>& matches) {
+    if (folded.empty() || text.empty()) {
+        return;
+    }
+    SearchWithNeedle(
+        text, firstLine, folded, mode, [&](bool) -> const FoldedTextNeedle& { return needle; },
+        [&](std::size_t line, std::size_t offset, std::size_t length) { matches.push_back({line, offset, length}); });
+}
 
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
     if (block.spans.empty()) {
@@ -199,7 +223,7 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
         }
         // The scan finds the lines fastest while they are rare. Each line it finds costs more than comparing
         // one line's start in place, though, so once they come thick the rest of the lines are compared in turn.
-        const FoldedNeedle needle(upper);
+        const FoldedNeedle needle(upper, true);
         const std::size_t dense = block.spans.size() / 16 + 16;
         std::size_t next = 0; // the first line not yet looked at, counted from the block's first
         bool stopped = false;
@@ -210,11 +234,20 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
             stopped = ++count == dense;
             return !stopped;
         });
-        for (std::size_t i = next; stopped && i < block.spans.size(); ++i) {
+        if (!stopped) {
+            return;
+        }
+        // The first byte alone turns most lines away; it is tested in place before the call.
+        const auto first = static_cast<unsigned char>(upper.front());
+        const unsigned char firstMask = first >= 'A' && first <= 'Z' ? 0x20 : 0;
+        const auto firstValue = static_cast<unsigned char>(first | firstMask);
+        const std::size_t size = upper.size();
+        const char* text = block.text.data();
+        for (std::size_t i = next; i < block.spans.size(); ++i) {
             const Dictionary::Span span = block.spans[i];
-            const char* start = block.text.data() + span.offset;
-            if (span.length >= upper.size() && needle.MatchesAt(start) &&
-                SeparatorIn(start + upper.size(), start + span.length) != nullptr) {
+            const char* start = text + span.offset;
+            if (span.length >= size && (static_cast<unsigned char>(*start) | firstMask) == firstValue &&
+                (size == 1 || needle.MatchesAt(start)) && SeparatorIn(start + size, start + span.length) != nullptr) {
                 found.push_back(block.firstLine + i);
             }
         }

@@ -240,24 +240,25 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
     std::vector<std::size_t>& starts = pieces_->starts;
     starts.clear();
     std::size_t hits = 0;
-    for (const detail::FoldedTextNeedle& piece : pieces_->needles) {
-        const char* from = base;
-        while (const char* hit = piece.Find(from, end)) {
-            if (++hits > most) {
-                pieces_.reset();
-                return false;
-            }
-            const char* start = LineStartBefore(base, hit);
-            const char* lineEnd = NextLineBreak(hit + piece.size(), end);
-            const std::string_view word = EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
-            if (hit + piece.size() <= start + word.size()) {
-                starts.push_back(static_cast<std::size_t>(start - base));
-            }
-            from = lineEnd;
+    // One pass for all the pieces: a hit is the first place on its line where one of them lies.
+    const char* from = base;
+    while (const char* hit = detail::FindAny(pieces_->needles, from, end)) {
+        if (++hits > most) {
+            pieces_.reset();
+            return false;
         }
+        const char* start = LineStartBefore(base, hit);
+        const char* lineEnd = NextLineBreak(hit, end);
+        const std::string_view word = EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
+        const char* wordEnd = start + word.size();
+        for (const detail::FoldedTextNeedle& piece : pieces_->needles) {
+            if (hit < wordEnd && piece.Find(hit, wordEnd) != nullptr) {
+                starts.push_back(static_cast<std::size_t>(start - base));
+                break;
+            }
+        }
+        from = lineEnd;
     }
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     // A line is numbered only when its word joins the best: most lines with a piece are not near at all.
     std::size_t line = firstLine;
     const char* counted = base;

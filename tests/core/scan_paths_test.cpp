@@ -218,6 +218,50 @@ TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
     }
 }
 
+// The line ends of a text beginning a line, counted in whole blocks and then byte by byte, wherever a CR LF falls
+// against the blocks' edges: as a plain walk through the bytes counts them.
+TEST_P(ScanPaths, CountLineEndsAgreesWithAWalkThroughTheBytes) {
+    std::mt19937 random(13 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 2000; ++round) {
+        const std::string text = test::RandomText(random, round % 2 == 0 ? "ab\r\n" : "abcdefgh\r\n\xA4", 700);
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            expected += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+        }
+        ASSERT_EQ(CountLineEnds(text.data(), text.size()), expected) << "round " << round;
+    }
+}
+
+// The forgiving search of text as written, without a folded copy, in the modes that scan for the query: what the
+// naive search finds in the folded copy, at the same places, with accented letters at the query's ends.
+TEST_P(ScanPaths, FoldedSearchOfTheTextAsWrittenFindsWhatTheFoldedCopyHolds) {
+    // a, A, e, E, z, Z and á Á é ě Ě ž Ž č ý ß among blanks, separators and breaks.
+    const std::string alphabet = "aAeEzZ \xA4\r\n\xE1\xC1\xE9\xEC\xCC\x9E\x8E\xE8\xFD\xDF"
+                                 "aazzEE  ";
+    std::mt19937 random(17 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 400; ++round) {
+        const std::string bytes = test::RandomText(random, alphabet, 800);
+        const Dictionary dictionary = Dictionary::FromBytes(bytes);
+        const std::string_view text = dictionary.Text();
+        const Dictionary folded = Dictionary::FromBytes(FoldText(text));
+        for (int q = 0; q < 4; ++q) {
+            const std::string query = test::RandomText(random, alphabet, q < 2 ? 2 : 4);
+            for (int mode = 0; mode <= 2; ++mode) {
+                FoldedSearch search(query, mode);
+                std::vector<TextMatch> matches;
+                search.SearchText(text, 0, matches);
+                FoundList found;
+                for (const TextMatch& match : matches) {
+                    found.push_back(match.line);
+                    ASSERT_EQ(text.substr(match.offset, match.length), dictionary[match.line]);
+                }
+                ASSERT_EQ(found, naive::SearchWords(folded, FoldText(query), mode))
+                    << "mode " << mode << " query \"" << query << "\" round " << round;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, ScanPaths, testing::Values(ScanPath::kScalar, ScanPath::kSse2, ScanPath::kAvx2),
                          [](const testing::TestParamInfo<ScanPath>& info) {
                              switch (info.param) {

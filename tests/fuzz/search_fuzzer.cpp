@@ -2,7 +2,9 @@
 // dictionary file. Every mode, and two outside 0..3, must give what the naive search gives on every scan path
 // the processor has (scalar, SSE2, AVX2); the line cutting, entry parts and base letters are checked against
 // plain re-statements as well, and the search of the file read piece by piece (cut into lines, or in stretches
-// of uncut text) against the resident one; the near words gathered from uncut text against those of every line.
+// of uncut text) against the resident one; the near words gathered from uncut text against those of every line;
+// the forgiving search of the text as written against the naive search of its folded copy, and the count of
+// line ends against a walk through the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include "lexidor/dictionary.h"
+#include "lexidor/fold.h"
 #include "lexidor/line_stream.h"
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
@@ -130,6 +133,37 @@ void CheckNearWords(const lexidor::Dictionary& dictionary, std::string_view quer
     }
 }
 
+// The forgiving search of the text as written finds what the naive search finds in its folded copy.
+void CheckFoldedSearch(const lexidor::Dictionary& dictionary, std::string_view query, int mode) {
+    const std::string_view text = dictionary.Text();
+    const lexidor::Dictionary folded = lexidor::Dictionary::FromBytes(lexidor::FoldText(text));
+    lexidor::FoldedSearch search(query, mode);
+    std::vector<lexidor::TextMatch> matches;
+    search.SearchText(text, 0, matches);
+    lexidor::FoundList found;
+    for (const lexidor::TextMatch& match : matches) {
+        Check(match.line < dictionary.Count() && text.substr(match.offset, match.length) == dictionary[match.line],
+              "a line of the forgiving search is not the line of its number");
+        found.push_back(match.line);
+    }
+    Check(found == lexidor::naive::SearchWords(folded, lexidor::FoldText(query), mode),
+          "the forgiving search differs from the naive search of the folded text");
+}
+
+// The line ends of the text beginning at each of a few line starts, as a walk through the bytes counts them.
+void CheckCountLineEnds(std::string_view text) {
+    for (std::size_t from = 0; from < text.size(); from += 1 + text.size() / 7) {
+        if (from != 0 && text[from - 1] == '\r' && text[from] == '\n') {
+            continue; // not a line's start
+        }
+        std::size_t expected = 0;
+        for (std::size_t i = from; i < text.size(); ++i) {
+            expected += text[i] == '\r' || (text[i] == '\n' && (i == from || text[i - 1] != '\r'));
+        }
+        Check(lexidor::CountLineEnds(text.data() + from, text.size() - from) == expected, "CountLineEnds differs");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -173,12 +207,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!lexidor::detail::UseScanPath(path)) {
                     continue;
                 }
+                if (mode == 0 && q.data() == query.data()) {
+                    CheckCountLineEnds(bytes);
+                }
                 Check(lexidor::SearchWords(dictionary, q, mode) == expected,
                       "SearchWords differs from the naive search");
                 lexidor::SearchWords(dictionary, q, mode, reused);
                 Check(reused == expected, "SearchWords into a used list differs from the naive search");
                 if (mode == 0) {
                     CheckNearWords(dictionary, q, size);
+                }
+                if (mode >= 0 && mode <= 2) {
+                    CheckFoldedSearch(dictionary, q, mode);
                 }
             }
             lexidor::detail::UseBestScanPath();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 #include "lexidor/search.h"
 
 namespace lexidor {
+
+namespace detail {
+class FoldedTextNeedle;
+} // namespace detail
 
 // The letter of the window's letter bar that a one-character query names: A..Z and a..z as the capital letter,
 // and each of the 30 Czech accented letters as the letter it is listed under (BaseLetter). Any other character,
@@ -33,6 +38,8 @@ std::string FoldText(std::string_view text);
 // A search with the case and the accents of every letter forgiven, in the modes starts, contains and meaning:
 // the text and the query are folded and then searched exactly (SearchLines), so "rezim" finds "režim", "REŽIM"
 // and "Rezim". The fold keeps every byte in its place, so a block's lines and their numbers stay as they are.
+// SearchText finds the same without folding the text: it tests the text's bytes against those that fold to the
+// query's.
 // The initial-letter mode has a fold of its own and searches the block as it is.
 class FoldedSearch {
 public:
@@ -51,6 +58,8 @@ private:
     std::string query_;
     int mode_;
     std::string folded_;
+    // The query prepared for SearchText once for all the stretches; none when it cannot be scanned for so.
+    std::shared_ptr<const detail::FoldedTextNeedle> needle_;
 };
 
 // FoldedSearch over a whole dictionary, a block of whole lines at a time, which bounds the extra memory.

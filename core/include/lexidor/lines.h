@@ -15,6 +15,12 @@
 
 namespace lexidor {
 
+namespace detail {
+// The whole blocks of the widest scan path the processor has (see CountLineEnds): the line ends up to done, which
+// leaves at least one byte after it; 0 and done 0 when that path is no wider than the one below.
+std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done) noexcept;
+} // namespace detail
+
 // Bit i set when text[i] is CR or LF, for the 16 bytes at text.
 inline unsigned BreakMask16(const char* text) noexcept {
 #if defined(__SSE2__)
@@ -93,6 +99,12 @@ std::size_t CutLines(const char* text, std::size_t size, bool more, AddLine&& ad
 inline std::size_t CountLineEnds(const char* text, std::size_t size, std::size_t* nul = nullptr) noexcept {
     std::size_t count = 0;
     std::size_t i = 0;
+    if (nul == nullptr && size > 64) {
+        count = detail::CountLineEndsWide(text, size, i);
+        if (i != 0 && text[i - 1] == '\r' && text[i] == '\n') {
+            ++i; // the LF of a pair counted at its CR
+        }
+    }
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
@@ -242,6 +254,14 @@ inline const char* NextLineBreak(const char* from, const char* end) noexcept {
 
 // Where the line that holds at begins: just after the last CR or LF before at, or first.  "ab\ncd", at 4 -> 3
 inline const char* LineStartBefore(const char* first, const char* at) noexcept {
+#if defined(__SSE2__)
+    // A hit in the meaning lies tens of bytes into its line: 16 bytes back at a time.
+    for (; at - first >= 16; at -= 16) {
+        if (const unsigned mask = BreakMask16(at - 16)) {
+            return at - 16 + (32 - __builtin_clz(mask));
+        }
+    }
+#endif
     while (at > first && at[-1] != '\r' && at[-1] != '\n') {
         --at;
     }
@@ -297,13 +317,24 @@ inline std::size_t LineAt(std::span<const Dictionary::Span> spans, std::size_t f
     return high;
 }
 
-// The first separator in [first, last), or nullptr. Words are short, so a plain loop beats a call to memchr for
-// short stretches.  "ab¤c¤", whole -> the first "¤"; "abc" -> nullptr
+// The first separator in [first, last), or nullptr. Words are short and the separator mostly near, so 16 bytes at
+// a time in place beat a call to memchr, which costs more to set up than the look itself.
+//   "ab¤c¤", whole -> the first "¤"; "abc" -> nullptr
 inline const char* SeparatorIn(const char* first, const char* last) noexcept {
+#if defined(__SSE2__)
+    const __m128i separator = _mm_set1_epi8(kSeparator);
+    for (; last - first >= 16; first += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator)))) {
+            return first + __builtin_ctz(mask);
+        }
+    }
+#else
     if (last - first > 32) {
         return static_cast<const char*>(
             std::memchr(first, static_cast<unsigned char>(kSeparator), static_cast<std::size_t>(last - first)));
     }
+#endif
     for (; first < last; ++first) {
         if (*first == kSeparator) {
             return first;
