@@ -88,13 +88,14 @@ FoldedNeedle::FoldedNeedle(std::string_view upper, bool startsLines) : mask_(upp
         mask_[k] = letter ? 0x20 : 0;
         value_[k] = static_cast<unsigned char>(c | mask_[k]);
     }
-    // The two rarest places, the ends while no pair is rarer; the first byte stays when the needle starts lines,
-    // where it is rare whatever it is.
+    // The two rarest places, the ends while no pair is rarer. A needle that starts lines keeps its ends: the byte
+    // before it is tested too, so its first byte is rare whatever it is, and a pair near the start ("pr" of
+    // "pro") is a common beginning of words, which the ranking of single letters does not know.
     at1_ = upper.empty() ? 0 : upper.size() - 1;
     const auto commonness = [&](std::size_t k) { return Commonness(static_cast<unsigned char>(upper[k])); };
-    if (upper.size() > 2) {
+    if (upper.size() > 2 && !startsLines) {
         unsigned best = commonness(at0_) + commonness(at1_);
-        for (std::size_t i = 0; i < (startsLines ? 1 : upper.size()); ++i) {
+        for (std::size_t i = 0; i < upper.size(); ++i) {
             for (std::size_t j = i + 1; j < upper.size(); ++j) {
                 // Neighbours come together more often than their frequencies say ("st", "ce").
                 if (const unsigned both = commonness(i) + commonness(j) + (j == i + 1 ? 40 : 0); both < best) {
