@@ -40,7 +40,7 @@ export LEXIDOR_BENCH_DICTIONARY=$dict # for the in-process benchmarks
 
 # The real dictionary repeated to about 1,000,000 lines, and those lines shuffled (the same order every run).
 source=${REAL:-/usr/share/dictd/freedict-eng-ces.index}
-"$bin/lexidor-import" -f "$source" "$tmp/real-once.dat" >/dev/null
+"$bin/lexidor-import" --force "$source" "$tmp/real-once.dat" >/dev/null
 once=$(wc -l <"$tmp/real-once.dat")
 for ((i = 0; i < (1000000 + once / 2) / once; ++i)); do cat "$tmp/real-once.dat"; done >"$tmp/real-repeated.dat"
 shuf --random-source=<(yes) "$tmp/real-repeated.dat" >"$tmp/real-shuffled.dat"

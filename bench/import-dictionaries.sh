@@ -14,7 +14,7 @@ printf '%-22s %8s %7s %9s %6s %7s %8s  %s\n' dictionary entries seconds "peak KB
 for source in /usr/share/dictd/*.index /usr/share/stardict/dic/*.ifo; do
     [[ -e $source ]] || continue
     name=$(basename "${source%.*}")
-    /usr/bin/time -f '%e %M' -o "$tmp/time" "$bin/lexidor-import" -f "$source" "$tmp/out.dat" >"$tmp/summary"
+    /usr/bin/time -f '%e %M' -o "$tmp/time" "$bin/lexidor-import" --force "$source" "$tmp/out.dat" >"$tmp/summary"
     read -r seconds peak <"$tmp/time"
     set +e
     duplicates=$("$bin/lexidor-check" "$tmp/out.dat" | grep -c ': duplicate headword')
