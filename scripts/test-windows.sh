@@ -34,4 +34,19 @@ stop_wine() { WINEPREFIX="$PWD/$build/wine-prefix" "$wineserver" -k 2>/dev/null 
 trap stop_wine EXIT
 "$build/wine-run.sh" cmd /c exit
 
-ctest --preset "$preset" -j2 "$@"
+# Now and then a program under Wine ends at its start with status 1 and no output at all; once, on a 2-core
+# machine, that was the listing of a test program's cases, which ctest does first, and it stopped before any test
+# ran. Only that case is tried once more, with a fresh wineserver; a test that fails is never run again.
+log=$(mktemp)
+trap 'stop_wine; rm -f "$log"' EXIT
+if ctest --preset "$preset" -j2 "$@" 2>&1 | tee "$log"; then
+    exit 0
+fi
+if grep -q "Error running test executable" "$log" && ! grep -qE "tests passed|tests failed" "$log"; then
+    echo "test-windows.sh: Wine could not list a test program's cases (above); the run once more" >&2
+    stop_wine
+    "$build/wine-run.sh" cmd /c exit
+    ctest --preset "$preset" -j2 "$@"
+else
+    exit 1
+fi
