@@ -106,23 +106,22 @@ private:
     typename Lanes::Rows rows_{};
 };
 
-template <typename Lanes> unsigned AfterLineBreak(const char* p) noexcept {
-    const auto before = Lanes::Load(p - 1);
-    const auto none = Lanes::Splat(0);
-    return Lanes::Matches(before, none, Lanes::Splat('\n')) | Lanes::Matches(before, none, Lanes::Splat('\r'));
-}
-
 template <typename Lanes, NeedleKind kKind, bool kExactFirst, bool kExactSecond>
 const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
     const EndTest<Lanes, kExactFirst> first(needle, needle.at0, IsFolded(kKind));
     const EndTest<Lanes, kExactSecond> second(needle, needle.at1, IsFolded(kKind));
     const std::size_t at0 = needle.at0;
     const std::size_t at1 = needle.at1;
+    // Made once here: inside the loop's branch below, the three would be made again at every block that needs them.
+    const auto none = Lanes::Splat(0);
+    const auto lf = Lanes::Splat('\n');
+    const auto cr = Lanes::Splat('\r');
     while (last - p >= Lanes::kWidth) {
         auto bits = first(Lanes::Load(p + at0)) & second(Lanes::Load(p + at1));
         if constexpr (kKind == NeedleKind::kAfterLineBreak || kKind == NeedleKind::kFoldedAfterLineBreak) {
             if (bits != 0) {
-                bits &= AfterLineBreak<Lanes>(p);
+                const auto before = Lanes::Load(p - 1); // a place is a line's start after a CR or an LF
+                bits &= Lanes::Matches(before, none, lf) | Lanes::Matches(before, none, cr);
             }
         }
         while (bits != 0) {
