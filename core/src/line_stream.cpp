@@ -72,7 +72,7 @@ void LineStream::FailIfBytesLost() const {
     }
 }
 
-bool LineStream::FillFromMap() {
+bool LineStream::FillFromMap(bool findNul) {
     // As Fill, with the buffer a view of the file: what was given out is left behind rather than moved away,
     // and the view grows by up to capacity_ bytes where a read would have added them, so that the blocks and
     // stretches are those a read gives.
@@ -111,7 +111,7 @@ bool LineStream::FillFromMap() {
         data_ = window + (bufferOffset_ - windowOffset_);
     }
     const char* fresh = data_ + filled_;
-    if (const void* nul = std::memchr(fresh, '\0', more)) {
+    if (const void* nul = findNul ? std::memchr(fresh, '\0', more) : nullptr) {
         filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data_);
         ended_ = true; // a NUL ends the text; nothing after it is read
     } else {
@@ -121,9 +121,9 @@ bool LineStream::FillFromMap() {
     return true;
 }
 
-bool LineStream::Fill() {
+bool LineStream::Fill(bool findNul) {
     if (mapped_) {
-        return FillFromMap();
+        return FillFromMap(findNul);
     }
     if (consumed_ != 0) {
         std::memmove(buffer_.get(), buffer_.get() + consumed_, filled_ - consumed_);
@@ -140,7 +140,7 @@ bool LineStream::Fill() {
     const std::size_t got = input_->Read(buffer_.get() + filled_, capacity_ - filled_);
     if (got == 0) {
         ended_ = true;
-    } else if (const void* nul = std::memchr(buffer_.get() + filled_, '\0', got)) {
+    } else if (const void* nul = findNul ? std::memchr(buffer_.get() + filled_, '\0', got) : nullptr) {
         filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
         ended_ = true; // a NUL ends the text; nothing after it is read
     } else {
@@ -205,7 +205,8 @@ bool LineStream::Next(LineBlock& block) {
 
 bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
     for (;;) {
-        if (!Fill()) {
+        // The NUL that ends the text is looked for as the lines of the stretch are counted, in one pass.
+        if (!Fill(false)) {
             return false;
         }
         const char* first = data_;
@@ -216,17 +217,34 @@ bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
             const char* from = first + std::min(scanned_, filled_);
             const char* end = WholeLinesEnd(from, first + filled_ - 1, first + filled_);
             if (end == from) {
-                scanned_ = filled_ - 1;
+                // A NUL in the unfinished line ends the text there, before the line can grow past its limit.
+                if (const void* nul = std::memchr(first + nulFree_, '\0', filled_ - nulFree_)) {
+                    filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - first);
+                    ended_ = true;
+                } else {
+                    nulFree_ = filled_;
+                }
+                scanned_ = filled_ != 0 ? filled_ - 1 : 0;
                 continue; // no whole line yet: read on
             }
             stop = static_cast<std::size_t>(end - first);
         } else if (stop == 0) {
             continue; // the text ended at once, e.g. at a NUL
         }
+        std::size_t nul = stop;
+        const std::size_t lines = CountLineEnds(first, stop, &nul);
+        if (nul < stop) {
+            ended_ = true; // a NUL ends the text; nothing after it is given
+            filled_ = stop = nul;
+            if (stop == 0) {
+                continue;
+            }
+        }
         text = std::string_view(first, stop);
         firstLine = nextLine_;
-        nextLine_ += CountLineEnds(first, stop);
+        nextLine_ += lines;
         consumed_ = stop;
+        nulFree_ = 0;
         // What follows the last break holds none, but for its last byte.
         scanned_ = filled_ > stop + 1 ? filled_ - stop - 1 : 0;
         return true;

@@ -69,9 +69,10 @@ private:
     void GrowForLongLine();
     // Moves what was not given out to the front and reads on (growing the buffer when one line fills it);
     // false once the text has ended and nothing is left.
-    bool Fill();
+    // Without findNul the new bytes are not looked through for a NUL, which the caller then does.
+    bool Fill(bool findNul = true);
     // The same for a mapped file: the buffer moves on in the window, which is mapped again where it must.
-    bool FillFromMap();
+    bool FillFromMap(bool findNul);
     void FailIfBytesLost() const;
 
     std::unique_ptr<InputFile> input_;
@@ -89,6 +90,7 @@ private:
     std::size_t nextLine_ = 0;       // the number of the next block's first line
     std::size_t maxLine_;
     std::size_t scanned_ = 0;      // the unfinished line at the front holds no line break up to here
+    std::size_t nulFree_ = 0;      // and, for NextText, no NUL up to here
     std::size_t pendingEmpty_ = 0; // empty lines read that are dropped if the text ends right after them
     std::size_t emptyToGive_ = 0;  // empty lines inside the text, given before the held block
     bool held_ = false;            // spans_ holds a block that waits behind emptyToGive_
