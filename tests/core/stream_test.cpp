@@ -382,6 +382,14 @@ TEST(LineStream, AFileCutShortWhileMappedIsAClearError) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LEXIDOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEXIDOR_UNDER_ASAN 1
+#endif
+#endif
+
 // The guard answers only for the windows of the stream: a bus error anywhere else still ends the program.
 TEST(LineStream, AnotherBusErrorStillEndsTheProgram) {
     TempFolder folder;
@@ -398,20 +406,15 @@ TEST(LineStream, AnotherBusErrorStillEndsTheProgram) {
         (void)::ftruncate(fd, 0);
         const volatile char* lost = static_cast<const char*>(page);
         (void)lost[4096];
-        ::_exit(0);
+        ::_exit(3); // the fault was swallowed
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the program went on after a bus error";
+#if !defined(LEXIDOR_UNDER_ASAN) // the sanitizer's own handler reports the fault and exits
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << "status " << status;
+#endif
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LEXIDOR_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEXIDOR_UNDER_ASAN 1
-#endif
-#endif
 
 // A read whose memory runs out names how far it came. Standard input from /dev/zero never ends; a child process
 // with a small address space reads it whole.
