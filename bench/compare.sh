@@ -45,6 +45,13 @@ once=$(wc -l <"$tmp/real-once.dat")
 for ((i = 0; i < (1000000 + once / 2) / once; ++i)); do cat "$tmp/real-once.dat"; done >"$tmp/real-repeated.dat"
 shuf --random-source=<(yes) "$tmp/real-repeated.dat" >"$tmp/real-shuffled.dat"
 rm "$tmp/real-once.dat"
+# A file just written sits in the page cache in the small pieces it was written in; one read from disk comes in
+# the large pieces of the read-ahead, which every reader, mapped or not, goes through faster (a 38 MB file: 5.9 ->
+# 4.8 ms for a read of it). The files are dropped from the cache and read back once, as a dictionary on disk is.
+for file in "$dict" "$tmp/real-repeated.dat" "$tmp/real-shuffled.dat"; do
+    dd if="$file" iflag=nocache count=0 status=none
+    cat "$file" >/dev/null
+done
 
 # Runs a Google Benchmark program and prints "name value" for the median of field (real_time or cpu_time, in the
 # program's unit) of every case, read from its JSON report (one "key": value a line).

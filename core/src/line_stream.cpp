@@ -18,16 +18,22 @@ constexpr std::size_t kEmptyBlock = 4096;
 
 } // namespace
 
-LineStream::LineStream(const std::filesystem::path& path, std::size_t bufferSize, std::size_t maxLine)
-    : LineStream(std::make_unique<InputFile>(path), bufferSize, maxLine) {}
+LineStream::LineStream(const std::filesystem::path& path, std::size_t bufferSize, std::size_t maxLine, Reading reading)
+    : LineStream(std::make_unique<InputFile>(path), bufferSize, maxLine, reading) {}
 
 LineStream LineStream::StandardInput(std::size_t bufferSize, std::size_t maxLine) {
-    return LineStream(std::make_unique<InputFile>(InputFile::StandardInput()), bufferSize, maxLine);
+    return LineStream(std::make_unique<InputFile>(InputFile::StandardInput()), bufferSize, maxLine, Reading::kCopied);
 }
 
-LineStream::LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine)
+LineStream::LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine, Reading reading)
     : input_(std::move(input)), capacity_(bufferSize > 0 ? bufferSize : 1), maxLine_(maxLine) {
-    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    fileSize_ = input_->SizeAtOpen();
+    // An empty file has nothing to map; one the system will not map is read.
+    mapped_ = reading == Reading::kMapped && fileSize_ != 0 && input_->MapWindow(0, 1) != nullptr;
+    if (!mapped_) {
+        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        data_ = buffer_.get();
+    }
     spans_.reserve(capacity_ / 32 + 16);
 }
 
@@ -43,6 +49,10 @@ void LineStream::GrowForLongLine() {
                               " bytes");
     }
     const std::size_t grown = capacity_ > (maxLine_ + 2) / 2 ? maxLine_ + 2 : capacity_ * 2;
+    if (mapped_) {
+        capacity_ = grown; // the window grows when it is mapped again
+        return;
+    }
     std::unique_ptr<char[]> bigger;
     try {
         bigger = std::make_unique_for_overwrite<char[]>(grown);
@@ -52,10 +62,69 @@ void LineStream::GrowForLongLine() {
     }
     std::memcpy(bigger.get(), buffer_.get(), filled_);
     buffer_ = std::move(bigger);
+    data_ = buffer_.get();
     capacity_ = grown;
 }
 
-bool LineStream::Fill() {
+void LineStream::FailIfBytesLost() const {
+    if (input_->BytesLost()) {
+        throw input_->Failure("The file became shorter while it was read");
+    }
+}
+
+bool LineStream::FillFromMap(bool findNul) {
+    // As Fill, with the buffer a view of the file: what was given out is left behind rather than moved away,
+    // and the view grows by up to capacity_ bytes where a read would have added them, so that the blocks and
+    // stretches are those a read gives.
+    bufferOffset_ += consumed_;
+    data_ += consumed_;
+    filled_ -= consumed_;
+    consumed_ = 0;
+    if (ended_) {
+        return filled_ != 0;
+    }
+    if (filled_ == capacity_) {
+        GrowForLongLine();
+    }
+    const std::uint64_t left = fileSize_ - bufferOffset_ - filled_;
+    const std::size_t more = static_cast<std::size_t>(std::min<std::uint64_t>(capacity_ - filled_, left));
+    if (more == 0) {
+        ended_ = true;
+        return true;
+    }
+    const std::uint64_t viewEnd = bufferOffset_ + filled_ + more;
+    if (data_ == nullptr || viewEnd > windowOffset_ + windowSize_) {
+        // A file cut short since it was opened is found here, before its lost bytes are touched; one cut
+        // while its window is in use reads zeros there, which the look below reports.
+        if (input_->SizeNow() < viewEnd) {
+            throw input_->Failure("The file became shorter while it was read");
+        }
+        const std::uint64_t alignment = InputFile::MapAlignment();
+        windowOffset_ = bufferOffset_ / alignment * alignment;
+        const std::uint64_t need = viewEnd - windowOffset_;
+        windowSize_ = static_cast<std::size_t>(
+            std::min<std::uint64_t>(fileSize_ - windowOffset_, std::max<std::uint64_t>(need, kMapWindow)));
+        const char* window = input_->MapWindow(windowOffset_, windowSize_);
+        if (window == nullptr) {
+            throw input_->Failure("Cannot map the file into memory");
+        }
+        data_ = window + (bufferOffset_ - windowOffset_);
+    }
+    const char* fresh = data_ + filled_;
+    if (const void* nul = findNul ? std::memchr(fresh, '\0', more) : nullptr) {
+        filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data_);
+        ended_ = true; // a NUL ends the text; nothing after it is read
+    } else {
+        filled_ += more;
+    }
+    FailIfBytesLost();
+    return true;
+}
+
+bool LineStream::Fill(bool findNul) {
+    if (mapped_) {
+        return FillFromMap(findNul);
+    }
     if (consumed_ != 0) {
         std::memmove(buffer_.get(), buffer_.get() + consumed_, filled_ - consumed_);
         filled_ -= consumed_;
@@ -71,7 +140,7 @@ bool LineStream::Fill() {
     const std::size_t got = input_->Read(buffer_.get() + filled_, capacity_ - filled_);
     if (got == 0) {
         ended_ = true;
-    } else if (const void* nul = std::memchr(buffer_.get() + filled_, '\0', got)) {
+    } else if (const void* nul = findNul ? std::memchr(buffer_.get() + filled_, '\0', got) : nullptr) {
         filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
         ended_ = true; // a NUL ends the text; nothing after it is read
     } else {
@@ -95,7 +164,7 @@ bool LineStream::Next(LineBlock& block) {
         if (held_) {
             held_ = false;
             const Dictionary::Span& last = spans_.back();
-            block = {std::string_view(buffer_.get(), last.offset + last.length), spans_, nextLine_};
+            block = {std::string_view(data_, last.offset + last.length), spans_, nextLine_};
             nextLine_ += spans_.size();
             return true;
         }
@@ -106,7 +175,7 @@ bool LineStream::Next(LineBlock& block) {
         }
         spans_.clear();
         const std::size_t rest = CutLines(
-            buffer_.get(), filled_, !ended_,
+            data_, filled_, !ended_,
             [&](std::size_t offset, std::size_t length) {
                 spans_.push_back({offset, length});
             },
@@ -122,7 +191,7 @@ bool LineStream::Next(LineBlock& block) {
         consumed_ = ended_ ? filled_ : rest;
         // The unfinished rest holds no line break, but for a CR at its very end.
         scanned_ = filled_ - consumed_;
-        if (scanned_ != 0 && buffer_[filled_ - 1] == '\r') {
+        if (scanned_ != 0 && data_[filled_ - 1] == '\r') {
             --scanned_;
         }
         if (count == 0) {
@@ -136,10 +205,11 @@ bool LineStream::Next(LineBlock& block) {
 
 bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
     for (;;) {
-        if (!Fill()) {
+        // The NUL that ends the text is looked for as the lines of the stretch are counted, in one pass.
+        if (!Fill(false)) {
             return false;
         }
-        const char* first = buffer_.get();
+        const char* first = data_;
         std::size_t stop = filled_;
         if (!ended_) {
             // The last byte is left out of the search for the last break: a CR there may begin a CR LF. The
@@ -147,17 +217,34 @@ bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
             const char* from = first + std::min(scanned_, filled_);
             const char* end = WholeLinesEnd(from, first + filled_ - 1, first + filled_);
             if (end == from) {
-                scanned_ = filled_ - 1;
+                // A NUL in the unfinished line ends the text there, before the line can grow past its limit.
+                if (const void* nul = std::memchr(first + nulFree_, '\0', filled_ - nulFree_)) {
+                    filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - first);
+                    ended_ = true;
+                } else {
+                    nulFree_ = filled_;
+                }
+                scanned_ = filled_ != 0 ? filled_ - 1 : 0;
                 continue; // no whole line yet: read on
             }
             stop = static_cast<std::size_t>(end - first);
         } else if (stop == 0) {
             continue; // the text ended at once, e.g. at a NUL
         }
+        std::size_t nul = stop;
+        const std::size_t lines = CountLineEnds(first, stop, &nul);
+        if (nul < stop) {
+            ended_ = true; // a NUL ends the text; nothing after it is given
+            filled_ = stop = nul;
+            if (stop == 0) {
+                continue;
+            }
+        }
         text = std::string_view(first, stop);
         firstLine = nextLine_;
-        nextLine_ += CountLineEnds(first, stop);
+        nextLine_ += lines;
         consumed_ = stop;
+        nulFree_ = 0;
         // What follows the last break holds none, but for its last byte.
         scanned_ = filled_ > stop + 1 ? filled_ - stop - 1 : 0;
         return true;

@@ -199,14 +199,15 @@ const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const c
 
 } // namespace
 
-std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done) noexcept {
+std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done, bool stopAtNul) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
     if (activePath == ScanPath::kAvx2) {
-        return CountLineEndsAvx2(text, size, done);
+        return CountLineEndsAvx2(text, size, done, stopAtNul);
     }
 #endif
     (void)text;
     (void)size;
+    (void)stopAtNul;
     done = 0;
     return 0;
 }
@@ -254,8 +255,8 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
 NeedleBytes FoldedTextNeedle::Bytes() const noexcept {
     // A single needle tests an end that may be an accented letter exactly; FindAny tests loosely (sets are given,
     // it does not look at them).
-    return {mask_.data(), value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_, sets_.data(),
-            0,            folded_.size() - 1};
+    return {mask_.data(),      value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_, sets_.data(), 0,
+            folded_.size() - 1};
 }
 
 bool FoldedTextNeedle::MatchesAt(const char* at) const noexcept {

@@ -25,7 +25,7 @@ const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const c
 // FindAnyInBlocks and CountLineEndsInBlocks over 32 lanes, likewise.
 const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const char*& p,
                                 const char* last) noexcept;
-std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done) noexcept;
+std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done, bool stopAtNul) noexcept;
 
 // An upper-cased query prepared for the scan (see NeedleBytes).
 class FoldedNeedle {

@@ -70,8 +70,9 @@ const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, c
     return FindAnyInBlocksOf<Avx2Lanes>(needles, count, p, last);
 }
 
-std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done) noexcept {
-    return CountLineEndsInBlocks<Avx2Lanes>(text, size, done);
+std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done, bool stopAtNul) noexcept {
+    return stopAtNul ? CountLineEndsInBlocks<Avx2Lanes, true>(text, size, done)
+                     : CountLineEndsInBlocks<Avx2Lanes, false>(text, size, done);
 }
 
 } // namespace lexidor::detail

@@ -219,16 +219,32 @@ TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
 }
 
 // The line ends of a text beginning a line, counted in whole blocks and then byte by byte, wherever a CR LF falls
-// against the blocks' edges: as a plain walk through the bytes counts them.
+// against the blocks' edges: as a plain walk through the bytes counts them. Asked to stop at a NUL, the count
+// finds the first one wherever it lies and counts the ends before it.
 TEST_P(ScanPaths, CountLineEndsAgreesWithAWalkThroughTheBytes) {
     std::mt19937 random(13 + static_cast<unsigned>(GetParam()));
-    for (int round = 0; round < 2000; ++round) {
-        const std::string text = test::RandomText(random, round % 2 == 0 ? "ab\r\n" : "abcdefgh\r\n\xA4", 700);
-        std::size_t expected = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            expected += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+    const auto walk = [](const std::string& text, std::size_t size) {
+        std::size_t ends = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            ends += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
         }
-        ASSERT_EQ(CountLineEnds(text.data(), text.size()), expected) << "round " << round;
+        return ends;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::string text = test::RandomText(random, round % 2 == 0 ? "ab\r\n" : "abcdefgh\r\n\xA4", 700);
+        ASSERT_EQ(CountLineEnds(text.data(), text.size()), walk(text, text.size())) << "round " << round;
+        std::size_t nul = 0;
+        ASSERT_EQ(CountLineEnds(text.data(), text.size(), &nul), walk(text, text.size())) << "round " << round;
+        ASSERT_EQ(nul, text.size());
+        if (!text.empty()) {
+            const std::size_t at = random() % text.size();
+            text[at] = '\0';
+            if (round % 3 == 0 && at + 1 < text.size()) {
+                text[at + 1 + random() % (text.size() - at - 1)] = '\0'; // only the first counts
+            }
+            ASSERT_EQ(CountLineEnds(text.data(), text.size(), &nul), walk(text, at)) << "round " << round;
+            ASSERT_EQ(nul, at) << "round " << round;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -58,8 +60,15 @@ private:
 
 using NumberedLines = std::vector<std::pair<std::size_t, std::string>>;
 
-NumberedLines StreamedLines(const fs::path& path, std::size_t bufferSize) {
-    LineStream stream(path, bufferSize);
+using Reading = LineStream::Reading;
+constexpr Reading kReadings[] = {Reading::kMapped, Reading::kCopied};
+
+const char* NameOf(Reading reading) {
+    return reading == Reading::kMapped ? "mapped" : "copied";
+}
+
+NumberedLines StreamedLines(const fs::path& path, std::size_t bufferSize, Reading reading = Reading::kMapped) {
+    LineStream stream(path, bufferSize, LineStream::kDefaultMaxLine, reading);
     NumberedLines lines;
     LineBlock block;
     std::size_t expectedFirst = 0;
@@ -115,20 +124,22 @@ TEST(LineStream, GivesTheLoadersLinesWhereverThePiecesEnd) {
         const NumberedLines expected = ResidentLines(c.bytes);
         const Dictionary dictionary = Dictionary::FromBytes(c.bytes);
         for (const std::size_t size : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 13u, 16u, 64u, 1u << 20}) {
-            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size));
-            EXPECT_EQ(StreamedLines(path, size), expected);
-            // In stretches of uncut text: together they are the text up to its NUL, each begins a line, and
-            // each first line's number counts the lines before it.
-            LineStream stream(path, size);
-            std::string_view text;
-            std::size_t firstLine = 0;
-            std::string joined;
-            while (stream.NextText(text, firstLine)) {
-                EXPECT_FALSE(text.empty());
-                EXPECT_EQ(firstLine, CountLineEnds(joined.data(), joined.size()));
-                joined += text;
+            for (const Reading reading : kReadings) {
+                SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size) + ", " + NameOf(reading));
+                EXPECT_EQ(StreamedLines(path, size, reading), expected);
+                // In stretches of uncut text: together they are the text up to its NUL, each begins a line, and
+                // each first line's number counts the lines before it.
+                LineStream stream(path, size, LineStream::kDefaultMaxLine, reading);
+                std::string_view text;
+                std::size_t firstLine = 0;
+                std::string joined;
+                while (stream.NextText(text, firstLine)) {
+                    EXPECT_FALSE(text.empty());
+                    EXPECT_EQ(firstLine, CountLineEnds(joined.data(), joined.size()));
+                    joined += text;
+                }
+                EXPECT_EQ(joined, dictionary.Text());
             }
-            EXPECT_EQ(joined, dictionary.Text());
         }
     }
 }
@@ -147,7 +158,7 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
             const std::string query = text(q < 3 ? 1 : 4);
             for (int mode = 0; mode <= 3; ++mode) {
                 const std::size_t size = 1 + random() % 40;
-                LineStream stream(path, size);
+                LineStream stream(path, size, LineStream::kDefaultMaxLine, kReadings[(round + q) % 2]);
                 FoundList streamed;
                 LineBlock block;
                 while (stream.Next(block)) {
@@ -191,29 +202,31 @@ TEST(LineStream, ManyEmptyLinesNeedNoRoom) {
     };
     TempFolder folder;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path path = folder.Write("lexidor.dat", c.bytes);
-        LineStream stream(path, 16, 62);
-        NumberedLines lines;
-        std::size_t count = 0;
-        LineBlock block;
-        while (stream.Next(block)) {
-            for (std::size_t i = 0; i < block.Count(); ++i) {
-                if (!block[i].empty()) {
-                    lines.emplace_back(block.firstLine + i, std::string(block[i]));
+        for (const Reading reading : kReadings) {
+            SCOPED_TRACE(std::string(c.name) + ", " + NameOf(reading));
+            const fs::path path = folder.Write("lexidor.dat", c.bytes);
+            LineStream stream(path, 16, 62, reading);
+            NumberedLines lines;
+            std::size_t count = 0;
+            LineBlock block;
+            while (stream.Next(block)) {
+                for (std::size_t i = 0; i < block.Count(); ++i) {
+                    if (!block[i].empty()) {
+                        lines.emplace_back(block.firstLine + i, std::string(block[i]));
+                    }
+                }
+                count = block.firstLine + block.Count();
+            }
+            NumberedLines expected;
+            const Dictionary dictionary = Dictionary::FromBytes(c.bytes);
+            for (std::size_t i = 0; i < dictionary.Count(); ++i) {
+                if (!dictionary[i].empty()) {
+                    expected.emplace_back(i, std::string(dictionary[i]));
                 }
             }
-            count = block.firstLine + block.Count();
+            EXPECT_EQ(lines, expected);
+            EXPECT_EQ(count, dictionary.Count());
         }
-        NumberedLines expected;
-        const Dictionary dictionary = Dictionary::FromBytes(c.bytes);
-        for (std::size_t i = 0; i < dictionary.Count(); ++i) {
-            if (!dictionary[i].empty()) {
-                expected.emplace_back(i, std::string(dictionary[i]));
-            }
-        }
-        EXPECT_EQ(lines, expected);
-        EXPECT_EQ(count, dictionary.Count());
     }
 }
 
@@ -237,40 +250,42 @@ TEST(LineStream, ALineOverTheLimitIsAClearError) {
     for (const auto& c : cases) {
         const fs::path path = folder.Write("lexidor.dat", c.bytes);
         for (const std::size_t size : {1u, 7u, 64u}) {
-            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size));
-            std::string error;
-            NumberedLines lines;
-            try {
-                LineStream stream(path, size, kMax);
-                LineBlock block;
-                while (stream.Next(block)) {
-                    for (std::size_t i = 0; i < block.Count(); ++i) {
-                        lines.emplace_back(block.firstLine + i, std::string(block[i]));
+            for (const Reading reading : kReadings) {
+                SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size) + ", " + NameOf(reading));
+                std::string error;
+                NumberedLines lines;
+                try {
+                    LineStream stream(path, size, kMax, reading);
+                    LineBlock block;
+                    while (stream.Next(block)) {
+                        for (std::size_t i = 0; i < block.Count(); ++i) {
+                            lines.emplace_back(block.firstLine + i, std::string(block[i]));
+                        }
                     }
+                } catch (const LoadError& e) {
+                    error = e.what();
                 }
-            } catch (const LoadError& e) {
-                error = e.what();
-            }
-            // The stretches of uncut text grow and fail the same way.
-            std::string textError;
-            std::string joined;
-            try {
-                LineStream stream(path, size, kMax);
-                std::string_view text;
-                std::size_t firstLine = 0;
-                while (stream.NextText(text, firstLine)) {
-                    joined += text;
+                // The stretches of uncut text grow and fail the same way.
+                std::string textError;
+                std::string joined;
+                try {
+                    LineStream stream(path, size, kMax, reading);
+                    std::string_view text;
+                    std::size_t firstLine = 0;
+                    while (stream.NextText(text, firstLine)) {
+                        joined += text;
+                    }
+                } catch (const LoadError& e) {
+                    textError = e.what();
                 }
-            } catch (const LoadError& e) {
-                textError = e.what();
-            }
-            EXPECT_EQ(textError, error);
-            if (c.error == nullptr) {
-                EXPECT_EQ(error, "");
-                EXPECT_EQ(lines, ResidentLines(c.bytes));
-                EXPECT_EQ(joined, c.bytes);
-            } else {
-                EXPECT_EQ(error, "Cannot open file \"" + path.string() + "\". " + c.error);
+                EXPECT_EQ(textError, error);
+                if (c.error == nullptr) {
+                    EXPECT_EQ(error, "");
+                    EXPECT_EQ(lines, ResidentLines(c.bytes));
+                    EXPECT_EQ(joined, c.bytes);
+                } else {
+                    EXPECT_EQ(error, "Cannot open file \"" + path.string() + "\". " + c.error);
+                }
             }
         }
     }
@@ -333,6 +348,40 @@ TEST(NotARegularFile, IsRefusedWithoutWaitingOrReading) {
                                                              "b"}}));
 }
 
+// A mapped file that another program cuts short while it is read: the lost bytes are never taken for text, and
+// the reading ends with an error that says what happened, not with a bus error. The cut falls inside the
+// window in use (its pages are lost under the reader) and beyond it (found before the next window is mapped).
+TEST(LineStream, AFileCutShortWhileMappedIsAClearError) {
+    std::string bytes;
+    while (bytes.size() < 3 * LineStream::kMapWindow) {
+        bytes += "word\xA4meaning of it\r\n";
+    }
+    TempFolder folder;
+    for (const std::size_t cut :
+         {std::size_t{1} << 20, LineStream::kMapWindow, LineStream::kMapWindow + (std::size_t{1} << 20)}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        const fs::path path = folder.Write("lexidor.dat", bytes);
+        std::string error;
+        std::size_t read = 0;
+        try {
+            LineStream stream(path);
+            std::string_view text;
+            std::size_t firstLine = 0;
+            ASSERT_TRUE(stream.NextText(text, firstLine));
+            read += text.size();
+            fs::resize_file(path, cut);
+            while (stream.NextText(text, firstLine)) {
+                EXPECT_EQ(text.find('\0'), std::string_view::npos) << "a lost byte was taken for text";
+                read += text.size();
+            }
+        } catch (const LoadError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, "Cannot open file \"" + path.string() + "\". The file became shorter while it was read");
+        EXPECT_LE(read, cut);
+    }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define LEXIDOR_UNDER_ASAN 1
 #elif defined(__has_feature)
@@ -340,6 +389,32 @@ TEST(NotARegularFile, IsRefusedWithoutWaitingOrReading) {
 #define LEXIDOR_UNDER_ASAN 1
 #endif
 #endif
+
+// The guard answers only for the windows of the stream: a bus error anywhere else still ends the program.
+TEST(LineStream, AnotherBusErrorStillEndsTheProgram) {
+    TempFolder folder;
+    const fs::path path = folder.Write("lexidor.dat", std::string(8192, 'a'));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        LineStream stream(path); // maps a window, which sets the guard up
+        std::string_view text;
+        std::size_t firstLine = 0;
+        (void)stream.NextText(text, firstLine);
+        const int fd = ::open(path.c_str(), O_RDWR);
+        void* page = ::mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0);
+        (void)::ftruncate(fd, 0);
+        const volatile char* lost = static_cast<const char*>(page);
+        (void)lost[4096];
+        ::_exit(3); // the fault was swallowed
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the program went on after a bus error";
+#if !defined(LEXIDOR_UNDER_ASAN) // the sanitizer's own handler reports the fault and exits
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << "status " << status;
+#endif
+}
 
 // A read whose memory runs out names how far it came. Standard input from /dev/zero never ends; a child process
 // with a small address space reads it whole.

@@ -78,7 +78,10 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
     const std::size_t bufferSize = 1 + bytes.size() % 61;
     for (const std::string_view q : queries) {
         for (int mode = 0; mode <= 3; ++mode) {
-            lexidor::LineStream stream(path, bufferSize);
+            // Both ways of reading the file, in turn.
+            const auto reading =
+                mode % 2 == 0 ? lexidor::LineStream::Reading::kMapped : lexidor::LineStream::Reading::kCopied;
+            lexidor::LineStream stream(path, bufferSize, lexidor::LineStream::kDefaultMaxLine, reading);
             lexidor::FoundList streamed;
             lexidor::LineBlock block;
             while (stream.Next(block)) {
@@ -87,7 +90,7 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
             Check(streamed == lexidor::SearchWords(dictionary, q, mode), "the streamed search differs");
 
             // The same over stretches of uncut text, which together are the text up to its NUL.
-            lexidor::LineStream texts(path, bufferSize);
+            lexidor::LineStream texts(path, bufferSize, lexidor::LineStream::kDefaultMaxLine, reading);
             std::vector<lexidor::TextMatch> matches;
             std::string_view text;
             std::size_t firstLine = 0;

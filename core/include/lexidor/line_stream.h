@@ -31,10 +31,17 @@ public:
     // The longest line the buffer grows for; a longer one fails with a LoadError that says so, rather than
     // running the memory out. Far beyond any entry (the longest real ones are a few kilobytes).
     static constexpr std::size_t kDefaultMaxLine = std::size_t{1} << 30;
+    // How the bytes of a file come into the buffer. kMapped, where the system can, maps the file a window at a
+    // time and lets the buffer look at the window, which spares the copy of every byte that a read makes (the
+    // biggest cost of a lookup that finds nothing); the memory stays about the window's size. kCopied reads.
+    // Both give the same blocks and stretches. Standard input is always read.
+    enum class Reading { kMapped, kCopied };
+    // The mapped window: some megabytes, so that its setting up is rare and its pages stay few.
+    static constexpr std::size_t kMapWindow = std::size_t{4} << 20;
 
     // Opens the file as LoadDictionary does, with the same checks and failure texts (LoadError).
     explicit LineStream(const std::filesystem::path& path, std::size_t bufferSize = kDefaultBufferSize,
-                        std::size_t maxLine = kDefaultMaxLine);
+                        std::size_t maxLine = kDefaultMaxLine, Reading reading = Reading::kMapped);
     // Standard input, read to its end.
     static LineStream StandardInput(std::size_t bufferSize = kDefaultBufferSize, std::size_t maxLine = kDefaultMaxLine);
     ~LineStream();
@@ -43,7 +50,8 @@ public:
 
     // The next block of one or more whole lines; false once the text has ended. The block's text is valid until
     // the next call. Throws LoadError when a read fails or a line is longer than maxLine bytes (or than the
-    // memory holds): `... Line 8 is longer than 1073741824 bytes`, with the lines counted from 1 as editors count them.
+    // memory holds): `... Line 8 is longer than 1073741824 bytes`, with the lines counted from 1 as editors count them;
+    // and when a mapped file is cut short while it is read: `... The file became shorter while it was read`.
     bool Next(LineBlock& block);
 
     // The next stretch of whole lines not cut into lines, for SearchText: it begins a line, ends after a
@@ -57,15 +65,24 @@ public:
     std::uint64_t TextOffset() const noexcept { return bufferOffset_; }
 
 private:
-    LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine);
+    LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine, Reading reading);
     void GrowForLongLine();
     // Moves what was not given out to the front and reads on (growing the buffer when one line fills it);
     // false once the text has ended and nothing is left.
-    bool Fill();
+    // Without findNul the new bytes are not looked through for a NUL, which the caller then does.
+    bool Fill(bool findNul = true);
+    // The same for a mapped file: the buffer moves on in the window, which is mapped again where it must.
+    bool FillFromMap(bool findNul);
+    void FailIfBytesLost() const;
 
     std::unique_ptr<InputFile> input_;
     std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it
+    const char* data_ = nullptr;     // the buffer's first byte: in buffer_, or in the mapped window
     std::size_t capacity_;
+    bool mapped_ = false;
+    std::uint64_t windowOffset_ = 0; // where the mapped window begins in the file
+    std::size_t windowSize_ = 0;
+    std::uint64_t fileSize_ = 0; // a mapped file's size when it was opened
     std::vector<Dictionary::Span> spans_;
     std::size_t filled_ = 0;         // bytes in the buffer
     std::size_t consumed_ = 0;       // bytes already given out in blocks, moved away before the next read
@@ -73,6 +90,7 @@ private:
     std::size_t nextLine_ = 0;       // the number of the next block's first line
     std::size_t maxLine_;
     std::size_t scanned_ = 0;      // the unfinished line at the front holds no line break up to here
+    std::size_t nulFree_ = 0;      // and, for NextText, no NUL up to here
     std::size_t pendingEmpty_ = 0; // empty lines read that are dropped if the text ends right after them
     std::size_t emptyToGive_ = 0;  // empty lines inside the text, given before the held block
     bool held_ = false;            // spans_ holds a block that waits behind emptyToGive_

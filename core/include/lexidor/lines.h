@@ -17,8 +17,9 @@ namespace lexidor {
 
 namespace detail {
 // The whole blocks of the widest scan path the processor has (see CountLineEnds): the line ends up to done, which
-// leaves at least one byte after it; 0 and done 0 when that path is no wider than the one below.
-std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done) noexcept;
+// leaves at least one byte after it, and with stopAtNul before the first block that holds a NUL; 0 and done 0 when
+// that path is no wider than the one below.
+std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done, bool stopAtNul) noexcept;
 } // namespace detail
 
 // Bit i set when text[i] is CR or LF, for the 16 bytes at text.
@@ -99,8 +100,8 @@ std::size_t CutLines(const char* text, std::size_t size, bool more, AddLine&& ad
 inline std::size_t CountLineEnds(const char* text, std::size_t size, std::size_t* nul = nullptr) noexcept {
     std::size_t count = 0;
     std::size_t i = 0;
-    if (nul == nullptr && size > 64) {
-        count = detail::CountLineEndsWide(text, size, i);
+    if (size > 64) {
+        count = detail::CountLineEndsWide(text, size, i, nul != nullptr);
         if (i != 0 && text[i - 1] == '\r' && text[i] == '\n') {
             ++i; // the LF of a pair counted at its CR
         }
