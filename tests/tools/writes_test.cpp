@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -275,6 +276,27 @@ TEST(WriteTargets, OnlyARegularFileIsReplaced) {
                 EXPECT_EQ(dir.Names(), names);
                 EXPECT_EQ(fs::symlink_status(*dir / writer.node).type(), type);
             }
+        }
+    }
+}
+
+// A target whose folder is missing, or is a file, is refused before the input is read, in the words the making of
+// the temporary file would use; nothing is written.
+TEST(WriteTargets, AMissingFolderIsToldAtOnce) {
+    for (const auto& writer : kWriters) {
+        for (const std::string folder : {"missing", "in.file"}) {
+            SCOPED_TRACE(ToolName(writer.tool) + " " + writer.output + " in " + folder);
+            TempDir dir;
+            WriteInput(*dir, writer.input);
+            WriteBytes(*dir / "in.file", "a file");
+            const auto names = dir.Names();
+            const std::string output = folder + "/" + writer.output;
+            const auto r = RunProgram(writer.tool, {writer.input, output}, *dir);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.err, ToolName(writer.tool) + ": " + output + ": cannot create a file beside it (" +
+                                 std::strerror(folder == "missing" ? ENOENT : ENOTDIR) + ")\n");
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(dir.Names(), names);
         }
     }
 }

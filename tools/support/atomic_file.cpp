@@ -504,8 +504,19 @@ std::string TargetRefusal(const fs::path& target, bool force) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
     switch (status.type()) {
-    case fs::file_type::not_found:
+    case fs::file_type::not_found: {
+        // The temporary file is made beside the target: a folder that is not there is told now, before the input
+        // is read, and in the words the making of that file would use.
+        const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        const fs::file_status folder = fs::status(dir, ec);
+        if (folder.type() == fs::file_type::not_found) {
+            return PathToUtf8(target) + ": cannot create a file beside it (" + std::strerror(ENOENT) + ")";
+        }
+        if (folder.type() != fs::file_type::directory && folder.type() != fs::file_type::none) {
+            return PathToUtf8(target) + ": cannot create a file beside it (" + std::strerror(ENOTDIR) + ")";
+        }
         return "";
+    }
     case fs::file_type::none:
         return PathToUtf8(target) + ": cannot be looked at (" + ec.message() + ")";
     case fs::file_type::regular:

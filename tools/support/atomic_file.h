@@ -62,7 +62,8 @@ enum class Existing {
 // Why target may not be written, or "" when it may: what --force means to every tool that writes. Only a regular
 // file is ever replaced, and only with leave (force); a symbolic link is not written through but refused, so that
 // a link never silently becomes a plain file and nothing is written where the command line did not name it.
-//   missing                        -> ""
+//   missing                        -> ""; "no/x.dat: cannot create a file beside it (No such file or directory)"
+//                                      when its folder is missing (or "(Not a directory)" when it is a file)
 //   regular file, force            -> ""
 //   regular file, no force         -> "x.dat: already exists; add --force to replace it"
 //   folder, device, FIFO, socket   -> "x.dat: is a character device; only a regular file can be replaced"
