@@ -11,6 +11,7 @@
 #include "lexidor/text.h"
 #include "lexidor/variants.h"
 #include "messages.h"
+#include "tool_arguments.h"
 
 namespace lexidor::find {
 
@@ -171,7 +172,8 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, int mod
         writer.Add(query, found, dictionary.Lines());
     }
     output.Finish(); // a failed write throws OutputFailed, reported by RunFind
-    return refused ? 2 : matched ? 0 : 1;
+    // A refused query is one the tool was not given in a form it can use: a usage error.
+    return refused ? tools::kExitError : matched ? tools::kExitDone : tools::kExitNo;
 }
 
 } // namespace lexidor::find

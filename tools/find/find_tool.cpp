@@ -296,16 +296,16 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         }
         const std::size_t written = writer.Finish();
         output.Finish();
-        return written > 0 ? 0 : 1;
+        return written > 0 ? tools::kExitDone : tools::kExitNo;
     } catch (const OutputFailed&) {
         Message(err, "cannot write the output");
-        return 2;
+        return tools::kExitError;
     } catch (const std::bad_alloc&) {
         Message(err, "not enough memory");
-        return 2;
+        return tools::kExitError;
     } catch (const std::exception& e) {
         Message(err, e.what());
-        return 2;
+        return tools::kExitError;
     }
 }
 
