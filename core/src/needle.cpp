@@ -199,16 +199,17 @@ const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const c
 
 } // namespace
 
-std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done) noexcept {
+bool CountLineEndsWide(const char* text, std::size_t size, std::size_t& count) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activePath == ScanPath::kAvx2) {
-        return CountLineEndsAvx2(text, size, done);
+    if (activePath == ScanPath::kAvx2 && size > 32) {
+        count = CountLineEndsAvx2(text, size);
+        return true;
     }
 #endif
     (void)text;
     (void)size;
-    done = 0;
-    return 0;
+    (void)count;
+    return false;
 }
 
 const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept {

@@ -70,8 +70,47 @@ const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, c
     return FindAnyInBlocksOf<Avx2Lanes>(needles, count, p, last);
 }
 
-std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done) noexcept {
-    return CountLineEndsInBlocks<Avx2Lanes>(text, size, done);
+std::size_t CountLineEndsAvx2(const char* text, std::size_t size) noexcept {
+    // A line ends at every CR, and at every LF but the one of a CR LF: each lane compares its byte and the byte
+    // before it, so the count needs no carry from block to block. The text's first byte begins a line, so a break
+    // there ends one; the lanes start after it, where the byte before is always readable.
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const auto endsAt = [&](std::size_t at) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at - 1));
+        return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr),
+                               _mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), _mm256_cmpeq_epi8(bytes, lf)));
+    };
+    std::size_t count = text[0] == '\r' || text[0] == '\n' ? 1 : 0;
+    std::size_t i = 1;
+    const __m256i zero = _mm256_setzero_si256();
+    const auto sum = [&](__m256i lanes) {
+        const __m256i sums = _mm256_sad_epu8(lanes, zero);
+        return static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+    };
+    while (i + 32 <= size) {
+        // Each lane counts at most one line end a block, so at most 255 blocks before they are summed.
+        __m256i lanes = zero;
+        for (int n = 0; n < 255 && i + 32 <= size; ++n, i += 32) {
+            lanes = _mm256_sub_epi8(lanes, endsAt(i)); // an end is 0xFF, -1
+        }
+        count += sum(lanes);
+    }
+    if (i < size) {
+        // The last 32 bytes, of which only the lanes past the ones counted above count: the rest in one load
+        // rather than a byte at a time.
+        alignas(32) static constexpr signed char kLast[64] = {
+            0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+            0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        const __m256i wanted = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLast + (size - i)));
+        count += sum(_mm256_sub_epi8(zero, _mm256_and_si256(endsAt(size - 32), wanted)));
+    }
+    return count;
 }
 
 } // namespace lexidor::detail

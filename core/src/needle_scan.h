@@ -204,33 +204,6 @@ const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, con
     }
 }
 
-// How many lines end in whole blocks of text (by the rules of CountLineEnds), up to a place i that leaves at
-// least one byte after it; returns the count and sets i. Every CR and LF counts one and a CR LF pair minus one, at
-// its CR; a pair across i counts one, so its LF at i is to be stepped over.
-template <typename Lanes> std::size_t CountLineEndsInBlocks(const char* text, std::size_t size, std::size_t& i) noexcept {
-    std::size_t count = 0;
-    i = 0;
-    const auto cr = Lanes::Splat('\r');
-    const auto lf = Lanes::Splat('\n');
-    while (i + Lanes::kWidth < size) {
-        // Each lane counts at most one line end a block, so at most 255 blocks before they are summed.
-        auto lanes = Lanes::Splat(0);
-        for (int n = 0; n < 255 && i + Lanes::kWidth < size; ++n, i += static_cast<std::size_t>(Lanes::kWidth)) {
-            const auto bytes = Lanes::Load(text + i);
-            const auto crs = Lanes::Equal(bytes, cr);
-            const auto breaks = Lanes::Or(crs, Lanes::Equal(bytes, lf));
-            // A CR followed by an LF ends one line, counted at its CR.
-            const auto pairs = Lanes::And(crs, Lanes::Equal(Lanes::Load(text + i + 1), lf));
-            lanes = Lanes::AddBytes(Lanes::SubBytes(lanes, breaks), pairs);
-        }
-        count += Lanes::SumBytes(lanes);
-    }
-    if (i != 0 && text[i - 1] == '\r' && text[i] == '\n') {
-        ++count; // the pair's CR was cancelled by the LF that follows, which is not counted here
-    }
-    return count;
-}
-
 // FindInBlocks for a kind chosen at run time.
 template <typename Lanes>
 const char* FindInBlocksOfKind(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept {
