@@ -199,17 +199,18 @@ const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const c
 
 } // namespace
 
-std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done, bool stopAtNul) noexcept {
+bool CountLineEndsWide(const char* text, std::size_t size, std::size_t& count, std::size_t* nul) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activePath == ScanPath::kAvx2) {
-        return CountLineEndsAvx2(text, size, done, stopAtNul);
+    if (activePath == ScanPath::kAvx2 && size > 32) {
+        count = CountLineEndsAvx2(text, size, nul);
+        return true;
     }
 #endif
     (void)text;
     (void)size;
-    (void)stopAtNul;
-    done = 0;
-    return 0;
+    (void)count;
+    (void)nul;
+    return false;
 }
 
 const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept {

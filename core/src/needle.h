@@ -22,10 +22,12 @@ void UseBestScanPath() noexcept;
 
 // FindInBlocks over 32 lanes, defined in needle_avx2.cpp (built for AVX2); only called when the processor has it.
 const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept;
-// FindAnyInBlocks and CountLineEndsInBlocks over 32 lanes, likewise.
+// FindAnyInBlocks over 32 lanes, likewise.
 const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const char*& p,
                                 const char* last) noexcept;
-std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done, bool stopAtNul) noexcept;
+// The line ends of text[0, size), by the rules of CountLineEnds, and with nul given only those before the first
+// NUL, whose offset (or size) goes there; size is more than 32.
+std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept;
 
 // An upper-cased query prepared for the scan (see NeedleBytes).
 class FoldedNeedle {

@@ -70,9 +70,78 @@ const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, c
     return FindAnyInBlocksOf<Avx2Lanes>(needles, count, p, last);
 }
 
-std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done, bool stopAtNul) noexcept {
-    return stopAtNul ? CountLineEndsInBlocks<Avx2Lanes, true>(text, size, done)
-                     : CountLineEndsInBlocks<Avx2Lanes, false>(text, size, done);
+namespace {
+
+// CountLineEndsAvx2, and with kStopAtNul the count up to the first NUL, whose offset (or size) goes to nul.
+template <bool kStopAtNul> std::size_t CountLineEndsBefore(const char* text, std::size_t size, std::size_t* nul) {
+    // A line ends at every CR, and at every LF but the one of a CR LF: each lane compares its byte and the byte
+    // before it, so the count needs no carry from block to block. The text's first byte begins a line, so a break
+    // there ends one; the lanes start after it, where the byte before is always readable.
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    const auto endsIn = [&](__m256i bytes, std::size_t at) {
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at - 1));
+        return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr),
+                               _mm256_andnot_si256(_mm256_cmpeq_epi8(before, cr), _mm256_cmpeq_epi8(bytes, lf)));
+    };
+    const auto load = [&](std::size_t at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at)); };
+    const auto sum = [&](__m256i lanes) {
+        const __m256i sums = _mm256_sad_epu8(lanes, zero);
+        return static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
+               static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+    };
+    if (kStopAtNul && text[0] == '\0') {
+        *nul = 0;
+        return 0;
+    }
+    std::size_t count = text[0] == '\r' || text[0] == '\n' ? 1 : 0;
+    std::size_t i = 1;
+    bool nulAhead = false;
+    while (!nulAhead && i + 32 <= size) {
+        // Each lane counts at most one line end a block, so at most 255 blocks before they are summed.
+        __m256i lanes = zero;
+        for (int n = 0; n < 255 && i + 32 <= size; ++n, i += 32) {
+            const __m256i bytes = load(i);
+            if constexpr (kStopAtNul) {
+                // The block with the NUL is counted byte by byte below, up to the NUL.
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, zero)) != 0) {
+                    nulAhead = true;
+                    break;
+                }
+            }
+            lanes = _mm256_sub_epi8(lanes, endsIn(bytes, i)); // an end is 0xFF, -1
+        }
+        count += sum(lanes);
+    }
+    if constexpr (kStopAtNul) {
+        for (; i < size; ++i) {
+            if (text[i] == '\0') {
+                *nul = i;
+                return count;
+            }
+            count += text[i] == '\r' || (text[i] == '\n' && text[i - 1] != '\r');
+        }
+        *nul = size;
+    } else if (i < size) {
+        // The last 32 bytes, of which only the lanes past the ones counted above count: the rest in one load
+        // rather than a byte at a time.
+        alignas(32) static constexpr signed char kLast[64] = {
+            0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+            0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+        const __m256i wanted = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLast + (size - i)));
+        count += sum(_mm256_sub_epi8(zero, _mm256_and_si256(endsIn(load(size - 32), size - 32), wanted)));
+    }
+    return count;
+}
+
+} // namespace
+
+std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept {
+    return nul != nullptr ? CountLineEndsBefore<true>(text, size, nul) : CountLineEndsBefore<false>(text, size, nul);
 }
 
 } // namespace lexidor::detail

@@ -191,8 +191,7 @@ const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const ch
 constexpr std::size_t kMostNeedles = 3;
 
 template <typename Lanes>
-const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, const char*& p,
-                              const char* last) noexcept {
+const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, const char*& p, const char* last) noexcept {
     switch (count) {
     case 1:
         return FindInBlocks<Lanes, NeedleKind::kFolded>(needles[0], p, last);
@@ -203,43 +202,6 @@ const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, con
     default:
         return nullptr;
     }
-}
-
-// How many lines end in whole blocks of text (by the rules of CountLineEnds), up to a place i that leaves at
-// least one byte after it; returns the count and sets i. Every CR and LF counts one and a CR LF pair minus one, at
-// its CR; a pair across i counts one, so its LF at i is to be stepped over. With kStopAtNul, i stops at the first
-// block that holds a NUL, so that one pass both counts and finds where the text ends.
-template <typename Lanes, bool kStopAtNul>
-std::size_t CountLineEndsInBlocks(const char* text, std::size_t size, std::size_t& i) noexcept {
-    std::size_t count = 0;
-    i = 0;
-    const auto cr = Lanes::Splat('\r');
-    const auto lf = Lanes::Splat('\n');
-    const auto none = Lanes::Splat(0);
-    bool nul = false;
-    while (!nul && i + Lanes::kWidth < size) {
-        // Each lane counts at most one line end a block, so at most 255 blocks before they are summed.
-        auto lanes = Lanes::Splat(0);
-        for (int n = 0; n < 255 && i + Lanes::kWidth < size; ++n, i += static_cast<std::size_t>(Lanes::kWidth)) {
-            const auto bytes = Lanes::Load(text + i);
-            if constexpr (kStopAtNul) {
-                if (Lanes::Matches(bytes, none, none) != 0) {
-                    nul = true;
-                    break;
-                }
-            }
-            const auto crs = Lanes::Equal(bytes, cr);
-            const auto breaks = Lanes::Or(crs, Lanes::Equal(bytes, lf));
-            // A CR followed by an LF ends one line, counted at its CR.
-            const auto pairs = Lanes::And(crs, Lanes::Equal(Lanes::Load(text + i + 1), lf));
-            lanes = Lanes::AddBytes(Lanes::SubBytes(lanes, breaks), pairs);
-        }
-        count += Lanes::SumBytes(lanes);
-    }
-    if (i != 0 && text[i - 1] == '\r' && text[i] == '\n') {
-        ++count; // the pair's CR was cancelled by the LF that follows, which is not counted here
-    }
-    return count;
 }
 
 // FindInBlocks for a kind chosen at run time.

@@ -79,22 +79,53 @@ void SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& 
     std::size_t line = firstLine;
     const std::size_t size = needle.size();
     while (const char* hit = needle.Find(from, end)) {
-        const char* start = LineStartBefore(base, hit);
-        const char* lineEnd = NextLineBreak(hit + size, end);
+        const char* start = nullptr;
+        const char* lineEnd = nullptr;
+        bool separatorBefore = false;    // in [start, hit)
+        bool separatorInHit = false;     // in [hit, hit + size)
+        const char* separator = nullptr; // the first in [hit, lineEnd), or nullptr
+        if (hit - base >= 64 && end - hit >= 64 && size < 64) {
+            // The 64 bytes on either side of the hit mostly hold its line's ends and the separators that decide;
+            // only a longer line is walked on beyond them.
+            const LineMarks back = LineMarks64(hit - 64);
+            const LineMarks ahead = LineMarks64(hit);
+            if (back.breaks != 0) {
+                const auto last = static_cast<unsigned>(63 - __builtin_clzll(back.breaks));
+                start = hit - 63 + last;
+                separatorBefore = ((back.separators >> last) >> 1) != 0;
+            } else {
+                start = LineStartBefore(base, hit - 64);
+                separatorBefore = back.separators != 0 || SeparatorIn(start, hit - 64) != nullptr;
+            }
+            separatorInHit = (ahead.separators & ((std::uint64_t{1} << size) - 1)) != 0;
+            if (ahead.breaks != 0) {
+                lineEnd = hit + __builtin_ctzll(ahead.breaks);
+                const std::uint64_t inLine = ahead.separators & ((ahead.breaks & (0 - ahead.breaks)) - 1);
+                separator = inLine != 0 ? hit + __builtin_ctzll(inLine) : nullptr;
+            } else {
+                lineEnd = NextLineBreak(hit + 64, end);
+                separator =
+                    ahead.separators != 0 ? hit + __builtin_ctzll(ahead.separators) : SeparatorIn(hit + 64, lineEnd);
+            }
+        } else {
+            start = LineStartBefore(base, hit);
+            lineEnd = NextLineBreak(hit + size, end);
+            separatorBefore = SeparatorIn(start, hit) != nullptr;
+            separatorInHit = SeparatorIn(hit, hit + size) != nullptr;
+            separator = SeparatorIn(hit, lineEnd);
+        }
         bool matches = false;
         if (mode == smMeaningContains) {
             // The meaning starts after the first separator, or is the whole line when there is none.
-            if (SeparatorIn(start, hit) == nullptr) {
-                if (const char* separator = SeparatorIn(hit, lineEnd)) {
-                    from = separator + 1; // the hit lies in the word; look on from the meaning
-                    continue;
-                }
+            if (!separatorBefore && separator != nullptr) {
+                from = separator + 1; // the hit lies in the word; look on from the meaning
+                continue;
             }
             matches = true;
         } else {
             // The hit ends before the first separator, and there is one. A later hit on this line lies further
             // right, so it cannot be inside the word when this one is not.
-            matches = SeparatorIn(start, hit + size) == nullptr && SeparatorIn(hit, lineEnd) != nullptr;
+            matches = !separatorBefore && !separatorInHit && separator != nullptr;
         }
         if (matches) {
             line += CountLineEnds(counted, static_cast<std::size_t>(start - counted));

@@ -278,6 +278,48 @@ TEST_P(ScanPaths, FoldedSearchOfTheTextAsWrittenFindsWhatTheFoldedCopyHolds) {
     }
 }
 
+// A hit's line is looked for in the 64 bytes on either side of it first. Lines longer than that, with their
+// separators and the hits on either side of those windows and near the text's ends, under every kind of line
+// break: the plain and the forgiving search find the naive search's lines, at their places.
+TEST_P(ScanPaths, SearchTextAgreesOnLinesLongerThanItsWindows) {
+    const char* const breaks[] = {"\n", "\r\n", "\r", "\n\r"};
+    std::mt19937 random(19 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 10; ++i) {
+            std::string line = test::RandomText(random, "yyyyyyyyyyyy aAbB\xE1", 160);
+            for (unsigned separators = static_cast<unsigned>(random() % 4); separators > 1; --separators) {
+                line.insert(random() % (line.size() + 1), 1, '\xA4');
+            }
+            bytes += line + breaks[round % 2 == 0 ? round / 2 % 4 : random() % 4];
+        }
+        const Dictionary dictionary = Dictionary::FromBytes(bytes);
+        const std::string_view text = dictionary.Text();
+        const Dictionary folded = Dictionary::FromBytes(FoldText(text));
+        for (const char* query : {"ab", "Ab", "b", "yab", "a b"}) {
+            for (int mode = 0; mode <= 2; ++mode) {
+                SCOPED_TRACE("query \"" + std::string(query) + "\", mode " + std::to_string(mode) + ", round " +
+                             std::to_string(round));
+                std::vector<TextMatch> plain;
+                SearchText(text, 0, query, mode, plain);
+                std::vector<TextMatch> forgiving;
+                FoldedSearch(query, mode).SearchText(text, 0, forgiving);
+                for (auto [matches, expected] :
+                     {std::pair{&plain, naive::SearchWords(dictionary, query, mode)},
+                      std::pair{&forgiving, naive::SearchWords(folded, FoldText(query), mode)}}) {
+                    FoundList found;
+                    for (const TextMatch& match : *matches) {
+                        found.push_back(match.line);
+                        ASSERT_LT(match.line, dictionary.Count());
+                        ASSERT_EQ(text.substr(match.offset, match.length), dictionary[match.line]);
+                    }
+                    ASSERT_EQ(found, expected);
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, ScanPaths, testing::Values(ScanPath::kScalar, ScanPath::kSse2, ScanPath::kAvx2),
                          [](const testing::TestParamInfo<ScanPath>& info) {
                              switch (info.param) {

@@ -200,6 +200,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The one-byte query gives the initial-letter mode a fair chance of matches.
     const std::string_view queries[] = {query, query.substr(0, 1)};
+    // The search reads a hit's line off the 64 bytes on either side of it when the text has them: the input is
+    // mostly shorter, so it is searched once more with a longer first and last line.
+    const std::string pad(70, 'y');
+    const lexidor::Dictionary padded = lexidor::Dictionary::FromBytes(pad + std::string(bytes) + pad);
     lexidor::FoundList reused = {42, 7};
     using lexidor::detail::ScanPath;
     for (const std::string_view q : queries) {
@@ -222,6 +226,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 if (mode >= 0 && mode <= 2) {
                     CheckFoldedSearch(dictionary, q, mode);
+                    Check(lexidor::SearchWords(padded, q, mode) == lexidor::naive::SearchWords(padded, q, mode),
+                          "SearchWords with long first and last lines differs from the naive search");
+                    CheckFoldedSearch(padded, q, mode);
                 }
             }
             lexidor::detail::UseBestScanPath();

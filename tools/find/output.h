@@ -2,6 +2,7 @@
 // numbers, JSON or a count, and the JSON strings.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -54,8 +55,12 @@ private:
 
 // 57 -> "57", appended to out.
 void AppendNumber(std::string& out, std::size_t value);
+// The digits of the largest std::size_t.
+inline constexpr std::size_t kMostDigits = 20;
 // A line as people number it, from 1 as grep, compilers and editors do: the dictionary's first line (index 0) is 1.
 void AppendLineNumber(std::string& out, std::size_t index);
+// The same written at at, which has room for kMostDigits bytes; returns the end of the digits.
+char* WriteLineNumber(char* at, std::size_t index);
 
 // Writes entries in the chosen format as they come, each with its line number.
 class EntryWriter {
@@ -71,9 +76,18 @@ public:
         std::string& out = output_.Buffer();
         switch (format_) {
         case Format::Numbers:
-            AppendLineNumber(out, n);
-            out += '\n';
-            break;
+            // Gathered in a small array and handed on a few thousand at a time: a lookup with many hits would
+            // otherwise spend more on appending each number to the string than on finding it.
+            if (numbers_.size() - numbersUsed_ <= kMostDigits) {
+                FlushNumbers();
+            }
+            {
+                char* at = WriteLineNumber(numbers_.data() + numbersUsed_, n);
+                *at++ = '\n';
+                numbersUsed_ = static_cast<std::size_t>(at - numbers_.data());
+            }
+            ++written_;
+            return;
         case Format::Entries:
             AppendCp1250AsUtf8(out, EntryWord(line));
             out += '\t';
@@ -99,6 +113,7 @@ public:
 
     // Closes the JSON array, or writes the count; returns how many entries were written (or counted).
     std::size_t Finish() {
+        FlushNumbers();
         if (format_ == Format::Json) {
             output_.Buffer() += written_ == 0 ? "]\n" : "\n]\n";
         } else if (format_ == Format::Count) {
@@ -109,10 +124,18 @@ public:
     }
 
 private:
+    void FlushNumbers() {
+        output_.Buffer().append(numbers_.data(), numbersUsed_);
+        numbersUsed_ = 0;
+        output_.MaybeFlush();
+    }
+
     Format format_;
     Output& output_;
     std::string utf8_;
     std::size_t written_ = 0;
+    std::array<char, 8192> numbers_; // with Format::Numbers, the lines not yet handed to output_
+    std::size_t numbersUsed_ = 0;
 };
 
 } // namespace lexidor::find

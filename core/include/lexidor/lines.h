@@ -16,10 +16,10 @@
 namespace lexidor {
 
 namespace detail {
-// The whole blocks of the widest scan path the processor has (see CountLineEnds): the line ends up to done, which
-// leaves at least one byte after it, and with stopAtNul before the first block that holds a NUL; 0 and done 0 when
-// that path is no wider than the one below.
-std::size_t CountLineEndsWide(const char* text, std::size_t size, std::size_t& done, bool stopAtNul) noexcept;
+// CountLineEnds on the widest scan path the processor has, all of text[0, size) in one call, its tail included
+// (with nul given, up to the first NUL, as there): false (and count untouched) when that path is no wider than the
+// one below.
+bool CountLineEndsWide(const char* text, std::size_t size, std::size_t& count, std::size_t* nul) noexcept;
 } // namespace detail
 
 // Bit i set when text[i] is CR or LF, for the 16 bytes at text.
@@ -36,6 +36,36 @@ inline unsigned BreakMask16(const char* text) noexcept {
     }
     return mask;
 #endif
+}
+
+// The line breaks (CR or LF) and the separators among the 64 bytes at text, bit i standing for text[i]. A hit's
+// line is mostly found within one such window on either side, with no loop whose length varies from line to line.
+struct LineMarks {
+    std::uint64_t breaks;
+    std::uint64_t separators;
+};
+
+inline LineMarks LineMarks64(const char* text) noexcept {
+    LineMarks marks{0, 0};
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i separator = _mm_set1_epi8(kSeparator);
+    for (int k = 0; k < 4; ++k) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
+        marks.breaks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(breaks))) << (16 * k);
+        marks.separators |=
+            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))))
+            << (16 * k);
+    }
+#else
+    for (unsigned i = 0; i < 64; ++i) {
+        marks.breaks |= static_cast<std::uint64_t>(text[i] == '\r' || text[i] == '\n') << i;
+        marks.separators |= static_cast<std::uint64_t>(text[i] == kSeparator) << i;
+    }
+#endif
+    return marks;
 }
 
 // The line cutter. CR LF, lone CR and lone LF each end a line (so LF CR and CR CR LF end one line and then an
@@ -99,13 +129,10 @@ std::size_t CutLines(const char* text, std::size_t size, bool more, AddLine&& ad
 //   "a\r\nb\n\rc" -> 3 ("a", "b", "" end; "c" has not ended); "a\nb\0\n", nul -> 1, *nul 3
 inline std::size_t CountLineEnds(const char* text, std::size_t size, std::size_t* nul = nullptr) noexcept {
     std::size_t count = 0;
-    std::size_t i = 0;
-    if (size > 64) {
-        count = detail::CountLineEndsWide(text, size, i, nul != nullptr);
-        if (i != 0 && text[i - 1] == '\r' && text[i] == '\n') {
-            ++i; // the LF of a pair counted at its CR
-        }
+    if (size > 64 && detail::CountLineEndsWide(text, size, count, nul)) {
+        return count;
     }
+    std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
