@@ -36,6 +36,25 @@ struct NeedleBytes {
     std::size_t at1 = 0;
 };
 
+// The test of the blocks for a few folded needles at once, for lanes that look bytes up (Lanes::kLooksUp), as
+// bit tables by the two nibbles of a byte: each place is tested at two bytes, at 0 and at at1 (within the
+// shortest needle), and low[i][t & 15] & high[i][t >> 4] has bit n or bit n + 4 set when a byte that folds to
+// needle n's byte there may be t.
+//
+// A needle's bytes below 0x80 set bit n and the others bit n + 4: sharing the rows, the two cases of a letter and
+// its accented forms would let through every byte that has the nibbles of one and of the other (the low nibble of
+// "é", 0xE9, and the high one of "e", 0x65, make "i"), and that flood of common letters would stop the scan. The
+// two halves of the bits at each byte are then merged before the two bytes are and-ed (merge). Unless a needle's
+// byte at one of the two places has bytes whose nibbles make no others (x and X do, as does every letter without
+// accented forms): all its bytes there set both of its bits, its bytes at the other place one, and the and-ed
+// bits need no merging. merge is left for the needles of which one has no such place.
+struct NeedleNibbles {
+    unsigned char low[2][16] = {};
+    unsigned char high[2][16] = {};
+    std::size_t at1 = 0;
+    bool merge = true;
+};
+
 // What the scan looks for: the needle anywhere; the needle right after a CR or an LF (the byte before the place
 // tested must be readable); or a folded needle (NeedleBytes::folded) anywhere or right after a CR or an LF.
 enum class NeedleKind { kAnywhere, kAfterLineBreak, kFolded, kFoldedAfterLineBreak };
@@ -190,15 +209,85 @@ const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const ch
 // The most needles FindAnyInBlocksOf looks for at once.
 constexpr std::size_t kMostNeedles = 3;
 
+// FindAnyInBlocks by the nibble tables: one lookup of each nibble of the two bytes tested, the needles' bits of
+// both (their halves merged first, with kMerge) and-ed in the registers, one test a block; a place where some
+// needle's bit is left is compared with that needle. Lanes gives LoadRow(16 bytes) and Splat in its register type,
+// NibbleBits(bytes, lowRow, highRow), MergeHalves(bits) (each byte's upper four bits or-ed into its lower four),
+// And, Any(bits, mask) as a bool, NonZero(bits, mask) as a bit mask, and Store(register, kWidth bytes).
+template <typename Lanes, std::size_t kCount, bool kMerge>
+const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& nibbles, const char*& p,
+                             const char* last) noexcept {
+    const std::size_t at1 = nibbles.at1;
+    const char* at = p; // kept in a register: p is written once, when the scan stops
+    for (;;) {
+        // Loaded again after each candidate: the comparison calls out, and the rows would otherwise be kept in
+        // memory across the calls and read from there at every block.
+        const auto low0 = Lanes::LoadRow(nibbles.low[0]);
+        const auto high0 = Lanes::LoadRow(nibbles.high[0]);
+        const auto low1 = Lanes::LoadRow(nibbles.low[1]);
+        const auto high1 = Lanes::LoadRow(nibbles.high[1]);
+        const auto used = Lanes::Splat(kMerge ? 0x0F : 0xFF); // the bits that speak for a needle
+        const auto bitsAt = [&](const char* place, auto low, auto high) {
+            const auto bits = Lanes::NibbleBits(Lanes::Load(place), low, high);
+            if constexpr (kMerge) {
+                return Lanes::MergeHalves(bits);
+            } else {
+                return bits;
+            }
+        };
+        decltype(Lanes::LoadRow(nullptr)) both{};
+        for (;; at += Lanes::kWidth) {
+            if (last - at < Lanes::kWidth) {
+                p = at;
+                return nullptr;
+            }
+            both = Lanes::And(bitsAt(at, low0, high0), bitsAt(at + at1, low1, high1));
+            if (Lanes::Any(both, used)) {
+                break;
+            }
+        }
+        unsigned char which[Lanes::kWidth];
+        Lanes::Store(both, which);
+        for (unsigned any = Lanes::NonZero(both, used); any != 0; any &= any - 1) {
+            const unsigned lane = static_cast<unsigned>(__builtin_ctz(any));
+            const unsigned bits = kMerge ? which[lane] : which[lane] | which[lane] >> 4;
+            for (std::size_t n = 0; n < kCount; ++n) {
+                if ((bits >> n & 1) != 0 && FoldedNeedleMatchesAt(needles[n], at + lane)) {
+                    p = at;
+                    return at + lane;
+                }
+            }
+        }
+        at += Lanes::kWidth;
+    }
+}
+
+template <typename Lanes, std::size_t kCount>
+const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& nibbles, const char*& p,
+                             const char* last) noexcept {
+    return nibbles.merge ? FindAnyByNibbles<Lanes, kCount, true>(needles, nibbles, p, last)
+                         : FindAnyByNibbles<Lanes, kCount, false>(needles, nibbles, p, last);
+}
+
+// nibbles is used by lanes that look bytes up; the others test each needle's ends loosely.
 template <typename Lanes>
-const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, const char*& p, const char* last) noexcept {
+const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
+                              const char*& p, const char* last) noexcept {
     switch (count) {
     case 1:
         return FindInBlocks<Lanes, NeedleKind::kFolded>(needles[0], p, last);
     case 2:
-        return FindAnyInBlocks<Lanes, 2>(needles, p, last);
+        if constexpr (Lanes::kLooksUp) {
+            return FindAnyByNibbles<Lanes, 2>(needles, nibbles, p, last);
+        } else {
+            return FindAnyInBlocks<Lanes, 2>(needles, p, last);
+        }
     case 3:
-        return FindAnyInBlocks<Lanes, 3>(needles, p, last);
+        if constexpr (Lanes::kLooksUp) {
+            return FindAnyByNibbles<Lanes, 3>(needles, nibbles, p, last);
+        } else {
+            return FindAnyInBlocks<Lanes, 3>(needles, p, last);
+        }
     default:
         return nullptr;
     }
