@@ -22,10 +22,12 @@ struct Sse2Lanes {
     using Rows = int;
     static __m128i Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
     static __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-    static unsigned Matches(__m128i bytes, __m128i mask, __m128i value) {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, mask), value)));
+    static __m128i MatchBytes(__m128i bytes, __m128i mask, __m128i value) {
+        return _mm_cmpeq_epi8(_mm_or_si128(bytes, mask), value);
     }
-    static unsigned HighBits(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
+    static __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+    static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+    static unsigned Mask(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
 };
 
 #endif

@@ -25,17 +25,17 @@ struct Avx2Lanes {
     };
     static __m256i Splat(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
     static __m256i Load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
-    static unsigned Matches(__m256i bytes, __m256i mask, __m256i value) {
-        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, mask), value)));
+    static __m256i MatchBytes(__m256i bytes, __m256i mask, __m256i value) {
+        return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, mask), value);
     }
-    static unsigned HighBits(__m256i bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
+    static unsigned Mask(__m256i bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
     static __m256i LoadRow(const unsigned char* row) {
         return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
     }
     static Rows LoadRows(const unsigned char* rows) { return {LoadRow(rows), LoadRow(rows + 16)}; }
     // A row by the low nibble (the one for the bytes above 0x7F where the top bit is set), then the bit of the
     // high nibble in it.
-    static unsigned InSet(__m256i bytes, const Rows& rows) {
+    static __m256i InSetBytes(__m256i bytes, const Rows& rows) {
         const __m256i low4 = _mm256_set1_epi8(0x0F);
         const __m256i low = _mm256_and_si256(bytes, low4);
         const __m256i row =
@@ -43,7 +43,7 @@ struct Avx2Lanes {
         const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8,
                                                16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
         const __m256i bit = _mm256_shuffle_epi8(bitOf, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4));
-        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit)));
+        return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
     }
     static __m256i NibbleBits(__m256i bytes, __m256i lowRow, __m256i highRow) {
         const __m256i low4 = _mm256_set1_epi8(0x0F);
