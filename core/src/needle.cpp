@@ -1,6 +1,7 @@
 #include "needle.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "lexidor/dictionary.h"
 
@@ -21,10 +22,12 @@ struct Sse2Lanes {
     using Rows = int;
     static __m128i Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
     static __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-    static unsigned Matches(__m128i bytes, __m128i mask, __m128i value) {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(bytes, mask), value)));
+    static __m128i MatchBytes(__m128i bytes, __m128i mask, __m128i value) {
+        return _mm_cmpeq_epi8(_mm_or_si128(bytes, mask), value);
     }
-    static unsigned HighBits(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
+    static __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+    static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+    static unsigned Mask(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
 };
 
 #endif
@@ -77,6 +80,15 @@ unsigned Commonness(unsigned char c) noexcept {
         return 60;
     }
     return c >= 0x80 ? 40 : 20;
+}
+
+// Calls f with every byte t, in order, for which FoldByte(t) is folded.
+template <typename F> void ForEachByteFoldingTo(unsigned char folded, F&& f) {
+    for (unsigned t = 0; t < 256; ++t) {
+        if (FoldByte(static_cast<unsigned char>(t)) == folded) {
+            f(static_cast<unsigned char>(t));
+        }
+    }
 }
 
 } // namespace
@@ -157,7 +169,8 @@ const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* f
 }
 
 // The first place in [from, end) where one of the folded needles matches, or nullptr.
-const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const char* from, const char* end) noexcept {
+const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles, const char* from,
+                          const char* end) noexcept {
     std::size_t shortest = needles[0].size;
     std::size_t longest = needles[0].size;
     for (std::size_t n = 1; n < count; ++n) {
@@ -173,12 +186,12 @@ const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const c
         const char* last = end - longest; // the last place where the longest can start
         switch (activePath) {
         case ScanPath::kAvx2:
-            if (const char* hit = FindAnyInBlocksAvx2(needles, count, p, last)) {
+            if (const char* hit = FindAnyInBlocksAvx2(needles, count, nibbles, p, last)) {
                 return hit;
             }
             [[fallthrough]];
         case ScanPath::kSse2:
-            if (const char* hit = FindAnyInBlocksOf<Sse2Lanes>(needles, count, p, last)) {
+            if (const char* hit = FindAnyInBlocksOf<Sse2Lanes>(needles, count, nibbles, p, last)) {
                 return hit;
             }
             break;
@@ -229,18 +242,15 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
         value_[k] = static_cast<unsigned char>(f | mask_[k]);
         // Every byte that folds to f must pass the test of the blocks: an ASCII byte by the mask, any other as a
         // byte above 0x7F at the needle's ends (the byte-wise comparison decides in the middle).
-        for (unsigned t = 0; t < 256; ++t) {
-            if (FoldByte(static_cast<unsigned char>(t)) != f) {
-                continue;
-            }
+        ForEachByteFoldingTo(f, [&](unsigned char t) {
             if (k == 0) {
-                AddToByteSetRows(sets_.data(), static_cast<unsigned char>(t));
+                AddToByteSetRows(sets_.data(), t);
             }
             if (k + 1 == folded.size()) {
-                AddToByteSetRows(sets_.data() + 32, static_cast<unsigned char>(t));
+                AddToByteSetRows(sets_.data() + 32, t);
             }
             if ((t | mask_[k]) == value_[k]) {
-                continue;
+                return;
             }
             if (t < 0x80) {
                 usable_ = false;
@@ -248,14 +258,14 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
                 highFirst_ = highFirst_ || k == 0;
                 highLast_ = highLast_ || k + 1 == folded.size();
             }
-        }
+        });
     }
     usable_ = usable_ && !folded_.empty();
 }
 
 NeedleBytes FoldedTextNeedle::Bytes() const noexcept {
-    // A single needle tests an end that may be an accented letter exactly; FindAny tests loosely (sets are given,
-    // it does not look at them).
+    // A single needle tests an end that may be an accented letter exactly; FoldedTextNeedles tests by its own
+    // tables, or loosely where the lanes cannot look bytes up (sets are given, it does not look at them).
     return {mask_.data(),      value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_, sets_.data(), 0,
             folded_.size() - 1};
 }
@@ -272,12 +282,52 @@ const char* FoldedTextNeedle::FindAfterLineBreak(const char* from, const char* e
     return FindNeedle(Bytes(), NeedleKind::kFoldedAfterLineBreak, from, end);
 }
 
-const char* FindAny(std::span<const FoldedTextNeedle> needles, const char* from, const char* end) noexcept {
-    NeedleBytes bytes[kMostNeedles] = {};
-    for (std::size_t n = 0; n < needles.size(); ++n) {
-        bytes[n] = needles[n].Bytes();
+FoldedTextNeedles::FoldedTextNeedles(std::vector<FoldedTextNeedle> needles) : needles_(std::move(needles)) {
+    std::size_t shortest = needles_[0].size();
+    for (const FoldedTextNeedle& needle : needles_) {
+        shortest = std::min(shortest, needle.size());
     }
-    return FindAnyNeedle(bytes, needles.size(), from, end);
+    const std::size_t places[2] = {0, shortest - 1};
+    nibbles_.at1 = places[1];
+    // For each needle, the place (0 or 1) whose bytes the nibbles tell exactly, every byte made of a low and a high
+    // nibble of the bytes that fold to its byte there folding to it too; 2 for neither (NeedleNibbles).
+    std::size_t whole[kMostNeedles] = {2, 2, 2};
+    for (std::size_t n = 0; n < needles_.size(); ++n) {
+        for (std::size_t i = 0; i < 2 && whole[n] == 2; ++i) {
+            const unsigned char f = needles_[n].folded_[places[i]];
+            unsigned lows = 0;
+            unsigned highs = 0;
+            ForEachByteFoldingTo(f, [&](unsigned char t) {
+                lows |= 1u << (t & 15);
+                highs |= 1u << (t >> 4);
+            });
+            bool exact = true;
+            for (unsigned t = 0; t < 256; ++t) {
+                exact = exact && ((lows >> (t & 15) & highs >> (t >> 4) & 1) == 0 ||
+                                  FoldByte(static_cast<unsigned char>(t)) == f);
+            }
+            whole[n] = exact ? i : 2;
+        }
+    }
+    nibbles_.merge = std::any_of(whole, whole + needles_.size(), [](std::size_t i) { return i == 2; });
+    for (std::size_t n = 0; n < needles_.size(); ++n) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            ForEachByteFoldingTo(needles_[n].folded_[places[i]], [&](unsigned char t) {
+                const unsigned half = 1u << (t < 0x80 ? n : n + 4);
+                const auto bits = static_cast<unsigned char>(!nibbles_.merge && whole[n] == i ? 0x11u << n : half);
+                nibbles_.low[i][t & 15] |= bits;
+                nibbles_.high[i][t >> 4] |= bits;
+            });
+        }
+    }
+}
+
+const char* FoldedTextNeedles::Find(const char* from, const char* end) const noexcept {
+    NeedleBytes bytes[kMostNeedles] = {};
+    for (std::size_t n = 0; n < needles_.size(); ++n) {
+        bytes[n] = needles_[n].Bytes();
+    }
+    return FindAnyNeedle(bytes, needles_.size(), nibbles_, from, end);
 }
 
 } // namespace lexidor::detail

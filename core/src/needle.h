@@ -23,8 +23,8 @@ void UseBestScanPath() noexcept;
 // FindInBlocks over 32 lanes, defined in needle_avx2.cpp (built for AVX2); only called when the processor has it.
 const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept;
 // FindAnyInBlocks over 32 lanes, likewise.
-const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const char*& p,
-                                const char* last) noexcept;
+const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
+                                const char*& p, const char* last) noexcept;
 // The line ends of text[0, size), by the rules of CountLineEnds, and with nul given only those before the first
 // NUL, whose offset (or size) goes there; size is more than 32.
 std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept;
@@ -72,7 +72,7 @@ public:
     const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
 
 private:
-    friend const char* FindAny(std::span<const FoldedTextNeedle> needles, const char* from, const char* end) noexcept;
+    friend class FoldedTextNeedles;
     NeedleBytes Bytes() const noexcept;
 
     std::vector<unsigned char> mask_;
@@ -89,8 +89,18 @@ private:
 void SearchFoldedText(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
                       std::string_view folded, int mode, std::vector<TextMatch>& matches);
 
-// The first place in [from, end) where one of the needles (1..kMostNeedles, all Usable) matches, or nullptr: one
-// pass over the text for all of them.
-const char* FindAny(std::span<const FoldedTextNeedle> needles, const char* from, const char* end) noexcept;
+// A few folded needles (1..kMostNeedles, all Usable) looked for in one pass over the text.
+class FoldedTextNeedles {
+public:
+    explicit FoldedTextNeedles(std::vector<FoldedTextNeedle> needles);
+
+    std::span<const FoldedTextNeedle> Needles() const noexcept { return needles_; }
+    // The first place in [from, end) where one of the needles matches, or nullptr.
+    const char* Find(const char* from, const char* end) const noexcept;
+
+private:
+    std::vector<FoldedTextNeedle> needles_;
+    NeedleNibbles nibbles_{}; // the test of the blocks, by the needles' bytes at 0 and at nibbles_.at1
+};
 
 } // namespace lexidor::detail

@@ -25,17 +25,17 @@ struct Avx2Lanes {
     };
     static __m256i Splat(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
     static __m256i Load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
-    static unsigned Matches(__m256i bytes, __m256i mask, __m256i value) {
-        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, mask), value)));
+    static __m256i MatchBytes(__m256i bytes, __m256i mask, __m256i value) {
+        return _mm256_cmpeq_epi8(_mm256_or_si256(bytes, mask), value);
     }
-    static unsigned HighBits(__m256i bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
-    static Rows LoadRows(const unsigned char* rows) {
-        return {_mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows))),
-                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + 16)))};
+    static unsigned Mask(__m256i bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
+    static __m256i LoadRow(const unsigned char* row) {
+        return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
     }
+    static Rows LoadRows(const unsigned char* rows) { return {LoadRow(rows), LoadRow(rows + 16)}; }
     // A row by the low nibble (the one for the bytes above 0x7F where the top bit is set), then the bit of the
     // high nibble in it.
-    static unsigned InSet(__m256i bytes, const Rows& rows) {
+    static __m256i InSetBytes(__m256i bytes, const Rows& rows) {
         const __m256i low4 = _mm256_set1_epi8(0x0F);
         const __m256i low = _mm256_and_si256(bytes, low4);
         const __m256i row =
@@ -43,8 +43,22 @@ struct Avx2Lanes {
         const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8,
                                                16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
         const __m256i bit = _mm256_shuffle_epi8(bitOf, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4));
-        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit)));
+        return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
     }
+    static __m256i NibbleBits(__m256i bytes, __m256i lowRow, __m256i highRow) {
+        const __m256i low4 = _mm256_set1_epi8(0x0F);
+        return _mm256_and_si256(_mm256_shuffle_epi8(lowRow, _mm256_and_si256(bytes, low4)),
+                                _mm256_shuffle_epi8(highRow, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4)));
+    }
+    // The 16-bit shift brings each byte's upper four bits down to its lower four (and a neighbour's bits into
+    // its upper four, which are not looked at after).
+    static __m256i MergeHalves(__m256i bits) { return _mm256_or_si256(bits, _mm256_srli_epi16(bits, 4)); }
+    static bool Any(__m256i bits, __m256i mask) { return _mm256_testz_si256(bits, mask) == 0; }
+    static unsigned NonZero(__m256i bits, __m256i mask) {
+        const __m256i used = _mm256_and_si256(bits, mask);
+        return ~static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(used, _mm256_setzero_si256())));
+    }
+    static void Store(__m256i bits, unsigned char* to) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), bits); }
     static __m256i Equal(__m256i a, __m256i b) { return _mm256_cmpeq_epi8(a, b); }
     static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
     static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
@@ -65,9 +79,9 @@ const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const c
     return FindInBlocksOfKind<Avx2Lanes>(needle, kind, p, last);
 }
 
-const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const char*& p,
-                                const char* last) noexcept {
-    return FindAnyInBlocksOf<Avx2Lanes>(needles, count, p, last);
+const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
+                                const char*& p, const char* last) noexcept {
+    return FindAnyInBlocksOf<Avx2Lanes>(needles, count, nibbles, p, last);
 }
 
 namespace {

@@ -36,6 +36,25 @@ struct NeedleBytes {
     std::size_t at1 = 0;
 };
 
+// The test of the blocks for a few folded needles at once, for lanes that look bytes up (Lanes::kLooksUp), as
+// bit tables by the two nibbles of a byte: each place is tested at two bytes, at 0 and at at1 (within the
+// shortest needle), and low[i][t & 15] & high[i][t >> 4] has bit n or bit n + 4 set when a byte that folds to
+// needle n's byte there may be t.
+//
+// A needle's bytes below 0x80 set bit n and the others bit n + 4: sharing the rows, the two cases of a letter and
+// its accented forms would let through every byte that has the nibbles of one and of the other (the low nibble of
+// "é", 0xE9, and the high one of "e", 0x65, make "i"), and that flood of common letters would stop the scan. The
+// two halves of the bits at each byte are then merged before the two bytes are and-ed (merge). Unless a needle's
+// byte at one of the two places has bytes whose nibbles make no others (x and X do, as does every letter without
+// accented forms): all its bytes there set both of its bits, its bytes at the other place one, and the and-ed
+// bits need no merging. merge is left for the needles of which one has no such place.
+struct NeedleNibbles {
+    unsigned char low[2][16] = {};
+    unsigned char high[2][16] = {};
+    std::size_t at1 = 0;
+    bool merge = true;
+};
+
 // What the scan looks for: the needle anywhere; the needle right after a CR or an LF (the byte before the place
 // tested must be readable); or a folded needle (NeedleBytes::folded) anywhere or right after a CR or an LF.
 enum class NeedleKind { kAnywhere, kAfterLineBreak, kFolded, kFoldedAfterLineBreak };
@@ -70,70 +89,84 @@ inline bool FoldedNeedleMatchesAt(const NeedleBytes& needle, const char* at) noe
     return true;
 }
 
-// Tests Lanes::kWidth places at a time: a place is a candidate when its first and its last byte match (and, for
-// kAfterLineBreak, the byte before it is a CR or an LF), and only candidates are compared in full. Returns the
-// first match at or after p, or nullptr with p moved to the first place it did not test (fewer than kWidth
-// places remain up to last, the last place a match can start). Lanes gives kWidth, Splat(byte) and
-// Load(pointer), both in its register type, Matches(bytes, mask, value) and HighBits(bytes) as bit masks; with
-// kLooksUp, LoadRows(32 bytes of ByteSetRows) as its Rows and InSet(bytes, rows) as a bit mask.
 // The test of one end of a needle for kWidth places at once: its bytes (loaded from the first place on) that may
-// begin (end) a match, as a bit mask. kExact looks the bytes up in the set that folds to the end (NeedleBytes::sets),
-// which costs more than the loose test of a folded needle and lets nothing else through.
-template <typename Lanes, bool kExact> class EndTest {
+// begin (end) a match, as the top bit of each lane. kExact looks the bytes up in the set that folds to the end
+// (NeedleBytes::sets), which costs more than the loose test of a folded needle (kFolded) and lets nothing else
+// through. Lanes gives Splat(byte) and Load(pointer) in its register type, MatchBytes(bytes, mask, value), And and
+// Or; with kLooksUp, LoadRows(32 bytes of ByteSetRows) as its Rows and InSetBytes(bytes, rows).
+template <typename Lanes, bool kExact, bool kFolded> class EndTest {
 public:
     EndTest() = default;
-    EndTest(const NeedleBytes& needle, std::size_t k, bool folded) { Set(needle, k, folded); }
-    void Set(const NeedleBytes& needle, std::size_t k, bool folded) noexcept {
+    EndTest(const NeedleBytes& needle, std::size_t k) { Set(needle, k); }
+    void Set(const NeedleBytes& needle, std::size_t k) noexcept {
         mask_ = Lanes::Splat(needle.mask[k]);
         value_ = Lanes::Splat(needle.value[k]);
-        high_ = folded && (k == 0 ? needle.highFirst : needle.highLast) ? ~0u : 0u; // a folded needle's ends
+        // A folded needle's end that an accented letter may fold to lets every byte above 0x7F through.
+        high_ = Lanes::Splat(kFolded && (k == 0 ? needle.highFirst : needle.highLast) ? 0x80 : 0);
         if constexpr (kExact) {
             rows_ = Lanes::LoadRows(needle.sets + (k == 0 ? 0 : 32));
         }
     }
-    template <typename Bytes> unsigned operator()(Bytes bytes) const noexcept {
+    template <typename Bytes> Bytes operator()(Bytes bytes) const noexcept {
         if constexpr (kExact) {
-            return Lanes::InSet(bytes, rows_);
+            return Lanes::InSetBytes(bytes, rows_);
+        } else if constexpr (kFolded) {
+            return Lanes::Or(Lanes::MatchBytes(bytes, mask_, value_), Lanes::And(bytes, high_));
         } else {
-            return Lanes::Matches(bytes, mask_, value_) | (Lanes::HighBits(bytes) & high_);
+            return Lanes::MatchBytes(bytes, mask_, value_);
         }
     }
 
 private:
     decltype(Lanes::Splat(0)) mask_{};
     decltype(Lanes::Splat(0)) value_{};
-    unsigned high_ = 0;
+    decltype(Lanes::Splat(0)) high_{};
     typename Lanes::Rows rows_{};
 };
 
+// Tests Lanes::kWidth places at a time: a place is a candidate when its bytes at at0 and at1 match (and, for
+// kAfterLineBreak, the byte before it is a CR or an LF), and only candidates are compared in full. The tests of
+// the two bytes are and-ed in the registers, for one bit mask (Lanes::Mask) a block. Returns the first match at or
+// after p, or nullptr with p moved to the first place it did not test (fewer than kWidth places remain up to last,
+// the last place a match can start). Lanes gives kWidth and what EndTest takes.
 template <typename Lanes, NeedleKind kKind, bool kExactFirst, bool kExactSecond>
 const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
-    const EndTest<Lanes, kExactFirst> first(needle, needle.at0, IsFolded(kKind));
-    const EndTest<Lanes, kExactSecond> second(needle, needle.at1, IsFolded(kKind));
     const std::size_t at0 = needle.at0;
     const std::size_t at1 = needle.at1;
-    // Made once here: inside the loop's branch below, the three would be made again at every block that needs them.
-    const auto none = Lanes::Splat(0);
-    const auto lf = Lanes::Splat('\n');
-    const auto cr = Lanes::Splat('\r');
-    while (last - p >= Lanes::kWidth) {
-        auto bits = first(Lanes::Load(p + at0)) & second(Lanes::Load(p + at1));
-        if constexpr (kKind == NeedleKind::kAfterLineBreak || kKind == NeedleKind::kFoldedAfterLineBreak) {
-            if (bits != 0) {
-                const auto before = Lanes::Load(p - 1); // a place is a line's start after a CR or an LF
-                bits &= Lanes::Matches(before, none, lf) | Lanes::Matches(before, none, cr);
+    using FirstTest = EndTest<Lanes, kExactFirst, IsFolded(kKind)>;
+    using SecondTest = EndTest<Lanes, kExactSecond, IsFolded(kKind)>;
+    const FirstTest firstOnce(needle, at0);
+    const SecondTest secondOnce(needle, at1);
+    const char* at = p; // kept in a register: p is written once, when the scan stops
+    for (;;) {
+        // A folded needle's tests are made again after each candidate: its comparison calls out, and they would
+        // otherwise be kept in memory across the calls and read from there at every block.
+        const FirstTest first = IsFolded(kKind) ? FirstTest(needle, at0) : firstOnce;
+        const SecondTest second = IsFolded(kKind) ? SecondTest(needle, at1) : secondOnce;
+        unsigned bits = 0;
+        for (; bits == 0; at += Lanes::kWidth) {
+            if (last - at < Lanes::kWidth) {
+                p = at;
+                return nullptr;
             }
+            bits = Lanes::Mask(Lanes::And(first(Lanes::Load(at + at0)), second(Lanes::Load(at + at1))));
         }
-        while (bits != 0) {
-            const char* candidate = p + __builtin_ctz(bits);
+        at -= Lanes::kWidth;
+        if constexpr (kKind == NeedleKind::kAfterLineBreak || kKind == NeedleKind::kFoldedAfterLineBreak) {
+            const auto before = Lanes::Load(at - 1); // a place is a line's start after a CR or an LF
+            const auto none = Lanes::Splat(0);
+            bits &= Lanes::Mask(Lanes::Or(Lanes::MatchBytes(before, none, Lanes::Splat('\n')),
+                                          Lanes::MatchBytes(before, none, Lanes::Splat('\r'))));
+        }
+        for (; bits != 0; bits &= bits - 1) {
+            const char* candidate = at + __builtin_ctz(bits);
             if (IsFolded(kKind) ? FoldedNeedleMatchesAt(needle, candidate) : NeedleMatchesAt(needle, candidate)) {
+                p = at;
                 return candidate;
             }
-            bits &= bits - 1;
         }
-        p += Lanes::kWidth;
+        at += Lanes::kWidth;
     }
-    return nullptr;
 }
 
 // A folded needle's end that may be an accented letter is tested exactly (NeedleBytes::sets), when the lanes can
@@ -160,18 +193,20 @@ const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* 
 // them matches, or nullptr with p moved on as there; last is the last place where the longest can start.
 template <typename Lanes, std::size_t kCount>
 const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const char* last) noexcept {
-    EndTest<Lanes, false> firsts[kCount];
-    EndTest<Lanes, false> lasts[kCount];
+    EndTest<Lanes, false, true> firsts[kCount];
+    EndTest<Lanes, false, true> lasts[kCount];
     for (std::size_t n = 0; n < kCount; ++n) {
-        firsts[n].Set(needles[n], 0, true);
-        lasts[n].Set(needles[n], needles[n].size - 1, true);
+        firsts[n].Set(needles[n], 0);
+        lasts[n].Set(needles[n], needles[n].size - 1);
     }
     while (last - p >= Lanes::kWidth) {
         const auto bytes = Lanes::Load(p);
-        unsigned any = 0;
-        for (std::size_t n = 0; n < kCount; ++n) {
-            any |= firsts[n](bytes) & lasts[n](Lanes::Load(p + needles[n].size - 1));
+        auto candidates = Lanes::And(firsts[0](bytes), lasts[0](Lanes::Load(p + needles[0].size - 1)));
+        for (std::size_t n = 1; n < kCount; ++n) {
+            candidates =
+                Lanes::Or(candidates, Lanes::And(firsts[n](bytes), lasts[n](Lanes::Load(p + needles[n].size - 1))));
         }
+        unsigned any = Lanes::Mask(candidates);
         // Candidates are rare: each is compared with every needle, which keeps the loop above in registers.
         while (any != 0) {
             const char* candidate = p + __builtin_ctz(any);
@@ -190,15 +225,85 @@ const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const ch
 // The most needles FindAnyInBlocksOf looks for at once.
 constexpr std::size_t kMostNeedles = 3;
 
+// FindAnyInBlocks by the nibble tables: one lookup of each nibble of the two bytes tested, the needles' bits of
+// both (their halves merged first, with kMerge) and-ed in the registers, one test a block; a place where some
+// needle's bit is left is compared with that needle. Lanes gives LoadRow(16 bytes) and Splat in its register type,
+// NibbleBits(bytes, lowRow, highRow), MergeHalves(bits) (each byte's upper four bits or-ed into its lower four),
+// And, Any(bits, mask) as a bool, NonZero(bits, mask) as a bit mask, and Store(register, kWidth bytes).
+template <typename Lanes, std::size_t kCount, bool kMerge>
+const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& nibbles, const char*& p,
+                             const char* last) noexcept {
+    const std::size_t at1 = nibbles.at1;
+    const char* at = p; // kept in a register: p is written once, when the scan stops
+    for (;;) {
+        // Loaded again after each candidate: the comparison calls out, and the rows would otherwise be kept in
+        // memory across the calls and read from there at every block.
+        const auto low0 = Lanes::LoadRow(nibbles.low[0]);
+        const auto high0 = Lanes::LoadRow(nibbles.high[0]);
+        const auto low1 = Lanes::LoadRow(nibbles.low[1]);
+        const auto high1 = Lanes::LoadRow(nibbles.high[1]);
+        const auto used = Lanes::Splat(kMerge ? 0x0F : 0xFF); // the bits that speak for a needle
+        const auto bitsAt = [&](const char* place, auto low, auto high) {
+            const auto bits = Lanes::NibbleBits(Lanes::Load(place), low, high);
+            if constexpr (kMerge) {
+                return Lanes::MergeHalves(bits);
+            } else {
+                return bits;
+            }
+        };
+        decltype(Lanes::LoadRow(nullptr)) both{};
+        for (;; at += Lanes::kWidth) {
+            if (last - at < Lanes::kWidth) {
+                p = at;
+                return nullptr;
+            }
+            both = Lanes::And(bitsAt(at, low0, high0), bitsAt(at + at1, low1, high1));
+            if (Lanes::Any(both, used)) {
+                break;
+            }
+        }
+        unsigned char which[Lanes::kWidth];
+        Lanes::Store(both, which);
+        for (unsigned any = Lanes::NonZero(both, used); any != 0; any &= any - 1) {
+            const unsigned lane = static_cast<unsigned>(__builtin_ctz(any));
+            const unsigned bits = kMerge ? which[lane] : which[lane] | which[lane] >> 4;
+            for (std::size_t n = 0; n < kCount; ++n) {
+                if ((bits >> n & 1) != 0 && FoldedNeedleMatchesAt(needles[n], at + lane)) {
+                    p = at;
+                    return at + lane;
+                }
+            }
+        }
+        at += Lanes::kWidth;
+    }
+}
+
+template <typename Lanes, std::size_t kCount>
+const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& nibbles, const char*& p,
+                             const char* last) noexcept {
+    return nibbles.merge ? FindAnyByNibbles<Lanes, kCount, true>(needles, nibbles, p, last)
+                         : FindAnyByNibbles<Lanes, kCount, false>(needles, nibbles, p, last);
+}
+
+// nibbles is used by lanes that look bytes up; the others test each needle's ends loosely.
 template <typename Lanes>
-const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, const char*& p, const char* last) noexcept {
+const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
+                              const char*& p, const char* last) noexcept {
     switch (count) {
     case 1:
         return FindInBlocks<Lanes, NeedleKind::kFolded>(needles[0], p, last);
     case 2:
-        return FindAnyInBlocks<Lanes, 2>(needles, p, last);
+        if constexpr (Lanes::kLooksUp) {
+            return FindAnyByNibbles<Lanes, 2>(needles, nibbles, p, last);
+        } else {
+            return FindAnyInBlocks<Lanes, 2>(needles, p, last);
+        }
     case 3:
-        return FindAnyInBlocks<Lanes, 3>(needles, p, last);
+        if constexpr (Lanes::kLooksUp) {
+            return FindAnyByNibbles<Lanes, 3>(needles, nibbles, p, last);
+        } else {
+            return FindAnyInBlocks<Lanes, 3>(needles, p, last);
+        }
     default:
         return nullptr;
     }

@@ -108,7 +108,7 @@ std::size_t FoldedEditDistance(std::string_view a, std::string_view b, std::size
 // A word within k edits of the query keeps at least one of k + 1 pieces of it whole, since each edit spoils one
 // piece at most; so only the lines whose word holds one of the pieces (folded) can give a near word.
 struct NearWords::Pieces {
-    std::vector<detail::FoldedTextNeedle> needles;
+    detail::FoldedTextNeedles needles;
     std::vector<std::size_t> starts; // the lines to offer, by the offset of their start
 };
 
@@ -121,16 +121,16 @@ NearWords::NearWords(std::string_view query, bool folded)
     const std::size_t count = limit_ + 1;
     if (query_.size() >= 2 * count) {
         const std::string folded = FoldText(query_);
-        auto pieces = std::make_unique<Pieces>();
+        std::vector<detail::FoldedTextNeedle> needles;
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t from = folded.size() * k / count;
             const std::size_t to = folded.size() * (k + 1) / count;
-            pieces->needles.emplace_back(std::string_view(folded).substr(from, to - from));
-            if (!pieces->needles.back().Usable()) {
+            needles.emplace_back(std::string_view(folded).substr(from, to - from));
+            if (!needles.back().Usable()) {
                 return;
             }
         }
-        pieces_ = std::move(pieces);
+        pieces_ = std::make_unique<Pieces>(Pieces{detail::FoldedTextNeedles(std::move(needles)), {}});
     }
 }
 
@@ -242,7 +242,7 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
     std::size_t hits = 0;
     // One pass for all the pieces: a hit is the first place on its line where one of them lies.
     const char* from = base;
-    while (const char* hit = detail::FindAny(pieces_->needles, from, end)) {
+    while (const char* hit = pieces_->needles.Find(from, end)) {
         if (++hits > most) {
             pieces_.reset();
             return false;
@@ -251,7 +251,7 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
         const char* lineEnd = NextLineBreak(hit, end);
         const std::string_view word = EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
         const char* wordEnd = start + word.size();
-        for (const detail::FoldedTextNeedle& piece : pieces_->needles) {
+        for (const detail::FoldedTextNeedle& piece : pieces_->needles.Needles()) {
             if (hit < wordEnd && piece.Find(hit, wordEnd) != nullptr) {
                 starts.push_back(static_cast<std::size_t>(start - base));
                 break;

@@ -2,6 +2,7 @@
 // otherwise hide the narrower ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -171,6 +172,39 @@ TEST_P(ScanPaths, FoldedTextNeedleFindsWhatTheFoldedCopyHolds) {
             const char* hit = needle.Find(text.data() + from, text.data() + text.size());
             const std::size_t at = hit == nullptr ? std::string::npos : static_cast<std::size_t>(hit - text.data());
             ASSERT_EQ(at, folded.find(query, from)) << "query \"" << query << "\" from " << from << " round " << round;
+        }
+    }
+}
+
+// A few folded needles looked for in one pass: the first place where any of them lies in the folded copy, with
+// letters whose bytes the scan tells apart by their nibbles alone (x, q) and letters whose accented forms share
+// nibbles with other bytes (a, e, y, z), among such other bytes ("i", "]", "^", "š"), at every place of a block.
+TEST_P(ScanPaths, FoldedTextNeedlesFindTheFirstPlaceOfAny) {
+    const std::string alphabet = "aAeEzZyYxXqQi]^ \xA4\r\n\xE1\xC1\xE9\xEC\x9E\x8E\x9A\xFD\xDD";
+    std::mt19937 random(19 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 3000; ++round) {
+        const std::string text = test::RandomText(random, alphabet, 200);
+        const std::string folded = FoldText(text);
+        std::vector<std::string> queries;
+        std::vector<FoldedTextNeedle> needles;
+        for (std::size_t n = 2 + random() % 2; queries.size() < n;) {
+            const std::string query = FoldText(test::RandomText(random, alphabet, 3));
+            if (!query.empty()) {
+                queries.push_back(query);
+                needles.emplace_back(query);
+                ASSERT_TRUE(needles.back().Usable()) << query;
+            }
+        }
+        const FoldedTextNeedles any(std::move(needles));
+        for (std::size_t from = 0; from <= text.size(); from += 1 + random() % 7) {
+            std::size_t expected = std::string::npos;
+            for (const std::string& query : queries) {
+                expected = std::min(expected, folded.find(query, from));
+            }
+            const char* hit = any.Find(text.data() + from, text.data() + text.size());
+            const std::size_t at = hit == nullptr ? std::string::npos : static_cast<std::size_t>(hit - text.data());
+            ASSERT_EQ(at, expected) << "queries \"" << queries[0] << "\", \"" << queries[1] << "\""
+                                    << " from " << from << " round " << round;
         }
     }
 }
