@@ -1,5 +1,6 @@
 #include "lexidor/search.h"
 
+#include <algorithm>
 #include <array>
 
 #include "lexidor/text.h"
@@ -13,6 +14,11 @@ namespace {
 
 using detail::FoldedNeedle;
 
+// How far after the last hit of the starts mode over cut lines, in bytes and in lines at most, a hit is numbered
+// by stepping through the spans (SearchLines).
+constexpr std::size_t kNearHit = 4096;
+constexpr std::size_t kNearLines = 128;
+
 bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -25,17 +31,16 @@ bool CanBeInAWord(std::string_view upper) noexcept {
 // The starts mode. A line begins the text or follows a CR or an LF. The scan looks for the query anywhere first,
 // which is the cheapest test of a block; when the query turns out to be common inside lines (every such hit
 // costs a stop and a walk to the line's end), the scan tests the byte before each place as well, so that only
-// the lines that begin with the query stop it. onMatch returns whether to go on.
-template <typename Needle, typename OnMatch>
-void SearchLineStarts(std::string_view text, std::size_t firstLine, const Needle& needle, OnMatch&& onMatch) {
+// the lines that begin with the query stop it. lineOf(offset) numbers the line that begins there, called with
+// offsets ascending; onMatch returns whether to go on.
+template <typename Needle, typename LineOf, typename OnMatch>
+void SearchLineStarts(std::string_view text, const Needle& needle, LineOf&& lineOf, OnMatch&& onMatch) {
     const std::size_t size = needle.size();
     if (text.size() < size) {
         return;
     }
     const char* base = text.data();
     const char* end = base + text.size();
-    const char* counted = base; // the lines before it are counted in line
-    std::size_t line = firstLine;
     bool anchored = false;
     std::size_t inside = 0; // hits inside a line
     const char* hit = needle.MatchesAt(base) ? base : nullptr;
@@ -52,9 +57,8 @@ void SearchLineStarts(std::string_view text, std::size_t firstLine, const Needle
             anchored = ++inside > 16 + static_cast<std::size_t>(hit - base) / 1024;
         } else if (SeparatorIn(hit + size, lineEnd) != nullptr) {
             // The query holds no separator, so the word is at least the query when a separator follows it.
-            line += CountLineEnds(counted, static_cast<std::size_t>(hit - counted));
-            counted = hit;
-            if (!onMatch(line, static_cast<std::size_t>(hit - base), static_cast<std::size_t>(lineEnd - hit))) {
+            const auto offset = static_cast<std::size_t>(hit - base);
+            if (!onMatch(lineOf(offset), offset, static_cast<std::size_t>(lineEnd - hit))) {
                 return;
             }
         }
@@ -160,10 +164,19 @@ void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_
             return;
         }
         if (mode == smWordStarts) {
-            SearchLineStarts(text, firstLine, needleFor(true), [&](std::size_t line, std::size_t offset, std::size_t length) {
-                onMatch(line, offset, length);
-                return true;
-            });
+            // Uncut text: the lines before each hit are counted from the last one.
+            std::size_t counted = 0;
+            std::size_t line = firstLine;
+            const auto lineOf = [&](std::size_t offset) {
+                line += CountLineEnds(text.data() + counted, offset - counted);
+                counted = offset;
+                return line;
+            };
+            SearchLineStarts(text, needleFor(true), lineOf,
+                             [&](std::size_t line, std::size_t offset, std::size_t length) {
+                                 onMatch(line, offset, length);
+                                 return true;
+                             });
         } else {
             SearchForQuery(text, firstLine, needleFor(false), mode, onMatch);
         }
@@ -228,9 +241,30 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
         std::size_t next = 0; // the first line not yet looked at, counted from the block's first
         bool stopped = false;
         std::size_t count = 0;
-        SearchLineStarts(block.text, block.firstLine, needle, [&](std::size_t line, std::size_t, std::size_t) {
-            found.push_back(line);
-            next = line - block.firstLine + 1;
+        // The lines are cut already. A hit close after the last one is numbered by stepping through the spans
+        // from the last one's, which costs less than counting the line ends in the bytes between; those are
+        // counted for a far one, whose bytes the scan has just read, where the spans that far on are not cached.
+        std::size_t known = 0;       // a line before the hits to come, counted from the block's first
+        std::size_t knownOffset = 0; // where it begins
+        const auto lineOf = [&](std::size_t offset) {
+            std::size_t i = known;
+            if (offset - knownOffset <= kNearHit) {
+                const std::size_t near = std::min(known + kNearLines, block.spans.size() - 1);
+                while (i < near && block.spans[i].offset + block.spans[i].length <= offset) {
+                    ++i;
+                }
+                knownOffset = block.spans[i].offset;
+            }
+            if (knownOffset != offset) {
+                i += CountLineEnds(block.text.data() + knownOffset, offset - knownOffset);
+            }
+            known = i;
+            knownOffset = offset;
+            return i;
+        };
+        SearchLineStarts(block.text, needle, lineOf, [&](std::size_t i, std::size_t, std::size_t) {
+            found.push_back(block.firstLine + i);
+            next = i + 1;
             stopped = ++count == dense;
             return !stopped;
         });

@@ -127,22 +127,22 @@ TEST_P(ScanPaths, SearchTextFindsTheNaiveLinesOnEveryFixture) {
 }
 
 // The starts mode over cut lines scans while the lines it finds are rare and compares every line's start once they
-// come thick: the lines found are the same either way, also where the switch falls among odd line breaks.
+// come thick: the lines found are the same either way, also where the switch falls among odd line breaks. The
+// rare lines lie a few lines apart, or hundreds of short lines, or many kilobytes (the hits are numbered from the
+// spans while they are near and by counting the bytes between when they are far).
 TEST_P(ScanPaths, StartsModeFindsRareAndDenseLinesAlike) {
     const char* const breaks[] = {"\n", "\r\n", "\r", "\n\r"};
     std::mt19937 random(3 + static_cast<unsigned>(GetParam()));
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 30; ++round) {
+        const unsigned rarity = round % 3 == 0 ? 10 : 300;
+        const std::string meaning = round % 3 == 2 ? std::string(40, 'm') : "ab";
         std::string bytes;
         for (int i = 0; i < 3000; ++i) {
             // Rare at first, then in most lines; words that only hold the query, and lines without a separator.
             const bool dense = i > 1000 + round * 50;
-            const unsigned pick = static_cast<unsigned>(random() % 10);
+            const auto pick = static_cast<unsigned>(random() % (dense ? 10 : rarity));
             std::string word = (dense ? pick < 7 : pick == 0) ? (pick % 2 == 0 ? "Abc" : "abx") : "xab";
-            bytes += word +
-                     (pick == 3 ? ""
-                                : "\xA4"
-                                  "ab") +
-                     breaks[random() % 4];
+            bytes += word + (pick == 3 ? "" : "\xA4" + meaning) + breaks[random() % 4];
         }
         const Dictionary dictionary = Dictionary::FromBytes(bytes);
         for (const char* query : {"ab", "a", "abc"}) {
