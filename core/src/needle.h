@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lexidor/lines.h"
 #include "lexidor/search.h"
 #include "needle_scan.h"
 
@@ -26,6 +27,9 @@ const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const c
 const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const char*& p,
                                 const char* last) noexcept;
 std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t& done) noexcept;
+// LineStartsWide over 64 bytes a step in two blocks of 32 lanes, likewise.
+std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                           std::size_t& line, LineStart* starts) noexcept;
 
 // An upper-cased query prepared for the scan (see NeedleBytes).
 class FoldedNeedle {

@@ -2,8 +2,10 @@
 // otherwise hide the narrower ones.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lexidor/fold.h"
@@ -229,6 +231,56 @@ TEST_P(ScanPaths, CountLineEndsAgreesWithAWalkThroughTheBytes) {
             expected += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
         }
         ASSERT_EQ(CountLineEnds(text.data(), text.size()), expected) << "round " << round;
+    }
+}
+
+// The lines that begin with a listed byte, with their numbers, as a walk through the bytes finds them: for a
+// letter's two cases, for a test that lets every byte above 0x7F through, and for one that lets every ASCII byte
+// through. The texts: random ones rich in breaks, every kind of break moved byte by byte across the edges of the
+// 32- and 64-byte blocks, and more lines than one call of the wide scan has room for.
+TEST_P(ScanPaths, LineStartsAgreeWithAWalkThroughTheBytes) {
+    std::array<bool, 256> letterA{};
+    letterA['a'] = letterA['A'] = true;
+    std::array<bool, 256> letterC{};
+    letterC['c'] = letterC['C'] = letterC[0xE8] = letterC[0xC8] = true;
+    std::array<bool, 256> someAscii{};
+    someAscii['a'] = someAscii['b'] = someAscii[' '] = true;
+    const FirstByteTest tests[] = {{letterA.data(), 0x20, 'a', false},
+                                   {letterC.data(), 0x20, 'c', true},
+                                   {someAscii.data(), 0x7F, 0x7F, false}};
+    auto check = [&](const std::string& text, const std::string& what) {
+        for (const FirstByteTest& test : tests) {
+            std::vector<std::pair<std::size_t, std::size_t>> expected;
+            std::size_t line = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if ((i == 0 || text[i - 1] == '\r' || text[i - 1] == '\n') &&
+                    test.listed[static_cast<unsigned char>(text[i])]) {
+                    expected.emplace_back(line, i);
+                }
+                line += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+            }
+            std::vector<std::pair<std::size_t, std::size_t>> found;
+            ForEachLineStartingWith(text.data(), text.size(), test,
+                                    [&](std::size_t at, std::size_t offset) { found.emplace_back(at, offset); });
+            ASSERT_EQ(found, expected) << what << ", value " << static_cast<int>(test.value);
+        }
+    };
+    std::mt19937 random(29 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 1500; ++round) {
+        check(test::RandomText(random, round % 2 == 0 ? "ac\r\n" : "aAbcC \xE8\xC8\xE4\r\n\xA4", 700),
+              "round " + std::to_string(round));
+    }
+    for (const char* lineBreak : {"\n", "\r", "\r\n", "\n\r", "\r\r\n"}) {
+        for (std::size_t shift = 0; shift < 140; ++shift) {
+            check(std::string(shift, 'x') + lineBreak + "a" + std::string(70, 'y') + lineBreak + "\xE8" + lineBreak +
+                      lineBreak + "C",
+                  "break \"" + std::string(lineBreak) + "\" at " + std::to_string(shift));
+        }
+        std::string many;
+        for (int i = 0; i < 700; ++i) {
+            many += (i % 3 == 0 ? "c" : "a") + std::string(lineBreak);
+        }
+        check(many, "many lines");
     }
 }
 

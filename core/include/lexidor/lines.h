@@ -172,6 +172,22 @@ struct FirstByteTest {
     bool high;
 };
 
+namespace detail {
+// A line the wide scan of ForEachLineStartingWith found: where it begins, and how many lines end before it.
+struct LineStart {
+    std::size_t offset;
+    std::size_t line;
+};
+inline constexpr std::size_t kLineStartRoom = 256; // the room for the lines one call of LineStartsWide finds
+
+// The lines of text[at, size) whose first byte is listed, in whole blocks of the widest scan path the processor
+// has, into starts, in order; how many. line counts the line ends before at, which must be above 0, and both move
+// on past the blocks looked at. A call stops early while its room may not hold another block's lines (call it
+// again); at and line stay as they were when that path is not wider than the one below.
+std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                           std::size_t& line, LineStart* starts) noexcept;
+} // namespace detail
+
 // Calls onStart(line, offset) for each line of text[0, size) whose first byte is listed (an empty line has no
 // first byte), with line counted from 0 at the text's start, which must begin a line. The line ends are counted
 // on the way, by the rules of CountLineEnds, so however many lines match, the text is read once.
@@ -181,8 +197,30 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
     const auto listed = [&](std::size_t at) { return test.listed[static_cast<unsigned char>(text[at])]; };
     std::size_t line = 0; // the line ends before i
     std::size_t i = 0;
-    if (size != 0 && listed(0)) {
+    if (size == 0) {
+        return;
+    }
+    if (listed(0)) {
         onStart(std::size_t{0}, std::size_t{0});
+    }
+    // The widest path first, from the second byte on (its blocks look at the byte before each); the lines it
+    // finds are handed on between its calls.
+    std::size_t at = 1;
+    std::size_t wideLine = text[0] == '\r' || text[0] == '\n';
+    detail::LineStart starts[detail::kLineStartRoom];
+    for (;;) {
+        const std::size_t from = at;
+        const std::size_t found = detail::LineStartsWide(text, size, test, at, wideLine, starts);
+        for (std::size_t k = 0; k < found; ++k) {
+            onStart(starts[k].line, starts[k].offset);
+        }
+        if (at == from) {
+            break;
+        }
+    }
+    if (at != 1) {
+        i = at;
+        line = wideLine;
     }
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
@@ -198,8 +236,9 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
         }
         return bits;
     };
-    std::uint64_t breakBefore = 0; // 1 when the byte before these 64 is a line break (the text's start is done)
-    std::uint64_t crBefore = 0;    // 1 when it is a CR
+    // 1 when the byte before these 64 is a line break (the text's start is done), and when it is a CR.
+    std::uint64_t breakBefore = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
+    std::uint64_t crBefore = i != 0 && text[i - 1] == '\r';
     for (; i + 64 <= size; i += 64) {
         const std::uint64_t crs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, cr); });
         const std::uint64_t lfs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, lf); });
