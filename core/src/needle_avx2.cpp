@@ -127,7 +127,13 @@ std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTe
                  bits &= bits - 1) {
                 const auto k = static_cast<unsigned>(__builtin_ctzll(bits));
                 if (test.listed[static_cast<unsigned char>(text[i + k])]) {
-                    starts[found++] = {i + k, lines + CountBits64(ends & ((std::uint64_t{1} << k) - 1))};
+                    // The line's first break is its first end after k (a CR comes before the LF of its pair);
+                    // only the block's last line may end further on.
+                    const std::uint64_t after = k == 63 ? 0 : ends >> (k + 1);
+                    const std::size_t end =
+                        after != 0 ? i + k + 1 + static_cast<std::size_t>(__builtin_ctzll(after))
+                                   : static_cast<std::size_t>(NextLineBreak(text + i + 64, text + size) - text);
+                    starts[found++] = {i + k, end, lines + CountBits64(ends & ((std::uint64_t{1} << k) - 1))};
                 }
             }
             lines += CountBits64(ends);

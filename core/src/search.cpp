@@ -146,10 +146,8 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
         }
     }
     const char* base = text.data();
-    const char* end = base + text.size();
-    ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset) {
-        onMatch(firstLine + line, offset,
-                static_cast<std::size_t>(NextLineBreak(base + offset, end) - (base + offset)));
+    ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset, std::size_t lineEnd) {
+        onMatch(firstLine + line, offset, lineEnd - offset);
     });
 }
 

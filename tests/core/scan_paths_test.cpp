@@ -5,7 +5,6 @@
 #include <array>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "lexidor/fold.h"
@@ -234,7 +233,7 @@ TEST_P(ScanPaths, CountLineEndsAgreesWithAWalkThroughTheBytes) {
     }
 }
 
-// The lines that begin with a listed byte, with their numbers, as a walk through the bytes finds them: for a
+// The lines that begin with a listed byte, with their numbers and ends, as a walk through the bytes finds them: for a
 // letter's two cases, for a test that lets every byte above 0x7F through, and for one that lets every ASCII byte
 // through. The texts: random ones rich in breaks, every kind of break moved byte by byte across the edges of the
 // 32- and 64-byte blocks, and more lines than one call of the wide scan has room for.
@@ -250,18 +249,23 @@ TEST_P(ScanPaths, LineStartsAgreeWithAWalkThroughTheBytes) {
                                    {someAscii.data(), 0x7F, 0x7F, false}};
     auto check = [&](const std::string& text, const std::string& what) {
         for (const FirstByteTest& test : tests) {
-            std::vector<std::pair<std::size_t, std::size_t>> expected;
+            std::vector<std::array<std::size_t, 3>> expected; // line, offset, end
             std::size_t line = 0;
             for (std::size_t i = 0; i < text.size(); ++i) {
                 if ((i == 0 || text[i - 1] == '\r' || text[i - 1] == '\n') &&
                     test.listed[static_cast<unsigned char>(text[i])]) {
-                    expected.emplace_back(line, i);
+                    expected.push_back({line, i, text.find_first_of("\r\n", i)});
+                    if (expected.back()[2] == std::string::npos) {
+                        expected.back()[2] = text.size();
+                    }
                 }
                 line += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
             }
-            std::vector<std::pair<std::size_t, std::size_t>> found;
+            std::vector<std::array<std::size_t, 3>> found;
             ForEachLineStartingWith(text.data(), text.size(), test,
-                                    [&](std::size_t at, std::size_t offset) { found.emplace_back(at, offset); });
+                                    [&](std::size_t at, std::size_t offset, std::size_t end) {
+                                        found.push_back({at, offset, end});
+                                    });
             ASSERT_EQ(found, expected) << what << ", value " << static_cast<int>(test.value);
         }
     };
@@ -272,7 +276,7 @@ TEST_P(ScanPaths, LineStartsAgreeWithAWalkThroughTheBytes) {
     }
     for (const char* lineBreak : {"\n", "\r", "\r\n", "\n\r", "\r\r\n"}) {
         for (std::size_t shift = 0; shift < 140; ++shift) {
-            check(std::string(shift, 'x') + lineBreak + "a" + std::string(70, 'y') + lineBreak + "\xE8" + lineBreak +
+            check(std::string(shift, 'x') + lineBreak + "a" + std::string(150, 'y') + lineBreak + "\xE8" + lineBreak +
                       lineBreak + "C",
                   "break \"" + std::string(lineBreak) + "\" at " + std::to_string(shift));
         }

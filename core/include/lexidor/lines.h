@@ -172,10 +172,29 @@ struct FirstByteTest {
     bool high;
 };
 
+// The first CR or LF in [from, end), or end.  "ab\r\n", from 0 -> 2
+inline const char* NextLineBreak(const char* from, const char* end) noexcept {
+#if defined(__SSE2__)
+    for (; end - from >= 16; from += 16) {
+        if (const unsigned mask = BreakMask16(from)) {
+            return from + __builtin_ctz(mask);
+        }
+    }
+#endif
+    for (; from < end; ++from) {
+        if (*from == '\r' || *from == '\n') {
+            return from;
+        }
+    }
+    return end;
+}
+
 namespace detail {
-// A line the wide scan of ForEachLineStartingWith found: where it begins, and how many lines end before it.
+// A line the wide scan of ForEachLineStartingWith found: where it begins, where its break is (or the text's
+// end), and how many lines end before it.
 struct LineStart {
     std::size_t offset;
+    std::size_t end;
     std::size_t line;
 };
 inline constexpr std::size_t kLineStartRoom = 256; // the room for the lines one call of LineStartsWide finds
@@ -188,20 +207,24 @@ std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTe
                            std::size_t& line, LineStart* starts) noexcept;
 } // namespace detail
 
-// Calls onStart(line, offset) for each line of text[0, size) whose first byte is listed (an empty line has no
+// Calls onStart(line, offset, end) for each line of text[0, size) whose first byte is listed (an empty line has no
 // first byte), with line counted from 0 at the text's start, which must begin a line. The line ends are counted
-// on the way, by the rules of CountLineEnds, so however many lines match, the text is read once.
-//   "ca\r\nb\n\rcd", listed 'c' -> (0, 0) (3, 7)
+// on the way, by the rules of CountLineEnds, so however many lines match, the text is read once; end is where
+// the line's break is, or size.
+//   "ca\r\nb\n\rcd", listed 'c' -> (0, 0, 2) (3, 7, 9)
 template <typename OnStart>
 inline void ForEachLineStartingWith(const char* text, std::size_t size, const FirstByteTest& test, OnStart&& onStart) {
     const auto listed = [&](std::size_t at) { return test.listed[static_cast<unsigned char>(text[at])]; };
+    const auto lineEnd = [&](std::size_t at) {
+        return static_cast<std::size_t>(NextLineBreak(text + at, text + size) - text);
+    };
     std::size_t line = 0; // the line ends before i
     std::size_t i = 0;
     if (size == 0) {
         return;
     }
     if (listed(0)) {
-        onStart(std::size_t{0}, std::size_t{0});
+        onStart(std::size_t{0}, std::size_t{0}, lineEnd(0));
     }
     // The widest path first, from the second byte on (its blocks look at the byte before each); the lines it
     // finds are handed on between its calls.
@@ -212,7 +235,7 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
         const std::size_t from = at;
         const std::size_t found = detail::LineStartsWide(text, size, test, at, wideLine, starts);
         for (std::size_t k = 0; k < found; ++k) {
-            onStart(starts[k].line, starts[k].offset);
+            onStart(starts[k].line, starts[k].offset, starts[k].end);
         }
         if (at == from) {
             break;
@@ -253,7 +276,7 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
             while (starts != 0) {
                 const auto bit = static_cast<unsigned>(__builtin_ctzll(starts));
                 if (listed(i + bit)) {
-                    onStart(line + CountBits64(ends & ((std::uint64_t{1} << bit) - 1)), i + bit);
+                    onStart(line + CountBits64(ends & ((std::uint64_t{1} << bit) - 1)), i + bit, lineEnd(i + bit));
                 }
                 starts &= starts - 1;
             }
@@ -266,29 +289,12 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
     for (; i < size; ++i) {
         const bool afterBreak = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
         if (afterBreak && listed(i)) {
-            onStart(line, i);
+            onStart(line, i, lineEnd(i));
         }
         if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) {
             ++line;
         }
     }
-}
-
-// The first CR or LF in [from, end), or end.  "ab\r\n", from 0 -> 2
-inline const char* NextLineBreak(const char* from, const char* end) noexcept {
-#if defined(__SSE2__)
-    for (; end - from >= 16; from += 16) {
-        if (const unsigned mask = BreakMask16(from)) {
-            return from + __builtin_ctz(mask);
-        }
-    }
-#endif
-    for (; from < end; ++from) {
-        if (*from == '\r' || *from == '\n') {
-            return from;
-        }
-    }
-    return end;
 }
 
 // Where the line that holds at begins: just after the last CR or LF before at, or first.  "ab\ncd", at 4 -> 3
