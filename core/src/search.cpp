@@ -14,6 +14,15 @@ namespace {
 
 using detail::FoldedNeedle;
 
+// The loop of the contains and meaning modes, which stops at every hit, runs at a speed that depends on where it
+// falls against the cache lines (7% with many hits here, the same instructions 16 bytes apart); so that a change
+// to other code in this file does not move it, the function begins on a cache line.
+#if defined(__GNUC__) || defined(__clang__)
+#define LEXIDOR_HOT_LOOPS __attribute__((aligned(64)))
+#else
+#define LEXIDOR_HOT_LOOPS
+#endif
+
 // How far after the last hit of the starts mode over cut lines, in bytes and in lines at most, a hit is numbered
 // by stepping through the spans (SearchLines).
 constexpr std::size_t kNearHit = 4096;
@@ -75,7 +84,8 @@ void SearchLineStarts(std::string_view text, const Needle& needle, LineOf&& line
 // line. A hit counts when it lies where the mode wants it: inside the word (contains), or after the first
 // separator, or anywhere in a line without one (meaning).
 template <typename Needle, typename OnMatch>
-void SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, int mode, OnMatch&& onMatch) {
+LEXIDOR_HOT_LOOPS void SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, int mode,
+                                     OnMatch&& onMatch) {
     const char* base = text.data();
     const char* end = base + text.size();
     const char* from = base;
