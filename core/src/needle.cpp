@@ -226,6 +226,22 @@ bool CountLineEndsWide(const char* text, std::size_t size, std::size_t& count, s
     return false;
 }
 
+std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                           std::size_t& line, LineStart* starts) noexcept {
+#if defined(LEXIDOR_X86_SIMD)
+    if (activePath == ScanPath::kAvx2) {
+        return LineStartsAvx2(text, size, test, at, line, starts);
+    }
+#endif
+    (void)text;
+    (void)size;
+    (void)test;
+    (void)at;
+    (void)line;
+    (void)starts;
+    return 0;
+}
+
 const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept {
     return FindNeedle(Bytes(), NeedleKind::kAnywhere, from, end);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lexidor/lines.h"
 #include "lexidor/search.h"
 #include "needle_scan.h"
 
@@ -28,6 +29,9 @@ const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, c
 // The line ends of text[0, size), by the rules of CountLineEnds, and with nul given only those before the first
 // NUL, whose offset (or size) goes there; size is more than 32.
 std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept;
+// LineStartsWide over 64 bytes a step in two blocks of 32 lanes, likewise.
+std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                           std::size_t& line, LineStart* starts) noexcept;
 
 // An upper-cased query prepared for the scan (see NeedleBytes).
 class FoldedNeedle {

@@ -4,6 +4,9 @@
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 
+// Outside the AVX2 region: its inline functions are built as for every other file.
+#include "lexidor/lines.h"
+
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -156,6 +159,82 @@ template <bool kStopAtNul> std::size_t CountLineEndsBefore(const char* text, std
 
 std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept {
     return nul != nullptr ? CountLineEndsBefore<true>(text, size, nul) : CountLineEndsBefore<false>(text, size, nul);
+}
+
+std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                           std::size_t& line, LineStart* starts) noexcept {
+    const __m256i cr = Avx2Lanes::Splat('\r');
+    const __m256i lf = Avx2Lanes::Splat('\n');
+    const __m256i mask = Avx2Lanes::Splat(test.mask);
+    const __m256i value = Avx2Lanes::Splat(test.value);
+    const __m256i high = Avx2Lanes::Splat(test.high ? 0x80 : 0); // keeps the top bit of a byte above 0x7F
+    const __m256i zero = _mm256_setzero_si256();
+    // A block is loaded as it is and one byte back, so that the byte before each is in the same lane: a line
+    // starts where that one is a break and the byte passes the test, and an LF ends a line unless a CR is before.
+    struct Block {
+        __m256i ends;    // 0xFF where a line ends: every CR and LF...
+        __m256i pairs;   // ...but the LF of a CR LF, counted at its CR
+        unsigned starts; // bit k: a line begins at byte k and its first byte passes the test
+    };
+    const auto blockAt = [&](const char* p) {
+        const __m256i bytes = Avx2Lanes::Load(p);
+        const __m256i before = Avx2Lanes::Load(p - 1);
+        const __m256i crBefore = _mm256_cmpeq_epi8(before, cr);
+        const __m256i breakBefore = _mm256_or_si256(crBefore, _mm256_cmpeq_epi8(before, lf));
+        const __m256i lfs = _mm256_cmpeq_epi8(bytes, lf);
+        const __m256i passes =
+            _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_or_si256(bytes, mask), value), _mm256_and_si256(bytes, high));
+        return Block{_mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), lfs), _mm256_and_si256(crBefore, lfs),
+                     static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(breakBefore, passes)))};
+    };
+    const auto endsOf = [](const Block& block) {
+        return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_andnot_si256(block.pairs, block.ends)));
+    };
+    std::size_t found = 0;
+    std::size_t i = at;
+    std::size_t lines = line;
+    __m256i lanes = zero; // the line ends of the blocks since the last sum, by lane: two a step, so 127 steps
+    int steps = 0;
+    for (; i + 64 <= size; i += 64) {
+        const Block low = blockAt(text + i);
+        const Block up = blockAt(text + i + 32);
+        if ((low.starts | up.starts) != 0) {
+            // At most 32 lines begin in 64 bytes.
+            if (found + 32 > kLineStartRoom) {
+                break;
+            }
+            lines += Avx2Lanes::SumBytes(lanes);
+            lanes = zero;
+            steps = 0;
+            const std::uint64_t ends = endsOf(low) | static_cast<std::uint64_t>(endsOf(up)) << 32;
+            for (std::uint64_t bits = low.starts | static_cast<std::uint64_t>(up.starts) << 32; bits != 0;
+                 bits &= bits - 1) {
+                const auto k = static_cast<unsigned>(__builtin_ctzll(bits));
+                if (test.listed[static_cast<unsigned char>(text[i + k])]) {
+                    // The line's first break is its first end after k (a CR comes before the LF of its pair);
+                    // only the block's last line may end further on.
+                    const std::uint64_t after = k == 63 ? 0 : ends >> (k + 1);
+                    const std::size_t end =
+                        after != 0 ? i + k + 1 + static_cast<std::size_t>(__builtin_ctzll(after))
+                                   : static_cast<std::size_t>(NextLineBreak(text + i + 64, text + size) - text);
+                    starts[found++] = {i + k, end, lines + CountBits64(ends & ((std::uint64_t{1} << k) - 1))};
+                }
+            }
+            lines += CountBits64(ends);
+            continue;
+        }
+        // An end is 0xFF, -1; a pair's LF takes its -1 back.
+        lanes = Avx2Lanes::SubBytes(lanes, Avx2Lanes::SubBytes(low.ends, low.pairs));
+        lanes = Avx2Lanes::SubBytes(lanes, Avx2Lanes::SubBytes(up.ends, up.pairs));
+        if (++steps == 127) {
+            lines += Avx2Lanes::SumBytes(lanes);
+            lanes = zero;
+            steps = 0;
+        }
+    }
+    at = i;
+    line = lines + Avx2Lanes::SumBytes(lanes);
+    return found;
 }
 
 } // namespace lexidor::detail

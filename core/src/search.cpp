@@ -1,5 +1,6 @@
 #include "lexidor/search.h"
 
+#include <algorithm>
 #include <array>
 
 #include "lexidor/text.h"
@@ -13,6 +14,20 @@ namespace {
 
 using detail::FoldedNeedle;
 
+// The loop of the contains and meaning modes, which stops at every hit, runs at a speed that depends on where it
+// falls against the cache lines (7% with many hits here, the same instructions 16 bytes apart); so that a change
+// to other code in this file does not move it, the function begins on a cache line.
+#if defined(__GNUC__) || defined(__clang__)
+#define LEXIDOR_HOT_LOOPS __attribute__((aligned(64)))
+#else
+#define LEXIDOR_HOT_LOOPS
+#endif
+
+// How far after the last hit of the starts mode over cut lines, in bytes and in lines at most, a hit is numbered
+// by stepping through the spans (SearchLines).
+constexpr std::size_t kNearHit = 4096;
+constexpr std::size_t kNearLines = 128;
+
 bool HasLineBreakOrNul(std::string_view query) noexcept {
     return query.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -25,17 +40,16 @@ bool CanBeInAWord(std::string_view upper) noexcept {
 // The starts mode. A line begins the text or follows a CR or an LF. The scan looks for the query anywhere first,
 // which is the cheapest test of a block; when the query turns out to be common inside lines (every such hit
 // costs a stop and a walk to the line's end), the scan tests the byte before each place as well, so that only
-// the lines that begin with the query stop it. onMatch returns whether to go on.
-template <typename Needle, typename OnMatch>
-void SearchLineStarts(std::string_view text, std::size_t firstLine, const Needle& needle, OnMatch&& onMatch) {
+// the lines that begin with the query stop it. lineOf(offset) numbers the line that begins there, called with
+// offsets ascending; onMatch returns whether to go on.
+template <typename Needle, typename LineOf, typename OnMatch>
+void SearchLineStarts(std::string_view text, const Needle& needle, LineOf&& lineOf, OnMatch&& onMatch) {
     const std::size_t size = needle.size();
     if (text.size() < size) {
         return;
     }
     const char* base = text.data();
     const char* end = base + text.size();
-    const char* counted = base; // the lines before it are counted in line
-    std::size_t line = firstLine;
     bool anchored = false;
     std::size_t inside = 0; // hits inside a line
     const char* hit = needle.MatchesAt(base) ? base : nullptr;
@@ -52,9 +66,8 @@ void SearchLineStarts(std::string_view text, std::size_t firstLine, const Needle
             anchored = ++inside > 16 + static_cast<std::size_t>(hit - base) / 1024;
         } else if (SeparatorIn(hit + size, lineEnd) != nullptr) {
             // The query holds no separator, so the word is at least the query when a separator follows it.
-            line += CountLineEnds(counted, static_cast<std::size_t>(hit - counted));
-            counted = hit;
-            if (!onMatch(line, static_cast<std::size_t>(hit - base), static_cast<std::size_t>(lineEnd - hit))) {
+            const auto offset = static_cast<std::size_t>(hit - base);
+            if (!onMatch(lineOf(offset), offset, static_cast<std::size_t>(lineEnd - hit))) {
                 return;
             }
         }
@@ -71,7 +84,8 @@ void SearchLineStarts(std::string_view text, std::size_t firstLine, const Needle
 // line. A hit counts when it lies where the mode wants it: inside the word (contains), or after the first
 // separator, or anywhere in a line without one (meaning).
 template <typename Needle, typename OnMatch>
-void SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, int mode, OnMatch&& onMatch) {
+LEXIDOR_HOT_LOOPS void SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, int mode,
+                                      OnMatch&& onMatch) {
     const char* base = text.data();
     const char* end = base + text.size();
     const char* from = base;
@@ -173,10 +187,8 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
         }
     }
     const char* base = text.data();
-    const char* end = base + text.size();
-    ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset) {
-        onMatch(firstLine + line, offset,
-                static_cast<std::size_t>(NextLineBreak(base + offset, end) - (base + offset)));
+    ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset, std::size_t lineEnd) {
+        onMatch(firstLine + line, offset, lineEnd - offset);
     });
 }
 
@@ -191,10 +203,19 @@ void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_
             return;
         }
         if (mode == smWordStarts) {
-            SearchLineStarts(text, firstLine, needleFor(true), [&](std::size_t line, std::size_t offset, std::size_t length) {
-                onMatch(line, offset, length);
-                return true;
-            });
+            // Uncut text: the lines before each hit are counted from the last one.
+            std::size_t counted = 0;
+            std::size_t line = firstLine;
+            const auto lineOf = [&](std::size_t offset) {
+                line += CountLineEnds(text.data() + counted, offset - counted);
+                counted = offset;
+                return line;
+            };
+            SearchLineStarts(text, needleFor(true), lineOf,
+                             [&](std::size_t line, std::size_t offset, std::size_t length) {
+                                 onMatch(line, offset, length);
+                                 return true;
+                             });
         } else {
             SearchForQuery(text, firstLine, needleFor(false), mode, onMatch);
         }
@@ -240,7 +261,9 @@ void detail::SearchFoldedText(std::string_view text, std::size_t firstLine, cons
     }
     SearchWithNeedle(
         text, firstLine, folded, mode, [&](bool) -> const FoldedTextNeedle& { return needle; },
-        [&](std::size_t line, std::size_t offset, std::size_t length) { matches.push_back({line, offset, length}); });
+        [&](std::size_t line, std::size_t offset, std::size_t length) {
+            matches.push_back({line, offset, length});
+        });
 }
 
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
@@ -259,9 +282,30 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
         std::size_t next = 0; // the first line not yet looked at, counted from the block's first
         bool stopped = false;
         std::size_t count = 0;
-        SearchLineStarts(block.text, block.firstLine, needle, [&](std::size_t line, std::size_t, std::size_t) {
-            found.push_back(line);
-            next = line - block.firstLine + 1;
+        // The lines are cut already. A hit close after the last one is numbered by stepping through the spans
+        // from the last one's, which costs less than counting the line ends in the bytes between; those are
+        // counted for a far one, whose bytes the scan has just read, where the spans that far on are not cached.
+        std::size_t known = 0;       // a line before the hits to come, counted from the block's first
+        std::size_t knownOffset = 0; // where it begins
+        const auto lineOf = [&](std::size_t offset) {
+            std::size_t i = known;
+            if (offset - knownOffset <= kNearHit) {
+                const std::size_t near = std::min(known + kNearLines, block.spans.size() - 1);
+                while (i < near && block.spans[i].offset + block.spans[i].length <= offset) {
+                    ++i;
+                }
+                knownOffset = block.spans[i].offset;
+            }
+            if (knownOffset != offset) {
+                i += CountLineEnds(block.text.data() + knownOffset, offset - knownOffset);
+            }
+            known = i;
+            knownOffset = offset;
+            return i;
+        };
+        SearchLineStarts(block.text, needle, lineOf, [&](std::size_t i, std::size_t, std::size_t) {
+            found.push_back(block.firstLine + i);
+            next = i + 1;
             stopped = ++count == dense;
             return !stopped;
         });

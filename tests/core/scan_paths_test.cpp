@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,22 +129,22 @@ TEST_P(ScanPaths, SearchTextFindsTheNaiveLinesOnEveryFixture) {
 }
 
 // The starts mode over cut lines scans while the lines it finds are rare and compares every line's start once they
-// come thick: the lines found are the same either way, also where the switch falls among odd line breaks.
+// come thick: the lines found are the same either way, also where the switch falls among odd line breaks. The
+// rare lines lie a few lines apart, or hundreds of short lines, or many kilobytes (the hits are numbered from the
+// spans while they are near and by counting the bytes between when they are far).
 TEST_P(ScanPaths, StartsModeFindsRareAndDenseLinesAlike) {
     const char* const breaks[] = {"\n", "\r\n", "\r", "\n\r"};
     std::mt19937 random(3 + static_cast<unsigned>(GetParam()));
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 30; ++round) {
+        const unsigned rarity = round % 3 == 0 ? 10 : 300;
+        const std::string meaning = round % 3 == 2 ? std::string(40, 'm') : "ab";
         std::string bytes;
         for (int i = 0; i < 3000; ++i) {
             // Rare at first, then in most lines; words that only hold the query, and lines without a separator.
             const bool dense = i > 1000 + round * 50;
-            const unsigned pick = static_cast<unsigned>(random() % 10);
+            const auto pick = static_cast<unsigned>(random() % (dense ? 10 : rarity));
             std::string word = (dense ? pick < 7 : pick == 0) ? (pick % 2 == 0 ? "Abc" : "abx") : "xab";
-            bytes += word +
-                     (pick == 3 ? ""
-                                : "\xA4"
-                                  "ab") +
-                     breaks[random() % 4];
+            bytes += word + (pick == 3 ? "" : "\xA4" + meaning) + breaks[random() % 4];
         }
         const Dictionary dictionary = Dictionary::FromBytes(bytes);
         for (const char* query : {"ab", "a", "abc"}) {
@@ -279,6 +280,60 @@ TEST_P(ScanPaths, CountLineEndsAgreesWithAWalkThroughTheBytes) {
             ASSERT_EQ(CountLineEnds(text.data(), text.size(), &nul), walk(text, at)) << "round " << round;
             ASSERT_EQ(nul, at) << "round " << round;
         }
+    }
+}
+
+// The lines that begin with a listed byte, with their numbers and ends, as a walk through the bytes finds them: for a
+// letter's two cases, for a test that lets every byte above 0x7F through, and for one that lets every ASCII byte
+// through. The texts: random ones rich in breaks, every kind of break moved byte by byte across the edges of the
+// 32- and 64-byte blocks, and more lines than one call of the wide scan has room for.
+TEST_P(ScanPaths, LineStartsAgreeWithAWalkThroughTheBytes) {
+    std::array<bool, 256> letterA{};
+    letterA['a'] = letterA['A'] = true;
+    std::array<bool, 256> letterC{};
+    letterC['c'] = letterC['C'] = letterC[0xE8] = letterC[0xC8] = true;
+    std::array<bool, 256> someAscii{};
+    someAscii['a'] = someAscii['b'] = someAscii[' '] = true;
+    const FirstByteTest tests[] = {
+        {letterA.data(), 0x20, 'a', false}, {letterC.data(), 0x20, 'c', true}, {someAscii.data(), 0x7F, 0x7F, false}};
+    auto check = [&](const std::string& text, const std::string& what) {
+        for (const FirstByteTest& test : tests) {
+            std::vector<std::array<std::size_t, 3>> expected; // line, offset, end
+            std::size_t line = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if ((i == 0 || text[i - 1] == '\r' || text[i - 1] == '\n') &&
+                    test.listed[static_cast<unsigned char>(text[i])]) {
+                    expected.push_back({line, i, text.find_first_of("\r\n", i)});
+                    if (expected.back()[2] == std::string::npos) {
+                        expected.back()[2] = text.size();
+                    }
+                }
+                line += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
+            }
+            std::vector<std::array<std::size_t, 3>> found;
+            ForEachLineStartingWith(text.data(), text.size(), test,
+                                    [&](std::size_t at, std::size_t offset, std::size_t end) {
+                                        found.push_back({at, offset, end});
+                                    });
+            ASSERT_EQ(found, expected) << what << ", value " << static_cast<int>(test.value);
+        }
+    };
+    std::mt19937 random(29 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 1500; ++round) {
+        check(test::RandomText(random, round % 2 == 0 ? "ac\r\n" : "aAbcC \xE8\xC8\xE4\r\n\xA4", 700),
+              "round " + std::to_string(round));
+    }
+    for (const char* lineBreak : {"\n", "\r", "\r\n", "\n\r", "\r\r\n"}) {
+        for (std::size_t shift = 0; shift < 140; ++shift) {
+            check(std::string(shift, 'x') + lineBreak + "a" + std::string(150, 'y') + lineBreak + "\xE8" + lineBreak +
+                      lineBreak + "C",
+                  "break \"" + std::string(lineBreak) + "\" at " + std::to_string(shift));
+        }
+        std::string many;
+        for (int i = 0; i < 700; ++i) {
+            many += (i % 3 == 0 ? "c" : "a") + std::string(lineBreak);
+        }
+        check(many, "many lines");
     }
 }
 

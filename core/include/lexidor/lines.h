@@ -200,69 +200,6 @@ struct FirstByteTest {
     bool high;
 };
 
-// Calls onStart(line, offset) for each line of text[0, size) whose first byte is listed (an empty line has no
-// first byte), with line counted from 0 at the text's start, which must begin a line. The line ends are counted
-// on the way, by the rules of CountLineEnds, so however many lines match, the text is read once.
-//   "ca\r\nb\n\rcd", listed 'c' -> (0, 0) (3, 7)
-template <typename OnStart>
-inline void ForEachLineStartingWith(const char* text, std::size_t size, const FirstByteTest& test, OnStart&& onStart) {
-    const auto listed = [&](std::size_t at) { return test.listed[static_cast<unsigned char>(text[at])]; };
-    std::size_t line = 0; // the line ends before i
-    std::size_t i = 0;
-    if (size != 0 && listed(0)) {
-        onStart(std::size_t{0}, std::size_t{0});
-    }
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i mask = _mm_set1_epi8(static_cast<char>(test.mask));
-    const __m128i value = _mm_set1_epi8(static_cast<char>(test.value));
-    // Bit k of a mask stands for byte k of the 64 bytes at i.
-    const auto maskOf = [&](auto&& lanes) {
-        std::uint64_t bits = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16 * k));
-            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes(block)))) << (16 * k);
-        }
-        return bits;
-    };
-    std::uint64_t breakBefore = 0; // 1 when the byte before these 64 is a line break (the text's start is done)
-    std::uint64_t crBefore = 0;    // 1 when it is a CR
-    for (; i + 64 <= size; i += 64) {
-        const std::uint64_t crs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, cr); });
-        const std::uint64_t lfs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, lf); });
-        // Every CR ends a line, and every LF but the one of a CR LF.
-        const std::uint64_t ends = crs | (lfs & ~((crs << 1) | crBefore));
-        std::uint64_t starts = ((crs | lfs) << 1) | breakBefore;
-        if (starts != 0) {
-            starts &= maskOf([&](__m128i block) {
-                const __m128i passes = _mm_cmpeq_epi8(_mm_or_si128(block, mask), value);
-                return test.high ? _mm_or_si128(passes, _mm_cmplt_epi8(block, _mm_setzero_si128())) : passes;
-            });
-            while (starts != 0) {
-                const auto bit = static_cast<unsigned>(__builtin_ctzll(starts));
-                if (listed(i + bit)) {
-                    onStart(line + CountBits64(ends & ((std::uint64_t{1} << bit) - 1)), i + bit);
-                }
-                starts &= starts - 1;
-            }
-        }
-        line += CountBits64(ends);
-        breakBefore = (crs | lfs) >> 63;
-        crBefore = crs >> 63;
-    }
-#endif
-    for (; i < size; ++i) {
-        const bool afterBreak = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
-        if (afterBreak && listed(i)) {
-            onStart(line, i);
-        }
-        if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) {
-            ++line;
-        }
-    }
-}
-
 // The first CR or LF in [from, end), or end.  "ab\r\n", from 0 -> 2
 inline const char* NextLineBreak(const char* from, const char* end) noexcept {
 #if defined(__SSE2__)
@@ -278,6 +215,114 @@ inline const char* NextLineBreak(const char* from, const char* end) noexcept {
         }
     }
     return end;
+}
+
+namespace detail {
+// A line the wide scan of ForEachLineStartingWith found: where it begins, where its break is (or the text's
+// end), and how many lines end before it.
+struct LineStart {
+    std::size_t offset;
+    std::size_t end;
+    std::size_t line;
+};
+inline constexpr std::size_t kLineStartRoom = 256; // the room for the lines one call of LineStartsWide finds
+
+// The lines of text[at, size) whose first byte is listed, in whole blocks of the widest scan path the processor
+// has, into starts, in order; how many. line counts the line ends before at, which must be above 0, and both move
+// on past the blocks looked at. A call stops early while its room may not hold another block's lines (call it
+// again); at and line stay as they were when that path is not wider than the one below.
+std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                           std::size_t& line, LineStart* starts) noexcept;
+} // namespace detail
+
+// Calls onStart(line, offset, end) for each line of text[0, size) whose first byte is listed (an empty line has no
+// first byte), with line counted from 0 at the text's start, which must begin a line. The line ends are counted
+// on the way, by the rules of CountLineEnds, so however many lines match, the text is read once; end is where
+// the line's break is, or size.
+//   "ca\r\nb\n\rcd", listed 'c' -> (0, 0, 2) (3, 7, 9)
+template <typename OnStart>
+inline void ForEachLineStartingWith(const char* text, std::size_t size, const FirstByteTest& test, OnStart&& onStart) {
+    const auto listed = [&](std::size_t at) { return test.listed[static_cast<unsigned char>(text[at])]; };
+    const auto lineEnd = [&](std::size_t at) {
+        return static_cast<std::size_t>(NextLineBreak(text + at, text + size) - text);
+    };
+    std::size_t line = 0; // the line ends before i
+    std::size_t i = 0;
+    if (size == 0) {
+        return;
+    }
+    if (listed(0)) {
+        onStart(std::size_t{0}, std::size_t{0}, lineEnd(0));
+    }
+    // The widest path first, from the second byte on (its blocks look at the byte before each); the lines it
+    // finds are handed on between its calls.
+    std::size_t at = 1;
+    std::size_t wideLine = text[0] == '\r' || text[0] == '\n';
+    detail::LineStart starts[detail::kLineStartRoom];
+    for (;;) {
+        const std::size_t from = at;
+        const std::size_t found = detail::LineStartsWide(text, size, test, at, wideLine, starts);
+        for (std::size_t k = 0; k < found; ++k) {
+            onStart(starts[k].line, starts[k].offset, starts[k].end);
+        }
+        if (at == from) {
+            break;
+        }
+    }
+    if (at != 1) {
+        i = at;
+        line = wideLine;
+    }
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i mask = _mm_set1_epi8(static_cast<char>(test.mask));
+    const __m128i value = _mm_set1_epi8(static_cast<char>(test.value));
+    // Bit k of a mask stands for byte k of the 64 bytes at i.
+    const auto maskOf = [&](auto&& lanes) {
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16 * k));
+            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes(block)))) << (16 * k);
+        }
+        return bits;
+    };
+    // 1 when the byte before these 64 is a line break (the text's start is done), and when it is a CR.
+    std::uint64_t breakBefore = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
+    std::uint64_t crBefore = i != 0 && text[i - 1] == '\r';
+    for (; i + 64 <= size; i += 64) {
+        const std::uint64_t crs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, cr); });
+        const std::uint64_t lfs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, lf); });
+        // Every CR ends a line, and every LF but the one of a CR LF.
+        const std::uint64_t ends = crs | (lfs & ~((crs << 1) | crBefore));
+        std::uint64_t starts = ((crs | lfs) << 1) | breakBefore;
+        if (starts != 0) {
+            starts &= maskOf([&](__m128i block) {
+                const __m128i passes = _mm_cmpeq_epi8(_mm_or_si128(block, mask), value);
+                return test.high ? _mm_or_si128(passes, _mm_cmplt_epi8(block, _mm_setzero_si128())) : passes;
+            });
+            while (starts != 0) {
+                const auto bit = static_cast<unsigned>(__builtin_ctzll(starts));
+                if (listed(i + bit)) {
+                    onStart(line + CountBits64(ends & ((std::uint64_t{1} << bit) - 1)), i + bit, lineEnd(i + bit));
+                }
+                starts &= starts - 1;
+            }
+        }
+        line += CountBits64(ends);
+        breakBefore = (crs | lfs) >> 63;
+        crBefore = crs >> 63;
+    }
+#endif
+    for (; i < size; ++i) {
+        const bool afterBreak = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
+        if (afterBreak && listed(i)) {
+            onStart(line, i, lineEnd(i));
+        }
+        if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+            ++line;
+        }
+    }
 }
 
 // Where the line that holds at begins: just after the last CR or LF before at, or first.  "ab\ncd", at 4 -> 3
