@@ -204,6 +204,22 @@ bool LineStream::Next(LineBlock& block) {
 }
 
 bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
+    return NextStretch(text, firstLine, true);
+}
+
+bool LineStream::NextUncheckedText(std::string_view& text, std::size_t& firstLine) {
+    return NextStretch(text, firstLine, false);
+}
+
+void LineStream::Account(std::size_t lineEnds, std::size_t nul) {
+    nextLine_ += lineEnds;
+    if (nul < consumed_) {
+        ended_ = true; // a NUL ends the text; nothing after it is given
+        filled_ = consumed_ = nul;
+    }
+}
+
+bool LineStream::NextStretch(std::string_view& text, std::size_t& firstLine, bool check) {
     for (;;) {
         // The NUL that ends the text is looked for as the lines of the stretch are counted, in one pass.
         if (!Fill(false)) {
@@ -231,13 +247,16 @@ bool LineStream::NextText(std::string_view& text, std::size_t& firstLine) {
         } else if (stop == 0) {
             continue; // the text ended at once, e.g. at a NUL
         }
-        std::size_t nul = stop;
-        const std::size_t lines = CountLineEnds(first, stop, &nul);
-        if (nul < stop) {
-            ended_ = true; // a NUL ends the text; nothing after it is given
-            filled_ = stop = nul;
-            if (stop == 0) {
-                continue;
+        std::size_t lines = 0; // without check, the caller counts them (Account)
+        if (check) {
+            std::size_t nul = stop;
+            lines = CountLineEnds(first, stop, &nul);
+            if (nul < stop) {
+                ended_ = true; // a NUL ends the text; nothing after it is given
+                filled_ = stop = nul;
+                if (stop == 0) {
+                    continue;
+                }
             }
         }
         text = std::string_view(first, stop);

@@ -227,12 +227,13 @@ bool CountLineEndsWide(const char* text, std::size_t size, std::size_t& count, s
 }
 
 std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
-                           std::size_t& line, LineStart* starts) noexcept {
+                           std::size_t& line, LineStart* starts, bool stopAtNul) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
     if (activePath == ScanPath::kAvx2) {
-        return LineStartsAvx2(text, size, test, at, line, starts);
+        return LineStartsAvx2(text, size, test, at, line, starts, stopAtNul);
     }
 #endif
+    (void)stopAtNul;
     (void)text;
     (void)size;
     (void)test;

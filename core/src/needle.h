@@ -31,7 +31,7 @@ const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, c
 std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept;
 // LineStartsWide over 64 bytes a step in two blocks of 32 lanes, likewise.
 std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
-                           std::size_t& line, LineStart* starts) noexcept;
+                           std::size_t& line, LineStart* starts, bool stopAtNul) noexcept;
 
 // An upper-cased query prepared for the scan (see NeedleBytes).
 class FoldedNeedle {

@@ -161,8 +161,11 @@ std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* n
     return nul != nullptr ? CountLineEndsBefore<true>(text, size, nul) : CountLineEndsBefore<false>(text, size, nul);
 }
 
-std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
-                           std::size_t& line, LineStart* starts) noexcept {
+namespace {
+
+template <bool kStopAtNul>
+std::size_t LineStartsBefore(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                             std::size_t& line, LineStart* starts) noexcept {
     const __m256i cr = Avx2Lanes::Splat('\r');
     const __m256i lf = Avx2Lanes::Splat('\n');
     const __m256i mask = Avx2Lanes::Splat(test.mask);
@@ -175,6 +178,11 @@ std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTe
         __m256i ends;    // 0xFF where a line ends: every CR and LF...
         __m256i pairs;   // ...but the LF of a CR LF, counted at its CR
         unsigned starts; // bit k: a line begins at byte k and its first byte passes the test
+    };
+    const auto holdsNul = [&](const char* p) {
+        return !_mm256_testz_si256(_mm256_or_si256(_mm256_cmpeq_epi8(Avx2Lanes::Load(p), zero),
+                                                   _mm256_cmpeq_epi8(Avx2Lanes::Load(p + 32), zero)),
+                                   _mm256_set1_epi8(-1));
     };
     const auto blockAt = [&](const char* p) {
         const __m256i bytes = Avx2Lanes::Load(p);
@@ -196,6 +204,11 @@ std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTe
     __m256i lanes = zero; // the line ends of the blocks since the last sum, by lane: two a step, so 127 steps
     int steps = 0;
     for (; i + 64 <= size; i += 64) {
+        if constexpr (kStopAtNul) {
+            if (holdsNul(text + i)) {
+                break; // the narrower paths stop at the NUL
+            }
+        }
         const Block low = blockAt(text + i);
         const Block up = blockAt(text + i + 32);
         if ((low.starts | up.starts) != 0) {
@@ -214,9 +227,10 @@ std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTe
                     // The line's first break is its first end after k (a CR comes before the LF of its pair);
                     // only the block's last line may end further on.
                     const std::uint64_t after = k == 63 ? 0 : ends >> (k + 1);
-                    const std::size_t end =
-                        after != 0 ? i + k + 1 + static_cast<std::size_t>(__builtin_ctzll(after))
-                                   : static_cast<std::size_t>(NextLineBreak(text + i + 64, text + size) - text);
+                    const char* further = kStopAtNul ? NextLineBreakOrNul(text + i + 64, text + size)
+                                                     : NextLineBreak(text + i + 64, text + size);
+                    const std::size_t end = after != 0 ? i + k + 1 + static_cast<std::size_t>(__builtin_ctzll(after))
+                                                       : static_cast<std::size_t>(further - text);
                     starts[found++] = {i + k, end, lines + CountBits64(ends & ((std::uint64_t{1} << k) - 1))};
                 }
             }
@@ -235,6 +249,14 @@ std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTe
     at = i;
     line = lines + Avx2Lanes::SumBytes(lanes);
     return found;
+}
+
+} // namespace
+
+std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                           std::size_t& line, LineStart* starts, bool stopAtNul) noexcept {
+    return stopAtNul ? LineStartsBefore<true>(text, size, test, at, line, starts)
+                     : LineStartsBefore<false>(text, size, test, at, line, starts);
 }
 
 } // namespace lexidor::detail

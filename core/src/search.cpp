@@ -152,13 +152,24 @@ LEXIDOR_HOT_LOOPS void SearchForQuery(std::string_view text, std::size_t firstLi
 
 // The letter mode looks at the first byte of every line: the line breaks and the bytes after them are found
 // many at a time, and the lines counted on the way, so even a letter that begins every tenth line costs one pass.
+// The FirstByteTest of a base letter, for the query of the letter mode (one byte); listed gets its table.
+FirstByteTest InitialLetterTest(std::string_view query, std::array<bool, 256>& listed);
+
 template <typename OnMatch>
 void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::string_view query, OnMatch&& onMatch) {
     if (query.size() != 1) {
         return; // a base letter always has exactly one character
     }
-    const auto wanted = static_cast<unsigned char>(query.front());
     std::array<bool, 256> listed{};
+    const FirstByteTest test = InitialLetterTest(query, listed);
+    const char* base = text.data();
+    ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset, std::size_t lineEnd) {
+        onMatch(firstLine + line, offset, lineEnd - offset);
+    });
+}
+
+FirstByteTest InitialLetterTest(std::string_view query, std::array<bool, 256>& listed) {
+    const auto wanted = static_cast<unsigned char>(query.front());
     for (unsigned i = 0; i < 256; ++i) {
         const char first = static_cast<char>(i);
         listed[i] = static_cast<unsigned char>(BaseLetter(std::string_view(&first, 1))) == wanted;
@@ -186,10 +197,7 @@ void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::stri
             test.mask = test.value = 0x7F; // lets every ASCII byte through
         }
     }
-    const char* base = text.data();
-    ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset, std::size_t lineEnd) {
-        onMatch(firstLine + line, offset, lineEnd - offset);
-    });
+    return test;
 }
 
 // The modes starts, contains and meaning with the needle needleFor(startsLines) gives for the upper-cased query.
@@ -337,6 +345,25 @@ void SearchText(std::string_view text, std::size_t firstLine, std::string_view q
     Search(text, firstLine, query, mode, [&](std::size_t line, std::size_t offset, std::size_t length) {
         matches.push_back({line, offset, length});
     });
+}
+
+void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
+                     std::vector<TextMatch>& matches, std::size_t& lineEnds, std::size_t& nul) {
+    const std::string upper = UpperAscii(query);
+    if (mode == smInitialLetter && upper.size() == 1) {
+        // The letter walk looks at every byte anyway: it counts the lines and stops at the NUL on the way.
+        std::array<bool, 256> listed{};
+        const FirstByteTest test = InitialLetterTest(upper, listed);
+        lineEnds = ForEachLineStartingWith(
+            text.data(), text.size(), test,
+            [&](std::size_t line, std::size_t offset, std::size_t lineEnd) {
+                matches.push_back({firstLine + line, offset, lineEnd - offset});
+            },
+            &nul);
+        return;
+    }
+    lineEnds = CountLineEnds(text.data(), text.size(), &nul);
+    SearchText(text.substr(0, nul), firstLine, query, mode, matches);
 }
 
 void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found) {

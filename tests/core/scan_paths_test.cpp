@@ -311,17 +311,53 @@ TEST_P(ScanPaths, LineStartsAgreeWithAWalkThroughTheBytes) {
                 line += text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'));
             }
             std::vector<std::array<std::size_t, 3>> found;
-            ForEachLineStartingWith(text.data(), text.size(), test,
-                                    [&](std::size_t at, std::size_t offset, std::size_t end) {
-                                        found.push_back({at, offset, end});
-                                    });
+            const std::size_t ends = ForEachLineStartingWith(text.data(), text.size(), test,
+                                                             [&](std::size_t at, std::size_t offset, std::size_t end) {
+                                                                 found.push_back({at, offset, end});
+                                                             });
             ASSERT_EQ(found, expected) << what << ", value " << static_cast<int>(test.value);
+            ASSERT_EQ(ends, line) << what;
+        }
+    };
+    // With a NUL, which ends the text: the walk of the text cut at the NUL (the NUL ends its line), and the NUL's
+    // offset; wherever it falls against the blocks.
+    auto checkNul = [&](const std::string& text, const std::string& what) {
+        const std::size_t first = text.find('\0');
+        const std::string before = text.substr(0, first);
+        for (const FirstByteTest& test : tests) {
+            std::vector<std::array<std::size_t, 3>> expected;
+            const std::size_t expectedEnds = ForEachLineStartingWith(
+                before.data(), before.size(), test, [&](std::size_t at, std::size_t offset, std::size_t end) {
+                    expected.push_back({at, offset, end});
+                });
+            std::vector<std::array<std::size_t, 3>> found;
+            std::size_t nul = 0;
+            const std::size_t ends = ForEachLineStartingWith(
+                text.data(), text.size(), test,
+                [&](std::size_t at, std::size_t offset, std::size_t end) {
+                    found.push_back({at, offset, end});
+                },
+                &nul);
+            ASSERT_EQ(found, expected) << what << ", value " << static_cast<int>(test.value);
+            ASSERT_EQ(ends, expectedEnds) << what;
+            ASSERT_EQ(nul, first == std::string::npos ? text.size() : first) << what;
         }
     };
     std::mt19937 random(29 + static_cast<unsigned>(GetParam()));
     for (int round = 0; round < 1500; ++round) {
-        check(test::RandomText(random, round % 2 == 0 ? "ac\r\n" : "aAbcC \xE8\xC8\xE4\r\n\xA4", 700),
-              "round " + std::to_string(round));
+        std::string text = test::RandomText(random, round % 2 == 0 ? "ac\r\n" : "aAbcC \xE8\xC8\xE4\r\n\xA4", 700);
+        check(text, "round " + std::to_string(round));
+        checkNul(text, "round " + std::to_string(round) + " without a NUL");
+        if (!text.empty()) {
+            text[random() % text.size()] = '\0';
+            checkNul(text, "round " + std::to_string(round) + " with a NUL");
+        }
+    }
+    // A NUL at each place of the blocks around a long line, whose end would otherwise be looked for past it.
+    for (std::size_t at = 0; at < 200; ++at) {
+        std::string text = std::string(70, 'a') + "\r\nc" + std::string(120, 'y') + "\r\na\r\n";
+        text[at] = '\0';
+        checkNul(text, "NUL at " + std::to_string(at));
     }
     for (const char* lineBreak : {"\n", "\r", "\r\n", "\n\r", "\r\r\n"}) {
         for (std::size_t shift = 0; shift < 140; ++shift) {

@@ -139,6 +139,18 @@ TEST(LineStream, GivesTheLoadersLinesWhereverThePiecesEnd) {
                     joined += text;
                 }
                 EXPECT_EQ(joined, dictionary.Text());
+                // Unchecked stretches, whose lines and NUL the caller finds: the same text and the same numbers.
+                LineStream unchecked(path, size, LineStream::kDefaultMaxLine, reading);
+                std::string joinedUnchecked;
+                while (unchecked.NextUncheckedText(text, firstLine)) {
+                    EXPECT_FALSE(text.empty());
+                    EXPECT_EQ(firstLine, CountLineEnds(joinedUnchecked.data(), joinedUnchecked.size()));
+                    std::size_t nul = 0;
+                    const std::size_t ends = CountLineEnds(text.data(), text.size(), &nul);
+                    unchecked.Account(ends, nul);
+                    joinedUnchecked += text.substr(0, nul);
+                }
+                EXPECT_EQ(joinedUnchecked, dictionary.Text());
             }
         }
     }
@@ -151,7 +163,10 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
     auto text = [&](std::size_t maxLength) { return test::RandomText(random, alphabet, maxLength); };
     TempFolder folder;
     for (int round = 0; round < 60; ++round) {
-        const std::string bytes = text(400);
+        std::string bytes = text(400);
+        if (round % 3 == 2 && !bytes.empty()) {
+            bytes[random() % bytes.size()] = '\0'; // the text ends there
+        }
         const fs::path path = folder.Write("lexidor.dat", bytes);
         const Dictionary dictionary = Dictionary::FromBytes(bytes);
         for (int q = 0; q < 6; ++q) {
@@ -166,6 +181,25 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
                 }
                 ASSERT_EQ(streamed, SearchWords(dictionary, query, mode))
                     << "mode " << mode << " query \"" << query << "\" buffer " << size << " round " << round;
+                // Over unchecked stretches, the search counting the lines and finding the NUL itself.
+                LineStream texts(path, size, LineStream::kDefaultMaxLine, kReadings[(round + q + 1) % 2]);
+                FoundList counted;
+                std::string_view stretch;
+                std::size_t firstLine = 0;
+                std::vector<TextMatch> matches;
+                while (texts.NextUncheckedText(stretch, firstLine)) {
+                    matches.clear();
+                    std::size_t lineEnds = 0;
+                    std::size_t nul = 0;
+                    SearchTextToNul(stretch, firstLine, query, mode, matches, lineEnds, nul);
+                    texts.Account(lineEnds, nul);
+                    for (const TextMatch& match : matches) {
+                        counted.push_back(match.line);
+                        ASSERT_LE(match.offset + match.length, nul) << "a match past the NUL";
+                    }
+                }
+                ASSERT_EQ(counted, SearchWords(dictionary, query, mode))
+                    << "unchecked, mode " << mode << " query \"" << query << "\" buffer " << size << " round " << round;
             }
         }
     }

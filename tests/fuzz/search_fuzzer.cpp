@@ -109,6 +109,24 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
             }
             Check(found == streamed, "the search over stretches differs");
             Check(joined == dictionary.Text(), "the stretches are not the text");
+
+            // And over unchecked stretches, the search counting their lines and finding the NUL itself.
+            lexidor::LineStream unchecked(path, bufferSize, lexidor::LineStream::kDefaultMaxLine, reading);
+            lexidor::FoundList counted;
+            while (unchecked.NextUncheckedText(text, firstLine)) {
+                matches.clear();
+                std::size_t lineEnds = 0;
+                std::size_t nul = 0;
+                lexidor::SearchTextToNul(text, firstLine, q, mode, matches, lineEnds, nul);
+                unchecked.Account(lineEnds, nul);
+                for (const lexidor::TextMatch& match : matches) {
+                    Check(match.line < dictionary.Count() && match.offset + match.length <= nul &&
+                              text.substr(match.offset, match.length) == dictionary[match.line],
+                          "a line found in an unchecked stretch is not the line of its number");
+                    counted.push_back(match.line);
+                }
+            }
+            Check(counted == streamed, "the search over unchecked stretches differs");
         }
     }
     ::close(fd);

@@ -266,14 +266,24 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                 std::vector<TextMatch> matches;
                 std::string_view text;
                 std::size_t firstLine = 0;
-                while (mode != smWordVariant && stream.NextText(text, firstLine)) {
-                    utf8.Add(text);
+                // The letter mode reads every byte of a stretch: it counts the lines and finds the NUL itself,
+                // which spares the stream its own pass over the text.
+                const bool searchCounts = mode == smInitialLetter;
+                while (mode != smWordVariant &&
+                       (searchCounts ? stream.NextUncheckedText(text, firstLine) : stream.NextText(text, firstLine))) {
                     matches.clear();
-                    if (fold) {
+                    if (searchCounts) {
+                        std::size_t lineEnds = 0;
+                        std::size_t nul = 0;
+                        SearchTextToNul(text, firstLine, *cp1250, mode, matches, lineEnds, nul);
+                        stream.Account(lineEnds, nul);
+                        text = text.substr(0, nul);
+                    } else if (fold) {
                         folded.SearchText(text, firstLine, matches);
                     } else {
                         SearchText(text, firstLine, *cp1250, mode, matches);
                     }
+                    utf8.Add(text);
                     for (const TextMatch& match : matches) {
                         writer.Add(match.line, text.substr(match.offset, match.length));
                     }

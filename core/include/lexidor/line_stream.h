@@ -61,6 +61,12 @@ public:
     //   "a\r\nb\r\n\r\nc" whole -> "a\r\nb\r\n\r\nc" from line 0
     bool NextText(std::string_view& text, std::size_t& firstLine);
 
+    // NextText for a caller whose own pass over each stretch counts its lines and looks for its NUL
+    // (SearchTextToNul): the stretch is neither, and may hold a NUL. Account must follow each one, with how many
+    // lines end in it before its first NUL and that NUL's offset (or its size); the text ends at the NUL.
+    bool NextUncheckedText(std::string_view& text, std::size_t& firstLine);
+    void Account(std::size_t lineEnds, std::size_t nul);
+
     // Where the text of the last block or stretch begins in the file, so that a line can be read there again.
     std::uint64_t TextOffset() const noexcept { return bufferOffset_; }
 
@@ -73,6 +79,7 @@ private:
     bool Fill(bool findNul = true);
     // The same for a mapped file: the buffer moves on in the window, which is mapped again where it must.
     bool FillFromMap(bool findNul);
+    bool NextStretch(std::string_view& text, std::size_t& firstLine, bool check);
     void FailIfBytesLost() const;
 
     std::unique_ptr<InputFile> input_;

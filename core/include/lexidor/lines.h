@@ -230,26 +230,59 @@ inline constexpr std::size_t kLineStartRoom = 256; // the room for the lines one
 // The lines of text[at, size) whose first byte is listed, in whole blocks of the widest scan path the processor
 // has, into starts, in order; how many. line counts the line ends before at, which must be above 0, and both move
 // on past the blocks looked at. A call stops early while its room may not hold another block's lines (call it
-// again); at and line stay as they were when that path is not wider than the one below.
+// again), and with stopAtNul before a block that holds a NUL, where a line's end is also its first NUL; at and
+// line stay as they were when that path is not wider than the one below.
 std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
-                           std::size_t& line, LineStart* starts) noexcept;
+                           std::size_t& line, LineStart* starts, bool stopAtNul) noexcept;
 } // namespace detail
+
+// The first CR, LF or NUL in [from, end), or end: where a line ends in a text that a NUL may end.
+inline const char* NextLineBreakOrNul(const char* from, const char* end) noexcept {
+#if defined(__SSE2__)
+    for (; end - from >= 16; from += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i stops = _mm_or_si128(
+            _mm_cmpeq_epi8(block, _mm_setzero_si128()),
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops))) {
+            return from + __builtin_ctz(mask);
+        }
+    }
+#endif
+    for (; from < end; ++from) {
+        if (*from == '\r' || *from == '\n' || *from == '\0') {
+            return from;
+        }
+    }
+    return end;
+}
 
 // Calls onStart(line, offset, end) for each line of text[0, size) whose first byte is listed (an empty line has no
 // first byte), with line counted from 0 at the text's start, which must begin a line. The line ends are counted
 // on the way, by the rules of CountLineEnds, so however many lines match, the text is read once; end is where
-// the line's break is, or size.
-//   "ca\r\nb\n\rcd", listed 'c' -> (0, 0, 2) (3, 7, 9)
+// the line's break is, or size. Returns how many lines end in the text. With nul given, a NUL ends the text: the
+// walk stops at the first one, whose offset (or size) goes there, and counts and calls only what lies before it.
+//   "ca\r\nb\n\rcd", listed 'c' -> (0, 0, 2) (3, 7, 9), returns 3; "ca\nc\0c\n", nul -> (0, 0, 2) (1, 3, 4), 1, *nul 4
 template <typename OnStart>
-inline void ForEachLineStartingWith(const char* text, std::size_t size, const FirstByteTest& test, OnStart&& onStart) {
+inline std::size_t ForEachLineStartingWith(const char* text, std::size_t size, const FirstByteTest& test,
+                                           OnStart&& onStart, std::size_t* nul = nullptr) {
     const auto listed = [&](std::size_t at) { return test.listed[static_cast<unsigned char>(text[at])]; };
     const auto lineEnd = [&](std::size_t at) {
-        return static_cast<std::size_t>(NextLineBreak(text + at, text + size) - text);
+        return static_cast<std::size_t>(
+            (nul != nullptr ? NextLineBreakOrNul(text + at, text + size) : NextLineBreak(text + at, text + size)) -
+            text);
     };
     std::size_t line = 0; // the line ends before i
     std::size_t i = 0;
+    if (nul != nullptr) {
+        *nul = size;
+    }
     if (size == 0) {
-        return;
+        return 0;
+    }
+    if (nul != nullptr && text[0] == '\0') {
+        *nul = 0;
+        return 0;
     }
     if (listed(0)) {
         onStart(std::size_t{0}, std::size_t{0}, lineEnd(0));
@@ -261,7 +294,7 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
     detail::LineStart starts[detail::kLineStartRoom];
     for (;;) {
         const std::size_t from = at;
-        const std::size_t found = detail::LineStartsWide(text, size, test, at, wideLine, starts);
+        const std::size_t found = detail::LineStartsWide(text, size, test, at, wideLine, starts, nul != nullptr);
         for (std::size_t k = 0; k < found; ++k) {
             onStart(starts[k].line, starts[k].offset, starts[k].end);
         }
@@ -291,6 +324,9 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
     std::uint64_t breakBefore = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
     std::uint64_t crBefore = i != 0 && text[i - 1] == '\r';
     for (; i + 64 <= size; i += 64) {
+        if (nul != nullptr && maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, _mm_setzero_si128()); }) != 0) {
+            break; // the byte loop below stops at the NUL
+        }
         const std::uint64_t crs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, cr); });
         const std::uint64_t lfs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, lf); });
         // Every CR ends a line, and every LF but the one of a CR LF.
@@ -315,6 +351,10 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
     }
 #endif
     for (; i < size; ++i) {
+        if (nul != nullptr && text[i] == '\0') {
+            *nul = i;
+            return line;
+        }
         const bool afterBreak = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
         if (afterBreak && listed(i)) {
             onStart(line, i, lineEnd(i));
@@ -323,6 +363,7 @@ inline void ForEachLineStartingWith(const char* text, std::size_t size, const Fi
             ++line;
         }
     }
+    return line;
 }
 
 // Where the line that holds at begins: just after the last CR or LF before at, or first.  "ab\ncd", at 4 -> 3
