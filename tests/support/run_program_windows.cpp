@@ -103,9 +103,20 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
     startup.hStdOutput = outFile != INVALID_HANDLE_VALUE ? outFile : outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
-    const bool started = (options.outputFile.empty() || outFile != INVALID_HANDLE_VALUE) &&
-                         CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.empty() ? nullptr : folder.c_str(), &startup, &process) != 0;
+    const auto start = [&] {
+        return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                              folder.empty() ? nullptr : folder.c_str(), &startup, &process) != 0;
+    };
+    bool started = false;
+    if (options.outputFile.empty() || outFile != INVALID_HANDLE_VALUE) {
+        // Wine now and then fails to start a process with ERROR_INTERNAL_ERROR while many start at once (seen on
+        // two cores). Nothing ran then, so the start is tried again, a few times; any other failure is reported.
+        started = start();
+        for (int attempt = 0; !started && GetLastError() == ERROR_INTERNAL_ERROR && attempt < 3; ++attempt) {
+            Sleep(200);
+            started = start();
+        }
+    }
     const std::string failure =
         started ? ""
                 : LastError(outFile == INVALID_HANDLE_VALUE && !options.outputFile.empty() ? "CreateFileW"
