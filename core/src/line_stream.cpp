@@ -28,8 +28,16 @@ LineStream LineStream::StandardInput(std::size_t bufferSize, std::size_t maxLine
 LineStream::LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine, Reading reading)
     : input_(std::move(input)), capacity_(bufferSize > 0 ? bufferSize : 1), maxLine_(maxLine) {
     fileSize_ = input_->SizeAtOpen();
-    // An empty file has nothing to map; one the system will not map is read.
-    mapped_ = reading == Reading::kMapped && fileSize_ != 0 && input_->MapWindow(0, 1) != nullptr;
+    // The first window is mapped at once; an empty file has nothing to map, and one the system will not map is
+    // read.
+    if (reading == Reading::kMapped && fileSize_ != 0) {
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize_, kMapWindow));
+        if (const char* window = input_->MapWindow(0, size)) {
+            mapped_ = true;
+            data_ = window;
+            windowSize_ = size;
+        }
+    }
     if (!mapped_) {
         buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
         data_ = buffer_.get();
@@ -66,10 +74,8 @@ void LineStream::GrowForLongLine() {
     capacity_ = grown;
 }
 
-void LineStream::FailIfBytesLost() const {
-    if (input_->BytesLost()) {
-        throw input_->Failure("The file became shorter while it was read");
-    }
+void LineStream::FailShortened() const {
+    throw input_->Failure("The file became shorter while it was read");
 }
 
 bool LineStream::FillFromMap(bool findNul) {
@@ -93,11 +99,11 @@ bool LineStream::FillFromMap(bool findNul) {
         return true;
     }
     const std::uint64_t viewEnd = bufferOffset_ + filled_ + more;
-    if (data_ == nullptr || viewEnd > windowOffset_ + windowSize_) {
+    if (viewEnd > windowOffset_ + windowSize_) {
         // A file cut short since it was opened is found here, before its lost bytes are touched; one cut
         // while its window is in use reads zeros there, which the look below reports.
         if (input_->SizeNow() < viewEnd) {
-            throw input_->Failure("The file became shorter while it was read");
+            FailShortened();
         }
         const std::uint64_t alignment = InputFile::MapAlignment();
         windowOffset_ = bufferOffset_ / alignment * alignment;
@@ -117,7 +123,9 @@ bool LineStream::FillFromMap(bool findNul) {
     } else {
         filled_ += more;
     }
-    FailIfBytesLost();
+    if (input_->BytesLost()) {
+        FailShortened();
+    }
     return true;
 }
 

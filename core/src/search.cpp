@@ -150,24 +150,7 @@ LEXIDOR_HOT_LOOPS void SearchForQuery(std::string_view text, std::size_t firstLi
     }
 }
 
-// The letter mode looks at the first byte of every line: the line breaks and the bytes after them are found
-// many at a time, and the lines counted on the way, so even a letter that begins every tenth line costs one pass.
 // The FirstByteTest of a base letter, for the query of the letter mode (one byte); listed gets its table.
-FirstByteTest InitialLetterTest(std::string_view query, std::array<bool, 256>& listed);
-
-template <typename OnMatch>
-void SearchInitialLetter(std::string_view text, std::size_t firstLine, std::string_view query, OnMatch&& onMatch) {
-    if (query.size() != 1) {
-        return; // a base letter always has exactly one character
-    }
-    std::array<bool, 256> listed{};
-    const FirstByteTest test = InitialLetterTest(query, listed);
-    const char* base = text.data();
-    ForEachLineStartingWith(base, text.size(), test, [&](std::size_t line, std::size_t offset, std::size_t lineEnd) {
-        onMatch(firstLine + line, offset, lineEnd - offset);
-    });
-}
-
 FirstByteTest InitialLetterTest(std::string_view query, std::array<bool, 256>& listed) {
     const auto wanted = static_cast<unsigned char>(query.front());
     for (unsigned i = 0; i < 256; ++i) {
@@ -198,6 +181,26 @@ FirstByteTest InitialLetterTest(std::string_view query, std::array<bool, 256>& l
         }
     }
     return test;
+}
+
+// The letter mode looks at the first byte of every line: the line breaks and the bytes after them are found
+// many at a time, and the lines counted on the way, so even a letter that begins every tenth line costs one pass.
+// Returns the line ends it counted; with nul given, a NUL ends the text (see ForEachLineStartingWith). A query of
+// more than one byte matches nothing and counts nothing.
+template <typename OnMatch>
+std::size_t SearchInitialLetter(std::string_view text, std::size_t firstLine, std::string_view query, OnMatch&& onMatch,
+                                std::size_t* nul = nullptr) {
+    if (query.size() != 1) {
+        return 0; // a base letter always has exactly one character
+    }
+    std::array<bool, 256> listed{};
+    const FirstByteTest test = InitialLetterTest(query, listed);
+    return ForEachLineStartingWith(
+        text.data(), text.size(), test,
+        [&](std::size_t line, std::size_t offset, std::size_t lineEnd) {
+            onMatch(firstLine + line, offset, lineEnd - offset);
+        },
+        nul);
 }
 
 // The modes starts, contains and meaning with the needle needleFor(startsLines) gives for the upper-cased query.
@@ -352,12 +355,10 @@ void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_v
     const std::string upper = UpperAscii(query);
     if (mode == smInitialLetter && upper.size() == 1) {
         // The letter walk looks at every byte anyway: it counts the lines and stops at the NUL on the way.
-        std::array<bool, 256> listed{};
-        const FirstByteTest test = InitialLetterTest(upper, listed);
-        lineEnds = ForEachLineStartingWith(
-            text.data(), text.size(), test,
-            [&](std::size_t line, std::size_t offset, std::size_t lineEnd) {
-                matches.push_back({firstLine + line, offset, lineEnd - offset});
+        lineEnds = SearchInitialLetter(
+            text, firstLine, upper,
+            [&](std::size_t line, std::size_t offset, std::size_t length) {
+                matches.push_back({line, offset, length});
             },
             &nul);
         return;

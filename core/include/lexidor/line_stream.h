@@ -80,7 +80,7 @@ private:
     // The same for a mapped file: the buffer moves on in the window, which is mapped again where it must.
     bool FillFromMap(bool findNul);
     bool NextStretch(std::string_view& text, std::size_t& firstLine, bool check);
-    void FailIfBytesLost() const;
+    [[noreturn]] void FailShortened() const;
 
     std::unique_ptr<InputFile> input_;
     std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it

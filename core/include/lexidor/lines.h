@@ -200,21 +200,33 @@ struct FirstByteTest {
     bool high;
 };
 
-// The first CR or LF in [from, end), or end.  "ab\r\n", from 0 -> 2
-inline const char* NextLineBreak(const char* from, const char* end) noexcept {
+namespace detail {
+// The first CR or LF in [from, end), or end; with kAtNul also the first NUL.
+template <bool kAtNul> inline const char* NextLineStop(const char* from, const char* end) noexcept {
 #if defined(__SSE2__)
     for (; end - from >= 16; from += 16) {
-        if (const unsigned mask = BreakMask16(from)) {
+        unsigned mask = BreakMask16(from);
+        if constexpr (kAtNul) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            mask |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+        }
+        if (mask != 0) {
             return from + __builtin_ctz(mask);
         }
     }
 #endif
     for (; from < end; ++from) {
-        if (*from == '\r' || *from == '\n') {
+        if (*from == '\r' || *from == '\n' || (kAtNul && *from == '\0')) {
             return from;
         }
     }
     return end;
+}
+} // namespace detail
+
+// The first CR or LF in [from, end), or end.  "ab\r\n", from 0 -> 2
+inline const char* NextLineBreak(const char* from, const char* end) noexcept {
+    return detail::NextLineStop<false>(from, end);
 }
 
 namespace detail {
@@ -238,23 +250,7 @@ std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTe
 
 // The first CR, LF or NUL in [from, end), or end: where a line ends in a text that a NUL may end.
 inline const char* NextLineBreakOrNul(const char* from, const char* end) noexcept {
-#if defined(__SSE2__)
-    for (; end - from >= 16; from += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i stops = _mm_or_si128(
-            _mm_cmpeq_epi8(block, _mm_setzero_si128()),
-            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops))) {
-            return from + __builtin_ctz(mask);
-        }
-    }
-#endif
-    for (; from < end; ++from) {
-        if (*from == '\r' || *from == '\n' || *from == '\0') {
-            return from;
-        }
-    }
-    return end;
+    return detail::NextLineStop<true>(from, end);
 }
 
 // Calls onStart(line, offset, end) for each line of text[0, size) whose first byte is listed (an empty line has no
