@@ -68,7 +68,21 @@ flock -o "$WINEPREFIX.lock" sh -c '
         "$1" wineboot
     fi
 ' sh "@LEXIDOR_WINE@" "@LEXIDOR_WINESERVER@" </dev/null >/dev/null 2>&1
-exec "@LEXIDOR_WINE@" "$@"
+# Now and then Wine ends a program at its start, before its main, with status 1 and no output at all. A test
+# program always writes to its standard output once it runs, so only a failure with nothing written there is
+# started again, twice at most; one that ran and failed is never run again. The output is passed on as it comes.
+kept=$(mktemp) || exit 1
+trap 'rm -f "$kept" "$kept.status"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+for attempt in 1 2 3; do
+    { "@LEXIDOR_WINE@" "$@"; echo $? >"$kept.status"; } | tee "$kept"
+    status=$(cat "$kept.status")
+    if [ "$status" -eq 0 ] || [ -s "$kept" ] || [ "$attempt" -eq 3 ]; then
+        exit "$status"
+    fi
+    echo "wine-run.sh: $1 ended at its start with status $status and no output; started again" >&2
+done
 ]=])
     file(COPY_FILE ${_lexidor_wine_run}.in ${_lexidor_wine_run} ONLY_IF_DIFFERENT)
     file(CHMOD ${_lexidor_wine_run} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
