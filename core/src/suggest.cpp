@@ -222,16 +222,30 @@ void NearWords::OfferLines(const LineBlock& block) {
     }
 }
 
-void NearWords::OfferText(std::string_view text, std::size_t firstLine) {
-    if (query_.empty()) {
-        return;
+bool NearWords::HoldsQuery(std::string_view word) const noexcept {
+    for (std::size_t at = 0; at + query_.size() <= word.size(); ++at) {
+        if (BeginsWithQuery(word.substr(at))) {
+            return true;
+        }
     }
-    if (!pieces_ || !OfferLinesWithAPiece(text, firstLine)) {
-        OfferEveryLine(text, firstLine);
-    }
+    return false;
 }
 
-bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine) {
+bool NearWords::OfferText(std::string_view text, std::size_t firstLine) {
+    if (query_.empty()) {
+        return true;
+    }
+    // A word that holds the query holds each of its pieces, so the lines with a piece in the word are all the
+    // lines that can hold it there.
+    bool mayHold = false;
+    if (pieces_ && OfferLinesWithAPiece(text, firstLine, mayHold)) {
+        return mayHold;
+    }
+    OfferEveryLine(text, firstLine);
+    return true;
+}
+
+bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold) {
     // Finding the line around a hit costs about as much as looking at a few lines in turn: when the pieces turn
     // out to be common, every line is looked at instead, here and in the rest of the file.
     const std::size_t most = text.size() / 1024 + 16;
@@ -265,7 +279,9 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
     for (const std::size_t offset : starts) {
         const char* start = base + offset;
         const char* lineEnd = NextLineBreak(start, end);
-        OfferNumbered(EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start))), [&] {
+        const std::string_view word = EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
+        mayHold = mayHold || HoldsQuery(word);
+        OfferNumbered(word, [&] {
             line += CountLineEnds(counted, static_cast<std::size_t>(start - counted));
             counted = start;
             return line;

@@ -12,6 +12,7 @@
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
+#include "lexidor/text.h"
 #include "naive_search.h"
 #include "needle.h"
 #include "random_text.h"
@@ -213,6 +214,7 @@ TEST_P(ScanPaths, FoldedTextNeedlesFindTheFirstPlaceOfAny) {
 // Near words gathered from uncut text, where only the lines whose word holds a piece of the query are looked at
 // (or every line, when the pieces are common), are those of every line offered in turn, whatever the stretches.
 TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
+    std::size_t screened = 0; // parts the near-word pass found no hit in
     // Rare letters, so that pieces are rare in long texts, and a narrow alphabet, so that they are common.
     const std::string wide = "abcdefghijklmnopABCDEF \xE1\xE8\xC8\xEC\x9E";
     const std::string narrow = "abAB\xE1\xC1";
@@ -231,8 +233,14 @@ TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
         for (int i = 0; i < lines; ++i) {
             bytes += line(letters);
         }
-        const std::string query = test::RandomText(random, letters, 10);
         const Dictionary dictionary = Dictionary::FromBytes(bytes);
+        std::string query = test::RandomText(random, letters, 10);
+        if (round % 4 == 1 && dictionary.Count() > 0) {
+            // A piece of a word of the text, in another case: the starts and contains modes may find it.
+            const std::string_view word = EntryWord(dictionary[random() % dictionary.Count()]);
+            const std::size_t from = random() % (word.size() + 1);
+            query = UpperAscii(word.substr(from, random() % (word.size() - from + 1)));
+        }
         NearWords expected(query);
         for (std::size_t i = 0; i < dictionary.Count(); ++i) {
             expected.Offer(i, EntryWord(dictionary[i]));
@@ -242,8 +250,21 @@ TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
         const auto split =
             static_cast<std::size_t>(WholeLinesEnd(text.data(), limit, text.data() + text.size()) - text.data());
         NearWords near(query);
-        near.OfferText(text.substr(0, split), 0);
-        near.OfferText(text.substr(split), CountLineEnds(text.data(), split));
+        // A part that offers no word holding the query has no hit in those modes, folded or not.
+        const auto offer = [&](std::string_view part, std::size_t firstLine) {
+            if (near.OfferText(part, firstLine) || query.empty()) {
+                return;
+            }
+            ++screened;
+            for (const int mode : {smWordStarts, smWordContains}) {
+                std::vector<TextMatch> matches;
+                SearchText(part, firstLine, query, mode, matches);
+                FoldedSearch(query, mode).SearchText(part, firstLine, matches);
+                ASSERT_TRUE(matches.empty()) << "query \"" << query << "\" mode " << mode << " round " << round;
+            }
+        };
+        offer(text.substr(0, split), 0);
+        offer(text.substr(split), CountLineEnds(text.data(), split));
         ASSERT_EQ(near.Best().size(), expected.Best().size()) << "query \"" << query << "\" round " << round;
         for (std::size_t i = 0; i < near.Best().size(); ++i) {
             EXPECT_EQ(near.Best()[i].word, expected.Best()[i].word) << "query \"" << query << "\" round " << round;
@@ -251,6 +272,7 @@ TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
             EXPECT_EQ(near.Best()[i].distance, expected.Best()[i].distance);
         }
     }
+    EXPECT_GT(screened, 100u); // the pass does tell, of rare pieces
 }
 
 // The line ends of a text beginning a line, counted in whole blocks and then byte by byte, wherever a CR LF falls

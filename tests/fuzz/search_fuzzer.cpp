@@ -144,8 +144,20 @@ void CheckNearWords(const lexidor::Dictionary& dictionary, std::string_view quer
     const auto split = static_cast<std::size_t>(
         lexidor::WholeLinesEnd(first, first + cut % (text.size() + 1), first + text.size()) - first);
     lexidor::NearWords fromText(query);
-    fromText.OfferText(text.substr(0, split), 0);
-    fromText.OfferText(text.substr(split), lexidor::CountLineEnds(first, split));
+    // A stretch said to hold no word with the query has no hit of the starts and contains modes, folded or not.
+    const auto offer = [&](std::string_view part, std::size_t firstLine) {
+        if (fromText.OfferText(part, firstLine) || query.empty()) {
+            return;
+        }
+        for (const int mode : {lexidor::smWordStarts, lexidor::smWordContains}) {
+            std::vector<lexidor::TextMatch> matches;
+            lexidor::SearchText(part, firstLine, query, mode, matches);
+            lexidor::FoldedSearch(query, mode).SearchText(part, firstLine, matches);
+            Check(matches.empty(), "the near-word pass says a stretch with a hit holds no word with the query");
+        }
+    };
+    offer(text.substr(0, split), 0);
+    offer(text.substr(split), lexidor::CountLineEnds(first, split));
     Check(fromText.Best().size() == everyLine.Best().size(), "the near words from the text differ in number");
     for (std::size_t i = 0; i < fromText.Best().size(); ++i) {
         const lexidor::Suggestion& a = fromText.Best()[i];

@@ -278,6 +278,11 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                         SearchTextToNul(text, firstLine, *cp1250, mode, matches, lineEnds, nul);
                         stream.Account(lineEnds, nul);
                         text = text.substr(0, nul);
+                    } else if (suggest && matched == 0 && !near.OfferText(text, firstLine)) {
+                        // Near words are gathered on the way for as long as nothing is found: a lookup that finds
+                        // nothing then has them without reading the file again (standard input cannot be read
+                        // again). Their pass comes first, for it looks at every word with a piece of the query and
+                        // so tells when no word holds it all: the search would find nothing there.
                     } else if (fold) {
                         folded.SearchText(text, firstLine, matches);
                     } else {
@@ -288,11 +293,6 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                         writer.Add(match.line, text.substr(match.offset, match.length));
                     }
                     matched += matches.size();
-                    // Near words are gathered on the way for as long as nothing is found: a lookup that finds
-                    // nothing then has them without reading the file again (standard input cannot be read again).
-                    if (suggest && matched == 0) {
-                        near.OfferText(text, firstLine);
-                    }
                 }
                 WarnIfUtf8(utf8, name, err);
                 if (suggest && matched == 0) {

@@ -50,8 +50,10 @@ public:
     // Offer the headwords in ascending line order.
     void Offer(std::size_t line, std::string_view headword);
     void OfferLines(const LineBlock& block);
-    // The headwords of text not cut into lines (see SearchText), its first line numbered firstLine.
-    void OfferText(std::string_view text, std::size_t firstLine);
+    // The headwords of text not cut into lines (see SearchText), its first line numbered firstLine. Returns false
+    // when no headword of text holds the query (folded), which every hit of the starts and contains modes does:
+    // a search of text in those modes would then find nothing. true when one may (the pass does not always look).
+    bool OfferText(std::string_view text, std::size_t firstLine);
 
     const std::vector<Suggestion>& Best() const noexcept { return best_; }
     // The whole headwords with a variant that is the query, in line order, kMaxSuggestions at most, each once.
@@ -63,8 +65,11 @@ private:
     // Offer, with the line's number asked of lineOf only when its word joins the best.
     template <typename LineOf> void OfferNumbered(std::string_view headword, LineOf&& lineOf);
     void OfferEveryLine(std::string_view text, std::size_t firstLine);
-    bool OfferLinesWithAPiece(std::string_view text, std::size_t firstLine);
+    // Offers the lines whose word holds a piece and sets mayHold when one of those words holds the whole query;
+    // false, having offered nothing, when the pieces turn out too common to be worth the look.
+    bool OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold);
     bool BeginsWithQuery(std::string_view word) const noexcept;
+    bool HoldsQuery(std::string_view word) const noexcept;
     std::size_t Distance(std::string_view word) const;
 
     std::string query_;
