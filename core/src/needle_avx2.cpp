@@ -227,10 +227,14 @@ std::size_t LineStartsBefore(const char* text, std::size_t size, const FirstByte
                     // The line's first break is its first end after k (a CR comes before the LF of its pair);
                     // only the block's last line may end further on.
                     const std::uint64_t after = k == 63 ? 0 : ends >> (k + 1);
-                    const char* further = kStopAtNul ? NextLineBreakOrNul(text + i + 64, text + size)
-                                                     : NextLineBreak(text + i + 64, text + size);
-                    const std::size_t end = after != 0 ? i + k + 1 + static_cast<std::size_t>(__builtin_ctzll(after))
-                                                       : static_cast<std::size_t>(further - text);
+                    std::size_t end = 0;
+                    if (after != 0) {
+                        end = i + k + 1 + static_cast<std::size_t>(__builtin_ctzll(after));
+                    } else {
+                        const char* further = kStopAtNul ? NextLineBreakOrNul(text + i + 64, text + size)
+                                                         : NextLineBreak(text + i + 64, text + size);
+                        end = static_cast<std::size_t>(further - text);
+                    }
                     starts[found++] = {i + k, end, lines + CountBits64(ends & ((std::uint64_t{1} << k) - 1))};
                 }
             }

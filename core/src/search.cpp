@@ -152,10 +152,18 @@ LEXIDOR_HOT_LOOPS void SearchForQuery(std::string_view text, std::size_t firstLi
 
 // The FirstByteTest of a base letter, for the query of the letter mode (one byte); listed gets its table.
 FirstByteTest InitialLetterTest(std::string_view query, std::array<bool, 256>& listed) {
+    // The base letter of every byte, worked out once: the test is made again for every stretch.
+    static const std::array<unsigned char, 256> kBaseOf = [] {
+        std::array<unsigned char, 256> base{};
+        for (unsigned i = 0; i < 256; ++i) {
+            const char first = static_cast<char>(i);
+            base[i] = static_cast<unsigned char>(BaseLetter(std::string_view(&first, 1)));
+        }
+        return base;
+    }();
     const auto wanted = static_cast<unsigned char>(query.front());
     for (unsigned i = 0; i < 256; ++i) {
-        const char first = static_cast<char>(i);
-        listed[i] = static_cast<unsigned char>(BaseLetter(std::string_view(&first, 1))) == wanted;
+        listed[i] = kBaseOf[i] == wanted;
     }
     // An empty line has no first character: a line break is never a line's first byte.
     listed['\r'] = listed['\n'] = false;
