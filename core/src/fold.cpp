@@ -186,6 +186,10 @@ unsigned char FoldByte(unsigned char byte) noexcept {
     return kFoldBytes[byte];
 }
 
+const unsigned char* FoldTable() noexcept {
+    return kFoldBytes.data();
+}
+
 void FoldText(std::string_view text, char* out) noexcept {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     auto* to = reinterpret_cast<unsigned char*>(out);

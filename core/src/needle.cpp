@@ -283,8 +283,8 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
 NeedleBytes FoldedTextNeedle::Bytes() const noexcept {
     // A single needle tests an end that may be an accented letter exactly; FoldedTextNeedles tests by its own
     // tables, or loosely where the lanes cannot look bytes up (sets are given, it does not look at them).
-    return {mask_.data(),      value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_, sets_.data(), 0,
-            folded_.size() - 1};
+    return {mask_.data(),       value_.data(), folded_.size(), folded_.data(), highFirst_, highLast_, sets_.data(), 0,
+            folded_.size() - 1, FoldTable()};
 }
 
 bool FoldedTextNeedle::MatchesAt(const char* at) const noexcept {

@@ -7,8 +7,9 @@
 
 namespace lexidor {
 // The forgiving fold of fold.h, declared here alone: no header with inline functions may be read inside the
-// instruction-set region of a file that includes this one.
+// instruction-set region of a file that includes this one. FoldTable is its table: FoldByte(b) is FoldTable()[b].
 unsigned char FoldByte(unsigned char byte) noexcept;
+const unsigned char* FoldTable() noexcept;
 } // namespace lexidor
 
 namespace lexidor::detail {
@@ -34,6 +35,9 @@ struct NeedleBytes {
     // ends, of which highFirst, highLast and sets speak), the rarest two bytes otherwise.
     std::size_t at0 = 0;
     std::size_t at1 = 0;
+    // FoldTable(), with folded: a candidate is compared through it in place, for a call would make the scan keep
+    // its registers in memory across it.
+    const unsigned char* fold = nullptr;
 };
 
 // The test of the blocks for a few folded needles at once, for lanes that look bytes up (Lanes::kLooksUp), as
@@ -82,7 +86,7 @@ inline bool NeedleMatchesAt(const NeedleBytes& needle, const char* at) noexcept 
 
 inline bool FoldedNeedleMatchesAt(const NeedleBytes& needle, const char* at) noexcept {
     for (std::size_t k = 0; k < needle.size; ++k) {
-        if (FoldByte(static_cast<unsigned char>(at[k])) != needle.folded[k]) {
+        if (needle.fold[static_cast<unsigned char>(at[k])] != needle.folded[k]) {
             return false;
         }
     }
@@ -135,14 +139,10 @@ const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const ch
     const std::size_t at1 = needle.at1;
     using FirstTest = EndTest<Lanes, kExactFirst, IsFolded(kKind)>;
     using SecondTest = EndTest<Lanes, kExactSecond, IsFolded(kKind)>;
-    const FirstTest firstOnce(needle, at0);
-    const SecondTest secondOnce(needle, at1);
+    const FirstTest first(needle, at0);
+    const SecondTest second(needle, at1);
     const char* at = p; // kept in a register: p is written once, when the scan stops
     for (;;) {
-        // A folded needle's tests are made again after each candidate: its comparison calls out, and they would
-        // otherwise be kept in memory across the calls and read from there at every block.
-        const FirstTest first = IsFolded(kKind) ? FirstTest(needle, at0) : firstOnce;
-        const SecondTest second = IsFolded(kKind) ? SecondTest(needle, at1) : secondOnce;
         unsigned bits = 0;
         for (; bits == 0; at += Lanes::kWidth) {
             if (last - at < Lanes::kWidth) {
@@ -235,22 +235,20 @@ const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& ni
                              const char* last) noexcept {
     const std::size_t at1 = nibbles.at1;
     const char* at = p; // kept in a register: p is written once, when the scan stops
+    const auto low0 = Lanes::LoadRow(nibbles.low[0]);
+    const auto high0 = Lanes::LoadRow(nibbles.high[0]);
+    const auto low1 = Lanes::LoadRow(nibbles.low[1]);
+    const auto high1 = Lanes::LoadRow(nibbles.high[1]);
+    const auto used = Lanes::Splat(kMerge ? 0x0F : 0xFF); // the bits that speak for a needle
+    const auto bitsAt = [&](const char* place, auto low, auto high) {
+        const auto bits = Lanes::NibbleBits(Lanes::Load(place), low, high);
+        if constexpr (kMerge) {
+            return Lanes::MergeHalves(bits);
+        } else {
+            return bits;
+        }
+    };
     for (;;) {
-        // Loaded again after each candidate: the comparison calls out, and the rows would otherwise be kept in
-        // memory across the calls and read from there at every block.
-        const auto low0 = Lanes::LoadRow(nibbles.low[0]);
-        const auto high0 = Lanes::LoadRow(nibbles.high[0]);
-        const auto low1 = Lanes::LoadRow(nibbles.low[1]);
-        const auto high1 = Lanes::LoadRow(nibbles.high[1]);
-        const auto used = Lanes::Splat(kMerge ? 0x0F : 0xFF); // the bits that speak for a needle
-        const auto bitsAt = [&](const char* place, auto low, auto high) {
-            const auto bits = Lanes::NibbleBits(Lanes::Load(place), low, high);
-            if constexpr (kMerge) {
-                return Lanes::MergeHalves(bits);
-            } else {
-                return bits;
-            }
-        };
         decltype(Lanes::LoadRow(nullptr)) both{};
         for (;; at += Lanes::kWidth) {
             if (last - at < Lanes::kWidth) {

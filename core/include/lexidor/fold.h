@@ -29,6 +29,8 @@ std::optional<char> ListedLetter(std::string_view query) noexcept;
 // capital ASCII base letter; every other byte stays as it is, so line breaks, NUL and the separator "¤" keep
 // their places. 'a' -> 'A', 'č' -> 'C', 'ł' -> 'L', 'ő' -> 'O'; 'ß', 'µ', '×', '¤', '\n' -> unchanged.
 unsigned char FoldByte(unsigned char byte) noexcept;
+// Its table of 256 bytes, for a loop that must not call out: FoldByte(b) is FoldTable()[b].
+const unsigned char* FoldTable() noexcept;
 
 // FoldByte over a text, into out, which has room for text.size() bytes (it may be text.data() itself).
 // "Cizí režim" -> "CIZI REZIM"
