@@ -38,6 +38,13 @@ struct NeedleBytes {
     // FoldTable(), with folded: a candidate is compared through it in place, for a call would make the scan keep
     // its registers in memory across it.
     const unsigned char* fold = nullptr;
+    // A folded needle's end that an accented letter may fold to, told exactly by a few compares when every byte
+    // that folds there is, with bit 0x20 set, one of three bytes and no other byte is (r, R, ř, Ř: "r" or "ř"):
+    // cheaper than the look-up of the set. valuesFirst and valuesLast say which ends have them, values[0] the
+    // first's, values[1] the last's.
+    bool valuesFirst = false;
+    bool valuesLast = false;
+    unsigned char values[2][3] = {};
 };
 
 // The test of the blocks for a few folded needles at once, for lanes that look bytes up (Lanes::kLooksUp), as
@@ -93,12 +100,17 @@ inline bool FoldedNeedleMatchesAt(const NeedleBytes& needle, const char* at) noe
     return true;
 }
 
+// How an end of a needle is tested: by its mask and value, and for a folded needle loosely (every byte above 0x7F
+// passes where an accented letter may fold); in the set that folds to it (NeedleBytes::sets); or by the values
+// that the bytes folding to it have with bit 0x20 set (NeedleBytes::values). The last two let nothing else through.
+enum class EndKind { kLoose, kSet, kValues };
+
 // The test of one end of a needle for kWidth places at once: its bytes (loaded from the first place on) that may
-// begin (end) a match, as the top bit of each lane. kExact looks the bytes up in the set that folds to the end
-// (NeedleBytes::sets), which costs more than the loose test of a folded needle (kFolded) and lets nothing else
-// through. Lanes gives Splat(byte) and Load(pointer) in its register type, MatchBytes(bytes, mask, value), And and
-// Or; with kLooksUp, LoadRows(32 bytes of ByteSetRows) as its Rows and InSetBytes(bytes, rows).
-template <typename Lanes, bool kExact, bool kFolded> class EndTest {
+// begin (end) a match, as the top bit of each lane. kSet costs more than the loose test of a folded needle
+// (kFolded), kValues less than kSet. Lanes gives Splat(byte) and Load(pointer) in its register type,
+// MatchBytes(bytes, mask, value), And and Or; with kLooksUp, LoadRows(32 bytes of ByteSetRows) as its Rows and
+// InSetBytes(bytes, rows).
+template <typename Lanes, EndKind kEnd, bool kFolded> class EndTest {
 public:
     EndTest() = default;
     EndTest(const NeedleBytes& needle, std::size_t k) { Set(needle, k); }
@@ -107,13 +119,22 @@ public:
         value_ = Lanes::Splat(needle.value[k]);
         // A folded needle's end that an accented letter may fold to lets every byte above 0x7F through.
         high_ = Lanes::Splat(kFolded && (k == 0 ? needle.highFirst : needle.highLast) ? 0x80 : 0);
-        if constexpr (kExact) {
+        if constexpr (kEnd == EndKind::kSet) {
             rows_ = Lanes::LoadRows(needle.sets + (k == 0 ? 0 : 32));
+        } else if constexpr (kEnd == EndKind::kValues) {
+            const unsigned char* values = needle.values[k == 0 ? 0 : 1];
+            mask_ = Lanes::Splat(0x20);
+            value_ = Lanes::Splat(values[0]);
+            high_ = Lanes::Splat(values[1]);
+            third_ = Lanes::Splat(values[2]);
         }
     }
     template <typename Bytes> Bytes operator()(Bytes bytes) const noexcept {
-        if constexpr (kExact) {
+        if constexpr (kEnd == EndKind::kSet) {
             return Lanes::InSetBytes(bytes, rows_);
+        } else if constexpr (kEnd == EndKind::kValues) {
+            return Lanes::Or(Lanes::Or(Lanes::MatchBytes(bytes, mask_, value_), Lanes::MatchBytes(bytes, mask_, high_)),
+                             Lanes::MatchBytes(bytes, mask_, third_));
         } else if constexpr (kFolded) {
             return Lanes::Or(Lanes::MatchBytes(bytes, mask_, value_), Lanes::And(bytes, high_));
         } else {
@@ -124,7 +145,8 @@ public:
 private:
     decltype(Lanes::Splat(0)) mask_{};
     decltype(Lanes::Splat(0)) value_{};
-    decltype(Lanes::Splat(0)) high_{};
+    decltype(Lanes::Splat(0)) high_{}; // with kValues, the second value
+    decltype(Lanes::Splat(0)) third_{};
     typename Lanes::Rows rows_{};
 };
 
@@ -133,12 +155,12 @@ private:
 // the two bytes are and-ed in the registers, for one bit mask (Lanes::Mask) a block. Returns the first match at or
 // after p, or nullptr with p moved to the first place it did not test (fewer than kWidth places remain up to last,
 // the last place a match can start). Lanes gives kWidth and what EndTest takes.
-template <typename Lanes, NeedleKind kKind, bool kExactFirst, bool kExactSecond>
+template <typename Lanes, NeedleKind kKind, EndKind kFirst, EndKind kSecond>
 const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
     const std::size_t at0 = needle.at0;
     const std::size_t at1 = needle.at1;
-    using FirstTest = EndTest<Lanes, kExactFirst, IsFolded(kKind)>;
-    using SecondTest = EndTest<Lanes, kExactSecond, IsFolded(kKind)>;
+    using FirstTest = EndTest<Lanes, kFirst, IsFolded(kKind)>;
+    using SecondTest = EndTest<Lanes, kSecond, IsFolded(kKind)>;
     const FirstTest first(needle, at0);
     const SecondTest second(needle, at1);
     const char* at = p; // kept in a register: p is written once, when the scan stops
@@ -169,32 +191,60 @@ const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const ch
     }
 }
 
-// A folded needle's end that may be an accented letter is tested exactly (NeedleBytes::sets), when the lanes can
-// look bytes up: the loose test would let every accented letter of a Czech text through there.
+// How a folded needle's end is best tested on these lanes (first: the first end, else the last).
+template <typename Lanes> EndKind EndKindOf(const NeedleBytes& needle, bool first) noexcept {
+    if (!(first ? needle.highFirst : needle.highLast)) {
+        return EndKind::kLoose; // the mask and the value tell it exactly
+    }
+    if (first ? needle.valuesFirst : needle.valuesLast) {
+        return EndKind::kValues;
+    }
+    return Lanes::kLooksUp && needle.sets != nullptr ? EndKind::kSet : EndKind::kLoose;
+}
+
+template <typename Lanes, NeedleKind kKind, EndKind kFirst>
+const char* FindInBlocksFrom(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
+    switch (EndKindOf<Lanes>(needle, false)) {
+    case EndKind::kValues:
+        return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kValues>(needle, p, last);
+    case EndKind::kSet:
+        if constexpr (Lanes::kLooksUp) {
+            return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kSet>(needle, p, last);
+        }
+        break;
+    case EndKind::kLoose:
+        break;
+    }
+    return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kLoose>(needle, p, last);
+}
+
+// A folded needle's end that may be an accented letter is tested exactly (NeedleBytes::values, or sets when the
+// lanes can look bytes up): the loose test would let every accented letter of a Czech text through there.
 template <typename Lanes, NeedleKind kKind>
 const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
-    if constexpr (IsFolded(kKind) && Lanes::kLooksUp) {
-        if (needle.sets != nullptr) {
-            if (needle.highFirst && needle.highLast) {
-                return FindInBlocksWith<Lanes, kKind, true, true>(needle, p, last);
+    if constexpr (IsFolded(kKind)) {
+        switch (EndKindOf<Lanes>(needle, true)) {
+        case EndKind::kValues:
+            return FindInBlocksFrom<Lanes, kKind, EndKind::kValues>(needle, p, last);
+        case EndKind::kSet:
+            if constexpr (Lanes::kLooksUp) {
+                return FindInBlocksFrom<Lanes, kKind, EndKind::kSet>(needle, p, last);
             }
-            if (needle.highFirst) {
-                return FindInBlocksWith<Lanes, kKind, true, false>(needle, p, last);
-            }
-            if (needle.highLast) {
-                return FindInBlocksWith<Lanes, kKind, false, true>(needle, p, last);
-            }
+            break;
+        case EndKind::kLoose:
+            break;
         }
+        return FindInBlocksFrom<Lanes, kKind, EndKind::kLoose>(needle, p, last);
     }
-    return FindInBlocksWith<Lanes, kKind, false, false>(needle, p, last);
+    return FindInBlocksWith<Lanes, kKind, EndKind::kLoose, EndKind::kLoose>(needle, p, last);
 }
 
 // FindInBlocks for any of kCount folded needles in one pass, each tested loosely: the first place where one of
 // them matches, or nullptr with p moved on as there; last is the last place where the longest can start.
 template <typename Lanes, std::size_t kCount>
 const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const char* last) noexcept {
-    EndTest<Lanes, false, true> firsts[kCount];
-    EndTest<Lanes, false, true> lasts[kCount];
+    EndTest<Lanes, EndKind::kLoose, true> firsts[kCount];
+    EndTest<Lanes, EndKind::kLoose, true> lasts[kCount];
     for (std::size_t n = 0; n < kCount; ++n) {
         firsts[n].Set(needles[n], 0);
         lasts[n].Set(needles[n], needles[n].size - 1);
