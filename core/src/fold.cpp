@@ -245,6 +245,16 @@ void FoldedSearch::SearchText(std::string_view text, std::size_t firstLine, std:
     lexidor::SearchText(folded_, firstLine, query_, mode_, matches);
 }
 
+void FoldedSearch::SearchTextToNul(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches,
+                                   std::size_t& lineEnds, std::size_t& nul) {
+    if (mode_ != smInitialLetter && needle_) {
+        detail::SearchFoldedTextToNul(text, firstLine, *needle_, query_, mode_, matches, lineEnds, nul);
+        return;
+    }
+    lineEnds = CountLineEnds(text.data(), text.size(), &nul);
+    SearchText(text.substr(0, nul), firstLine, matches);
+}
+
 void FoldedSearch::SearchFoldedBlock(const LineBlock& folded, FoundList& found) const {
     SearchLines(folded, query_, mode_, found);
 }

@@ -27,7 +27,9 @@ struct Sse2Lanes {
     }
     static __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
     static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
     static unsigned Mask(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
+    static unsigned CountBits(unsigned mask) { return CountBits64(mask); }
 };
 
 #endif
@@ -36,7 +38,8 @@ ScanPath BestScanPath() noexcept {
 #if defined(LEXIDOR_X86_SIMD)
     // Also called while the program's statics are set up, perhaps before the processor's features are read.
     static const ScanPath best =
-        (__builtin_cpu_init(), __builtin_cpu_supports("avx2")) ? ScanPath::kAvx2 : ScanPath::kSse2;
+        (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) ? ScanPath::kAvx2
+                                                                                                   : ScanPath::kSse2;
     return best;
 #else
     return ScanPath::kScalar;
@@ -168,6 +171,51 @@ const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* f
     return nullptr;
 }
 
+// FindNeedle over text not yet looked through, counting its line ends on the way (LineTally): tally.lines gets the
+// ends of the bytes from from to tally.at, which is the match, or where the count stopped without one; nullptr
+// with tally.nul set when a NUL turns up on the way (ahead of tally.at), whatever follows it. Bytes past the last
+// place a match can start are not looked through.
+const char* FindNeedleCounting(const NeedleBytes& needle, NeedleKind kind, const char* from, const char* end,
+                               LineTally& tally) noexcept {
+    tally.at = from;
+    tally.nul = false;
+    if (static_cast<std::size_t>(end - from) < needle.size) {
+        return nullptr;
+    }
+    const char* last = end - needle.size; // the last place where a match can start
+    const char* p = from;
+#if defined(LEXIDOR_X86_SIMD)
+    switch (activePath) {
+    case ScanPath::kAvx2:
+        if (const char* hit = FindInBlocksAvx2(needle, kind, p, last, &tally); hit != nullptr || tally.nul) {
+            return hit;
+        }
+        [[fallthrough]];
+    case ScanPath::kSse2:
+        if (const char* hit = FindInBlocksOfKind<Sse2Lanes>(needle, kind, p, last, &tally);
+            hit != nullptr || tally.nul) {
+            return hit;
+        }
+        break;
+    case ScanPath::kScalar:
+        break;
+    }
+#endif
+    // A match holds no NUL, so one found here lies before the first.
+    for (; p <= last; ++p) {
+        if (*p == '\0') {
+            tally.nul = true;
+            return nullptr;
+        }
+        if (MatchesAt(needle, kind, p)) {
+            CountLineEndsFrom(tally.begin, tally.at, p, tally.lines); // no NUL before p
+            tally.at = p;
+            return p;
+        }
+    }
+    return nullptr;
+}
+
 // The first place in [from, end) where one of the folded needles matches, or nullptr.
 const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles, const char* from,
                           const char* end) noexcept {
@@ -249,6 +297,14 @@ const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept
 
 const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end) const noexcept {
     return FindNeedle(Bytes(), NeedleKind::kAfterLineBreak, from, end);
+}
+
+const char* FoldedNeedle::Find(const char* from, const char* end, LineTally& tally) const noexcept {
+    return FindNeedleCounting(Bytes(), NeedleKind::kAnywhere, from, end, tally);
+}
+
+const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end, LineTally& tally) const noexcept {
+    return FindNeedleCounting(Bytes(), NeedleKind::kAfterLineBreak, from, end, tally);
 }
 
 FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
@@ -336,6 +392,14 @@ const char* FoldedTextNeedle::Find(const char* from, const char* end) const noex
 
 const char* FoldedTextNeedle::FindAfterLineBreak(const char* from, const char* end) const noexcept {
     return FindNeedle(Bytes(), NeedleKind::kFoldedAfterLineBreak, from, end);
+}
+
+const char* FoldedTextNeedle::Find(const char* from, const char* end, LineTally& tally) const noexcept {
+    return FindNeedleCounting(Bytes(), NeedleKind::kFolded, from, end, tally);
+}
+
+const char* FoldedTextNeedle::FindAfterLineBreak(const char* from, const char* end, LineTally& tally) const noexcept {
+    return FindNeedleCounting(Bytes(), NeedleKind::kFoldedAfterLineBreak, from, end, tally);
 }
 
 FoldedTextNeedles::FoldedTextNeedles(std::vector<FoldedTextNeedle> needles) : needles_(std::move(needles)) {

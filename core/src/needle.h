@@ -21,8 +21,10 @@ enum class ScanPath { kScalar, kSse2, kAvx2 };
 bool UseScanPath(ScanPath path) noexcept;
 void UseBestScanPath() noexcept;
 
-// FindInBlocks over 32 lanes, defined in needle_avx2.cpp (built for AVX2); only called when the processor has it.
-const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept;
+// FindInBlocks over 32 lanes, defined in needle_avx2.cpp (built for AVX2 and POPCNT); only called when the
+// processor has them. With tally, the scan that counts lines (FindInBlocksWith, kCounts).
+const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last,
+                             LineTally* tally = nullptr) noexcept;
 // FindAnyInBlocks over 32 lanes, likewise.
 const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
                                 const char*& p, const char* last) noexcept;
@@ -32,6 +34,17 @@ std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* n
 // LineStartsWide over 64 bytes a step in two blocks of 32 lanes, likewise.
 std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
                            std::size_t& line, LineStart* starts, bool stopAtNul) noexcept;
+
+// Adds to lines the line ends in [at, to) of a text that begins at begin, by the rules of CountLineEnds wherever
+// at lies (an LF there whose CR comes before it ends no line); false when a NUL lies in [at, to).
+inline bool CountLineEndsFrom(const char* begin, const char* at, const char* to, std::size_t& lines) noexcept {
+    if (at != begin && at < to && at[-1] == '\r' && *at == '\n') {
+        ++at; // the LF of a CR LF whose CR is counted already
+    }
+    std::size_t nul = 0;
+    lines += CountLineEnds(at, static_cast<std::size_t>(to - at), &nul);
+    return nul == static_cast<std::size_t>(to - at);
+}
 
 // An upper-cased query prepared for the scan (see NeedleBytes).
 class FoldedNeedle {
@@ -45,6 +58,9 @@ public:
     const char* Find(const char* from, const char* end) const noexcept;
     // The same, counting only places right after a CR or an LF; from[-1] must be readable.
     const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
+    // Both over text not yet looked through, with its line ends counted on the way (FindNeedleCounting).
+    const char* Find(const char* from, const char* end, LineTally& tally) const noexcept;
+    const char* FindAfterLineBreak(const char* from, const char* end, LineTally& tally) const noexcept;
 
 private:
     NeedleBytes Bytes() const noexcept {
@@ -74,6 +90,9 @@ public:
     const char* Find(const char* from, const char* end) const noexcept;
     // The same, counting only places right after a CR or an LF; from[-1] must be readable.
     const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
+    // Both over text not yet looked through, with its line ends counted on the way (FindNeedleCounting).
+    const char* Find(const char* from, const char* end, LineTally& tally) const noexcept;
+    const char* FindAfterLineBreak(const char* from, const char* end, LineTally& tally) const noexcept;
 
 private:
     friend class FoldedTextNeedles;
@@ -99,6 +118,11 @@ private:
 // search of the folded copy of the text would find it, without the copy; needle is made of folded and Usable.
 void SearchFoldedText(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
                       std::string_view folded, int mode, std::vector<TextMatch>& matches);
+
+// SearchFoldedText over text not yet looked through, as SearchTextToNul: lineEnds and nul as there.
+void SearchFoldedTextToNul(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
+                           std::string_view folded, int mode, std::vector<TextMatch>& matches, std::size_t& lineEnds,
+                           std::size_t& nul);
 
 // A few folded needles (1..kMostNeedles, all Usable) looked for in one pass over the text.
 class FoldedTextNeedles {

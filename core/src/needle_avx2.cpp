@@ -8,10 +8,10 @@
 #include "lexidor/lines.h"
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,popcnt")
 #endif
 
 #include "needle_scan.h"
@@ -63,6 +63,7 @@ struct Avx2Lanes {
     }
     static void Store(__m256i bits, unsigned char* to) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), bits); }
     static __m256i Equal(__m256i a, __m256i b) { return _mm256_cmpeq_epi8(a, b); }
+    static unsigned CountBits(unsigned mask) { return static_cast<unsigned>(__builtin_popcount(mask)); }
     static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
     static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
     static __m256i AddBytes(__m256i a, __m256i b) { return _mm256_add_epi8(a, b); }
@@ -78,8 +79,9 @@ struct Avx2Lanes {
 
 } // namespace
 
-const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept {
-    return FindInBlocksOfKind<Avx2Lanes>(needle, kind, p, last);
+const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last,
+                             LineTally* tally) noexcept {
+    return FindInBlocksOfKind<Avx2Lanes>(needle, kind, p, last, tally);
 }
 
 const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,

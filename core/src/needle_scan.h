@@ -66,6 +66,16 @@ struct NeedleNibbles {
     bool merge = true;
 };
 
+// What a scan that counts lines meets on its way: the line ends (by the rules of CountLineEnds) in the bytes of
+// the blocks it has passed, from the place it was given to at, and whether it stopped at a block that holds a NUL,
+// which it does not look into then. begin is the text's first byte: the byte before it is never read.
+struct LineTally {
+    const char* begin = nullptr;
+    const char* at = nullptr;
+    std::size_t lines = 0;
+    bool nul = false;
+};
+
 // What the scan looks for: the needle anywhere; the needle right after a CR or an LF (the byte before the place
 // tested must be readable); or a folded needle (NeedleBytes::folded) anywhere or right after a CR or an LF.
 enum class NeedleKind { kAnywhere, kAfterLineBreak, kFolded, kFoldedAfterLineBreak };
@@ -155,8 +165,14 @@ private:
 // the two bytes are and-ed in the registers, for one bit mask (Lanes::Mask) a block. Returns the first match at or
 // after p, or nullptr with p moved to the first place it did not test (fewer than kWidth places remain up to last,
 // the last place a match can start). Lanes gives kWidth and what EndTest takes.
-template <typename Lanes, NeedleKind kKind, EndKind kFirst, EndKind kSecond>
-const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
+//
+// With kCounts each block's own bytes are also looked through for line ends and a NUL on the way, so that a search
+// of text not yet looked through reads it once: tally->lines gets the ends before tally->at, which is the match,
+// or where the scan stopped (p) without one; a block that holds a NUL stops the scan with tally->nul set and
+// nullptr. The block of a match holds no NUL. Lanes then gives Equal(a, b) and CountBits(mask) too.
+template <typename Lanes, NeedleKind kKind, EndKind kFirst, EndKind kSecond, bool kCounts = false>
+const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const char* last,
+                             LineTally* tally = nullptr) noexcept {
     const std::size_t at0 = needle.at0;
     const std::size_t at1 = needle.at1;
     using FirstTest = EndTest<Lanes, kFirst, IsFolded(kKind)>;
@@ -164,16 +180,53 @@ const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const ch
     const FirstTest first(needle, at0);
     const SecondTest second(needle, at1);
     const char* at = p; // kept in a register: p is written once, when the scan stops
+    std::size_t lines = 0;
+    // Every CR ends a line, and every LF but the one of a CR LF: carry is 1 when the byte before the block is a CR.
+    unsigned carry = 0;
+    if constexpr (kCounts) {
+        carry = at != tally->begin && at[-1] == '\r';
+    }
+    const auto stop = [&](const char* where) {
+        p = where;
+        if constexpr (kCounts) {
+            tally->at = where;
+            tally->lines += lines;
+        }
+    };
     for (;;) {
         unsigned bits = 0;
-        for (; bits == 0; at += Lanes::kWidth) {
+        unsigned ends = 0; // of the block at at, with kCounts
+        for (;; at += Lanes::kWidth) {
             if (last - at < Lanes::kWidth) {
-                p = at;
+                stop(at);
                 return nullptr;
             }
-            bits = Lanes::Mask(Lanes::And(first(Lanes::Load(at + at0)), second(Lanes::Load(at + at1))));
+            const auto candidates = Lanes::And(first(Lanes::Load(at + at0)), second(Lanes::Load(at + at1)));
+            if constexpr (kCounts) {
+                const auto bytes = Lanes::Load(at);
+                const auto nuls = Lanes::Equal(bytes, Lanes::Splat(0));
+                const unsigned crs = Lanes::Mask(Lanes::Equal(bytes, Lanes::Splat('\r')));
+                const unsigned lfs = Lanes::Mask(Lanes::Equal(bytes, Lanes::Splat('\n')));
+                ends = crs | (lfs & ~((crs << 1) | carry));
+                carry = crs >> (Lanes::kWidth - 1);
+                bits = Lanes::Mask(Lanes::Or(candidates, nuls));
+                if (bits == 0) {
+                    lines += Lanes::CountBits(ends);
+                    continue;
+                }
+                if (Lanes::Mask(nuls) != 0) {
+                    tally->nul = true;
+                    stop(at);
+                    return nullptr;
+                }
+                break;
+            } else {
+                bits = Lanes::Mask(candidates);
+                if (bits != 0) {
+                    break;
+                }
+            }
         }
-        at -= Lanes::kWidth;
         if constexpr (kKind == NeedleKind::kAfterLineBreak || kKind == NeedleKind::kFoldedAfterLineBreak) {
             const auto before = Lanes::Load(at - 1); // a place is a line's start after a CR or an LF
             const auto none = Lanes::Splat(0);
@@ -181,11 +234,20 @@ const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const ch
                                           Lanes::MatchBytes(before, none, Lanes::Splat('\r'))));
         }
         for (; bits != 0; bits &= bits - 1) {
-            const char* candidate = at + __builtin_ctz(bits);
+            const auto k = static_cast<unsigned>(__builtin_ctz(bits));
+            const char* candidate = at + k;
             if (IsFolded(kKind) ? FoldedNeedleMatchesAt(needle, candidate) : NeedleMatchesAt(needle, candidate)) {
                 p = at;
+                if constexpr (kCounts) {
+                    // Counted up to the match itself, which is neither a CR nor an LF.
+                    tally->at = candidate;
+                    tally->lines += lines + Lanes::CountBits(ends & ((1u << k) - 1));
+                }
                 return candidate;
             }
+        }
+        if constexpr (kCounts) {
+            lines += Lanes::CountBits(ends);
         }
         at += Lanes::kWidth;
     }
@@ -202,41 +264,42 @@ template <typename Lanes> EndKind EndKindOf(const NeedleBytes& needle, bool firs
     return Lanes::kLooksUp && needle.sets != nullptr ? EndKind::kSet : EndKind::kLoose;
 }
 
-template <typename Lanes, NeedleKind kKind, EndKind kFirst>
-const char* FindInBlocksFrom(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
+template <typename Lanes, NeedleKind kKind, EndKind kFirst, bool kCounts>
+const char* FindInBlocksFrom(const NeedleBytes& needle, const char*& p, const char* last, LineTally* tally) noexcept {
     switch (EndKindOf<Lanes>(needle, false)) {
     case EndKind::kValues:
-        return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kValues>(needle, p, last);
+        return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kValues, kCounts>(needle, p, last, tally);
     case EndKind::kSet:
         if constexpr (Lanes::kLooksUp) {
-            return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kSet>(needle, p, last);
+            return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kSet, kCounts>(needle, p, last, tally);
         }
         break;
     case EndKind::kLoose:
         break;
     }
-    return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kLoose>(needle, p, last);
+    return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kLoose, kCounts>(needle, p, last, tally);
 }
 
 // A folded needle's end that may be an accented letter is tested exactly (NeedleBytes::values, or sets when the
 // lanes can look bytes up): the loose test would let every accented letter of a Czech text through there.
-template <typename Lanes, NeedleKind kKind>
-const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* last) noexcept {
+template <typename Lanes, NeedleKind kKind, bool kCounts = false>
+const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* last,
+                         LineTally* tally = nullptr) noexcept {
     if constexpr (IsFolded(kKind)) {
         switch (EndKindOf<Lanes>(needle, true)) {
         case EndKind::kValues:
-            return FindInBlocksFrom<Lanes, kKind, EndKind::kValues>(needle, p, last);
+            return FindInBlocksFrom<Lanes, kKind, EndKind::kValues, kCounts>(needle, p, last, tally);
         case EndKind::kSet:
             if constexpr (Lanes::kLooksUp) {
-                return FindInBlocksFrom<Lanes, kKind, EndKind::kSet>(needle, p, last);
+                return FindInBlocksFrom<Lanes, kKind, EndKind::kSet, kCounts>(needle, p, last, tally);
             }
             break;
         case EndKind::kLoose:
             break;
         }
-        return FindInBlocksFrom<Lanes, kKind, EndKind::kLoose>(needle, p, last);
+        return FindInBlocksFrom<Lanes, kKind, EndKind::kLoose, kCounts>(needle, p, last, tally);
     }
-    return FindInBlocksWith<Lanes, kKind, EndKind::kLoose, EndKind::kLoose>(needle, p, last);
+    return FindInBlocksWith<Lanes, kKind, EndKind::kLoose, EndKind::kLoose, kCounts>(needle, p, last, tally);
 }
 
 // FindInBlocks for any of kCount folded needles in one pass, each tested loosely: the first place where one of
@@ -357,9 +420,23 @@ const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, con
     }
 }
 
-// FindInBlocks for a kind chosen at run time.
+// FindInBlocks for a kind chosen at run time; with tally, the one that counts (kCounts).
 template <typename Lanes>
-const char* FindInBlocksOfKind(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last) noexcept {
+const char* FindInBlocksOfKind(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last,
+                               LineTally* tally = nullptr) noexcept {
+    if (tally != nullptr) {
+        switch (kind) {
+        case NeedleKind::kAnywhere:
+            return FindInBlocks<Lanes, NeedleKind::kAnywhere, true>(needle, p, last, tally);
+        case NeedleKind::kAfterLineBreak:
+            return FindInBlocks<Lanes, NeedleKind::kAfterLineBreak, true>(needle, p, last, tally);
+        case NeedleKind::kFolded:
+            return FindInBlocks<Lanes, NeedleKind::kFolded, true>(needle, p, last, tally);
+        case NeedleKind::kFoldedAfterLineBreak:
+            return FindInBlocks<Lanes, NeedleKind::kFoldedAfterLineBreak, true>(needle, p, last, tally);
+        }
+        return nullptr;
+    }
     switch (kind) {
     case NeedleKind::kAnywhere:
         return FindInBlocks<Lanes, NeedleKind::kAnywhere>(needle, p, last);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "lexidor/text.h"
 
@@ -83,16 +84,35 @@ void SearchLineStarts(std::string_view text, const Needle& needle, LineOf&& line
 // line around it found and the lines before it counted. A query without CR, LF and NUL can only match inside one
 // line. A hit counts when it lies where the mode wants it: inside the word (contains), or after the first
 // separator, or anywhere in a line without one (meaning).
-template <typename Needle, typename OnMatch>
-LEXIDOR_HOT_LOOPS void SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, int mode,
-                                      OnMatch&& onMatch) {
+//
+// With kCounts the text has not been looked through: the scan counts all its line ends on the way, into *lineEnds,
+// and the bytes it skips are counted here. It returns false as soon as a NUL turns up, with some matches perhaps
+// given already; the caller then starts again on the text cut at the NUL.
+template <bool kCounts = false, typename Needle, typename OnMatch>
+LEXIDOR_HOT_LOOPS bool SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, int mode,
+                                      OnMatch&& onMatch, std::size_t* lineEnds = nullptr) {
     const char* base = text.data();
     const char* end = base + text.size();
     const char* from = base;
     const char* counted = base; // the lines before it are counted in line
     std::size_t line = firstLine;
     const std::size_t size = needle.size();
-    while (const char* hit = needle.Find(from, end)) {
+    detail::LineTally tally{base, base, 0, false}; // with kCounts: the line ends before tally.at
+    // With kCounts, from a hit on along its line, which holds no break up to its end: the bytes are only looked
+    // through for a NUL; false when there is one.
+    const auto passTo = [&](const char* to) {
+        const bool clean = std::memchr(tally.at, '\0', static_cast<std::size_t>(to - tally.at)) == nullptr;
+        tally.at = to;
+        return clean;
+    };
+    const auto find = [&](const char* at) {
+        if constexpr (kCounts) {
+            return needle.Find(at, end, tally);
+        } else {
+            return needle.Find(at, end);
+        }
+    };
+    while (const char* hit = find(from)) {
         const char* start = nullptr;
         const char* lineEnd = nullptr;
         bool separatorBefore = false;    // in [start, hit)
@@ -133,6 +153,9 @@ LEXIDOR_HOT_LOOPS void SearchForQuery(std::string_view text, std::size_t firstLi
             // The meaning starts after the first separator, or is the whole line when there is none.
             if (!separatorBefore && separator != nullptr) {
                 from = separator + 1; // the hit lies in the word; look on from the meaning
+                if (kCounts && !passTo(from)) {
+                    return false;
+                }
                 continue;
             }
             matches = true;
@@ -142,12 +165,27 @@ LEXIDOR_HOT_LOOPS void SearchForQuery(std::string_view text, std::size_t firstLi
             matches = !separatorBefore && !separatorInHit && separator != nullptr;
         }
         if (matches) {
-            line += CountLineEnds(counted, static_cast<std::size_t>(start - counted));
-            counted = start;
+            if constexpr (kCounts) {
+                // The count reached the hit, and no break lies between the line's start and it.
+                line = firstLine + tally.lines;
+            } else {
+                line += CountLineEnds(counted, static_cast<std::size_t>(start - counted));
+                counted = start;
+            }
             onMatch(line, static_cast<std::size_t>(start - base), static_cast<std::size_t>(lineEnd - start));
         }
         from = lineEnd; // one match per line is enough
+        if (kCounts && !passTo(from)) {
+            return false;
+        }
     }
+    if constexpr (kCounts) {
+        if (tally.nul || !detail::CountLineEndsFrom(base, tally.at, end, tally.lines)) {
+            return false;
+        }
+        *lineEnds = tally.lines;
+    }
+    return true;
 }
 
 // The FirstByteTest of a base letter, for the query of the letter mode (one byte); listed gets its table.
@@ -250,6 +288,31 @@ void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_
     }
 }
 
+// The modes contains and meaning over text not yet looked through, with needle for the upper-cased or folded query
+// (SearchForQuery, kCounts): the matches and the line ends of text, and true, when it holds no NUL; false, with
+// matches as they were, when it does.
+template <typename Needle>
+bool SearchForQueryCounting(std::string_view text, std::size_t firstLine, std::string_view query, const Needle& needle,
+                            int mode, std::vector<TextMatch>& matches, std::size_t& lineEnds) {
+    const bool scans =
+        !query.empty() && !text.empty() &&
+        (mode == smWordContains ? CanBeInAWord(query) : mode == smMeaningContains && !HasLineBreakOrNul(query));
+    if (!scans) {
+        return false;
+    }
+    const std::size_t kept = matches.size();
+    if (SearchForQuery<true>(
+            text, firstLine, needle, mode,
+            [&](std::size_t line, std::size_t offset, std::size_t length) {
+                matches.push_back({line, offset, length});
+            },
+            &lineEnds)) {
+        return true;
+    }
+    matches.resize(kept);
+    return false;
+}
+
 template <typename OnMatch>
 void Search(std::string_view text, std::size_t firstLine, std::string_view query, int mode, OnMatch&& onMatch) {
     const std::string upper = UpperAscii(query);
@@ -272,6 +335,18 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
 }
 
 } // namespace
+
+void detail::SearchFoldedTextToNul(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
+                                   std::string_view folded, int mode, std::vector<TextMatch>& matches,
+                                   std::size_t& lineEnds, std::size_t& nul) {
+    if ((mode == smWordContains || mode == smMeaningContains) &&
+        SearchForQueryCounting(text, firstLine, folded, needle, mode, matches, lineEnds)) {
+        nul = text.size();
+        return;
+    }
+    lineEnds = CountLineEnds(text.data(), text.size(), &nul);
+    SearchFoldedText(text.substr(0, nul), firstLine, needle, folded, mode, matches);
+}
 
 void detail::SearchFoldedText(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
                               std::string_view folded, int mode, std::vector<TextMatch>& matches) {
@@ -369,6 +444,12 @@ void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_v
                 matches.push_back({line, offset, length});
             },
             &nul);
+        return;
+    }
+    // The modes that scan for the query anywhere count the lines and look for the NUL in their own pass too.
+    if ((mode == smWordContains || mode == smMeaningContains) &&
+        SearchForQueryCounting(text, firstLine, upper, FoldedNeedle(upper), mode, matches, lineEnds)) {
+        nul = text.size();
         return;
     }
     lineEnds = CountLineEnds(text.data(), text.size(), &nul);

@@ -427,6 +427,66 @@ TEST_P(ScanPaths, FoldedSearchOfTheTextAsWrittenFindsWhatTheFoldedCopyHolds) {
     }
 }
 
+// The search of text not yet looked through counts its lines and finds its NUL on the way: it gives what the
+// count and the search of the text cut at the NUL give, plain and forgiving, in every mode, over texts of many
+// blocks with breaks of every kind, hits near the blocks' edges and a NUL at any place (or two, or none).
+TEST_P(ScanPaths, SearchTextToNulIsTheSearchOfTheTextCutAtItsNul) {
+    const std::string alphabet = "aAcCe \xA4\r\n\n\xE1\xE8\xC8\xF8"
+                                 "aceace";
+    std::mt19937 random(29 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 600; ++round) {
+        std::string text = test::RandomText(random, alphabet, round % 4 == 0 ? 80 : 3000);
+        if (round % 3 != 0 && !text.empty()) {
+            text[random() % text.size()] = '\0';
+            if (round % 5 == 0) {
+                text[random() % text.size()] = '\0';
+            }
+        }
+        // A query of the alphabet, or a piece of the text (a hit, unless it holds a break).
+        std::string query = test::RandomText(random, "aAcCe\xE1\xE8", 3);
+        if (round % 2 == 1 && text.size() > 8) {
+            const std::size_t at = random() % (text.size() - 4);
+            query = text.substr(at, 1 + random() % 3);
+        }
+        if (query.empty() || query.find('\0') != std::string::npos) {
+            continue;
+        }
+        const std::size_t firstLine = random() % 1000;
+        std::size_t expectedNul = 0;
+        const std::size_t expectedEnds = CountLineEnds(text.data(), text.size(), &expectedNul);
+        const std::string_view cut = std::string_view(text).substr(0, expectedNul);
+        for (int mode = 0; mode <= 3; ++mode) {
+            for (const bool fold : {false, true}) {
+                if (fold && mode == smInitialLetter) {
+                    continue;
+                }
+                FoldedSearch folded(query, mode);
+                std::vector<TextMatch> expected;
+                std::vector<TextMatch> matches = {{7, 7, 7}}; // kept in front
+                fold ? folded.SearchText(cut, firstLine, expected) : SearchText(cut, firstLine, query, mode, expected);
+                expected.insert(expected.begin(), TextMatch{7, 7, 7});
+                std::size_t lineEnds = 0;
+                std::size_t nul = 0;
+                if (fold) {
+                    folded.SearchTextToNul(text, firstLine, matches, lineEnds, nul);
+                } else {
+                    SearchTextToNul(text, firstLine, query, mode, matches, lineEnds, nul);
+                }
+                const std::string what = "mode " + std::to_string(mode) + (fold ? " folded" : "") + " query \"" +
+                                         query + "\" round " + std::to_string(round);
+                ASSERT_EQ(nul, expectedNul) << what;
+                ASSERT_EQ(lineEnds, expectedEnds) << what;
+                ASSERT_EQ(matches.size(), expected.size()) << what;
+                for (std::size_t i = 0; i < matches.size(); ++i) {
+                    ASSERT_EQ(matches[i].line, expected[i].line) << what;
+                    ASSERT_EQ(matches[i].offset, expected[i].offset) << what;
+                    ASSERT_EQ(matches[i].length, expected[i].length) << what;
+                }
+            }
+        }
+    }
+}
+
 // A hit's line is looked for in the 64 bytes on either side of it first. Lines longer than that, with their
 // separators and the hits on either side of those windows and near the text's ends, under every kind of line
 // break: the plain and the forgiving search find the naive search's lines, at their places.

@@ -183,6 +183,34 @@ void CheckFoldedSearch(const lexidor::Dictionary& dictionary, std::string_view q
           "the forgiving search differs from the naive search of the folded text");
 }
 
+// The search of text not yet looked through, which counts its lines and finds its NUL on the way, plain and
+// forgiving, gives what the count and the search of the text cut at the NUL give.
+void CheckSearchToNul(std::string_view text, std::string_view query, int mode) {
+    std::size_t expectedNul = 0;
+    const std::size_t expectedEnds = lexidor::CountLineEnds(text.data(), text.size(), &expectedNul);
+    const std::string_view cut = text.substr(0, expectedNul);
+    lexidor::FoldedSearch folded(query, mode);
+    for (const bool fold : {false, true}) {
+        std::vector<lexidor::TextMatch> expected;
+        std::vector<lexidor::TextMatch> matches;
+        fold ? folded.SearchText(cut, 3, expected) : lexidor::SearchText(cut, 3, query, mode, expected);
+        std::size_t lineEnds = 0;
+        std::size_t nul = 0;
+        if (fold) {
+            folded.SearchTextToNul(text, 3, matches, lineEnds, nul);
+        } else {
+            lexidor::SearchTextToNul(text, 3, query, mode, matches, lineEnds, nul);
+        }
+        Check(nul == expectedNul && lineEnds == expectedEnds, "the search to the NUL counts otherwise");
+        Check(matches.size() == expected.size(), "the search to the NUL finds another number of lines");
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            Check(matches[i].line == expected[i].line && matches[i].offset == expected[i].offset &&
+                      matches[i].length == expected[i].length,
+                  "the search to the NUL finds other lines");
+        }
+    }
+}
+
 // The line ends of the text beginning at each of a few line starts, as a walk through the bytes counts them.
 void CheckCountLineEnds(std::string_view text) {
     for (std::size_t from = 0; from < text.size(); from += 1 + text.size() / 7) {
@@ -255,6 +283,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     CheckNearWords(dictionary, q, size);
                 }
                 if (mode >= 0 && mode <= 2) {
+                    CheckSearchToNul(bytes, q, mode);
+                    CheckSearchToNul(pad + std::string(bytes) + pad, q, mode);
                     CheckFoldedSearch(dictionary, q, mode);
                     Check(lexidor::SearchWords(padded, q, mode) == lexidor::naive::SearchWords(padded, q, mode),
                           "SearchWords with long first and last lines differs from the naive search");

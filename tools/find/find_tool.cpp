@@ -266,19 +266,27 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                 std::vector<TextMatch> matches;
                 std::string_view text;
                 std::size_t firstLine = 0;
-                // The letter mode reads every byte of a stretch: it counts the lines and finds the NUL itself,
-                // which spares the stream its own pass over the text.
-                const bool searchCounts = mode == smInitialLetter;
-                while (mode != smWordVariant &&
-                       (searchCounts ? stream.NextUncheckedText(text, firstLine) : stream.NextText(text, firstLine))) {
+                // The search reads every byte of a stretch: it counts the lines and finds the NUL itself, which
+                // spares the stream its own pass over the text. Not while near words are gathered: their pass
+                // comes first (below).
+                while (mode != smWordVariant) {
+                    const bool searchCounts = !suggest || matched > 0;
+                    if (!(searchCounts ? stream.NextUncheckedText(text, firstLine)
+                                       : stream.NextText(text, firstLine))) {
+                        break;
+                    }
                     matches.clear();
                     if (searchCounts) {
                         std::size_t lineEnds = 0;
                         std::size_t nul = 0;
-                        SearchTextToNul(text, firstLine, *cp1250, mode, matches, lineEnds, nul);
+                        if (fold) {
+                            folded.SearchTextToNul(text, firstLine, matches, lineEnds, nul);
+                        } else {
+                            SearchTextToNul(text, firstLine, *cp1250, mode, matches, lineEnds, nul);
+                        }
                         stream.Account(lineEnds, nul);
                         text = text.substr(0, nul);
-                    } else if (suggest && matched == 0 && !near.OfferText(text, firstLine)) {
+                    } else if (!near.OfferText(text, firstLine)) {
                         // Near words are gathered on the way for as long as nothing is found: a lookup that finds
                         // nothing then has them without reading the file again (standard input cannot be read
                         // again). Their pass comes first, for it looks at every word with a piece of the query and

@@ -52,6 +52,9 @@ public:
     void Search(const LineBlock& block, FoundList& found);
     // The same over text not cut into lines (see SearchText); the matches' places are those of text itself.
     void SearchText(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches);
+    // The same over text not yet looked through for its line ends and a NUL, as SearchTextToNul does.
+    void SearchTextToNul(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches,
+                         std::size_t& lineEnds, std::size_t& nul);
     // The same for a block whose text is folded already (FoldText), so that many queries share one fold of it. Not
     // for the initial-letter mode, whose fold is another.
     void SearchFoldedBlock(const LineBlock& folded, FoundList& found) const;
