@@ -47,8 +47,10 @@ shuf --random-source=<(yes) "$tmp/real-repeated.dat" >"$tmp/real-shuffled.dat"
 rm "$tmp/real-once.dat"
 # A file just written sits in the page cache in the small pieces it was written in; one read from disk comes in
 # the large pieces of the read-ahead, which every reader, mapped or not, goes through faster (a 38 MB file: 5.9 ->
-# 4.8 ms for a read of it). The files are dropped from the cache and read back once, as a dictionary on disk is.
+# 4.8 ms for a read of it). The files are dropped from the cache and read back once, as a dictionary on disk is;
+# written out first, since the cache keeps the pages that are not on disk yet.
 for file in "$dict" "$tmp/real-repeated.dat" "$tmp/real-shuffled.dat"; do
+    sync "$file"
     dd if="$file" iflag=nocache count=0 status=none
     cat "$file" >/dev/null
 done
