@@ -216,9 +216,14 @@ const char* FindNeedleCounting(const NeedleBytes& needle, NeedleKind kind, const
     return nullptr;
 }
 
-// The first place in [from, end) where one of the folded needles matches, or nullptr.
+// The first place in [from, end) where one of the folded needles matches, or nullptr. With tally, over text not
+// yet looked through, counting as FindNeedleCounting does.
 const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles, const char* from,
-                          const char* end) noexcept {
+                          const char* end, LineTally* tally = nullptr) noexcept {
+    if (tally != nullptr) {
+        tally->at = from;
+        tally->nul = false;
+    }
     std::size_t shortest = needles[0].size;
     std::size_t longest = needles[0].size;
     for (std::size_t n = 1; n < count; ++n) {
@@ -234,12 +239,14 @@ const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const N
         const char* last = end - longest; // the last place where the longest can start
         switch (activePath) {
         case ScanPath::kAvx2:
-            if (const char* hit = FindAnyInBlocksAvx2(needles, count, nibbles, p, last)) {
+            if (const char* hit = FindAnyInBlocksAvx2(needles, count, nibbles, p, last, tally);
+                hit != nullptr || (tally != nullptr && tally->nul)) {
                 return hit;
             }
             [[fallthrough]];
         case ScanPath::kSse2:
-            if (const char* hit = FindAnyInBlocksOf<Sse2Lanes>(needles, count, nibbles, p, last)) {
+            if (const char* hit = FindAnyInBlocksOf<Sse2Lanes>(needles, count, nibbles, p, last, tally);
+                hit != nullptr || (tally != nullptr && tally->nul)) {
                 return hit;
             }
             break;
@@ -248,9 +255,18 @@ const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const N
         }
     }
 #endif
+    // A match holds no NUL, so one found here lies before the first.
     for (; p + shortest <= end; ++p) {
+        if (tally != nullptr && *p == '\0') {
+            tally->nul = true;
+            return nullptr;
+        }
         for (std::size_t n = 0; n < count; ++n) {
             if (p + needles[n].size <= end && FoldedNeedleMatchesAt(needles[n], p)) {
+                if (tally != nullptr) {
+                    CountLineEndsFrom(tally->begin, tally->at, p, tally->lines); // no NUL before p
+                    tally->at = p;
+                }
                 return p;
             }
         }
@@ -448,6 +464,14 @@ const char* FoldedTextNeedles::Find(const char* from, const char* end) const noe
         bytes[n] = needles_[n].Bytes();
     }
     return FindAnyNeedle(bytes, needles_.size(), nibbles_, from, end);
+}
+
+const char* FoldedTextNeedles::Find(const char* from, const char* end, LineTally& tally) const noexcept {
+    NeedleBytes bytes[kMostNeedles] = {};
+    for (std::size_t n = 0; n < needles_.size(); ++n) {
+        bytes[n] = needles_[n].Bytes();
+    }
+    return FindAnyNeedle(bytes, needles_.size(), nibbles_, from, end, &tally);
 }
 
 } // namespace lexidor::detail

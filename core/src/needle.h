@@ -27,7 +27,7 @@ const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const c
                              LineTally* tally = nullptr) noexcept;
 // FindAnyInBlocks over 32 lanes, likewise.
 const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
-                                const char*& p, const char* last) noexcept;
+                                const char*& p, const char* last, LineTally* tally = nullptr) noexcept;
 // The line ends of text[0, size), by the rules of CountLineEnds, and with nul given only those before the first
 // NUL, whose offset (or size) goes there; size is more than 32.
 std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept;
@@ -132,6 +132,8 @@ public:
     std::span<const FoldedTextNeedle> Needles() const noexcept { return needles_; }
     // The first place in [from, end) where one of the needles matches, or nullptr.
     const char* Find(const char* from, const char* end) const noexcept;
+    // The same over text not yet looked through, with its line ends counted on the way, as FindNeedleCounting.
+    const char* Find(const char* from, const char* end, LineTally& tally) const noexcept;
 
 private:
     std::vector<FoldedTextNeedle> needles_;

@@ -85,8 +85,8 @@ const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const c
 }
 
 const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
-                                const char*& p, const char* last) noexcept {
-    return FindAnyInBlocksOf<Avx2Lanes>(needles, count, nibbles, p, last);
+                                const char*& p, const char* last, LineTally* tally) noexcept {
+    return FindAnyInBlocksOf<Avx2Lanes>(needles, count, nibbles, p, last, tally);
 }
 
 namespace {

@@ -160,6 +160,16 @@ private:
     typename Lanes::Rows rows_{};
 };
 
+// The line ends among a block's bytes as a bit mask, by the rules of CountLineEnds: every CR, and every LF but the
+// one of a CR LF. carry is 1 when the byte before the block is a CR, and becomes so for the next block.
+template <typename Lanes, typename Bytes> unsigned LineEndsOf(Bytes bytes, unsigned& carry) noexcept {
+    const unsigned crs = Lanes::Mask(Lanes::Equal(bytes, Lanes::Splat('\r')));
+    const unsigned lfs = Lanes::Mask(Lanes::Equal(bytes, Lanes::Splat('\n')));
+    const unsigned ends = crs | (lfs & ~((crs << 1) | carry));
+    carry = crs >> (Lanes::kWidth - 1);
+    return ends;
+}
+
 // Tests Lanes::kWidth places at a time: a place is a candidate when its bytes at at0 and at1 match (and, for
 // kAfterLineBreak, the byte before it is a CR or an LF), and only candidates are compared in full. The tests of
 // the two bytes are and-ed in the registers, for one bit mask (Lanes::Mask) a block. Returns the first match at or
@@ -181,8 +191,7 @@ const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const ch
     const SecondTest second(needle, at1);
     const char* at = p; // kept in a register: p is written once, when the scan stops
     std::size_t lines = 0;
-    // Every CR ends a line, and every LF but the one of a CR LF: carry is 1 when the byte before the block is a CR.
-    unsigned carry = 0;
+    unsigned carry = 0; // LineEndsOf
     if constexpr (kCounts) {
         carry = at != tally->begin && at[-1] == '\r';
     }
@@ -205,10 +214,7 @@ const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const ch
             if constexpr (kCounts) {
                 const auto bytes = Lanes::Load(at);
                 const auto nuls = Lanes::Equal(bytes, Lanes::Splat(0));
-                const unsigned crs = Lanes::Mask(Lanes::Equal(bytes, Lanes::Splat('\r')));
-                const unsigned lfs = Lanes::Mask(Lanes::Equal(bytes, Lanes::Splat('\n')));
-                ends = crs | (lfs & ~((crs << 1) | carry));
-                carry = crs >> (Lanes::kWidth - 1);
+                ends = LineEndsOf<Lanes>(bytes, carry);
                 bits = Lanes::Mask(Lanes::Or(candidates, nuls));
                 if (bits == 0) {
                     lines += Lanes::CountBits(ends);
@@ -303,14 +309,21 @@ const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* 
 }
 
 // FindInBlocks for any of kCount folded needles in one pass, each tested loosely: the first place where one of
-// them matches, or nullptr with p moved on as there; last is the last place where the longest can start.
-template <typename Lanes, std::size_t kCount>
-const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const char* last) noexcept {
+// them matches, or nullptr with p moved on as there; last is the last place where the longest can start. With
+// kCounts, the line ends and the NUL on the way as FindInBlocksWith counts them.
+template <typename Lanes, std::size_t kCount, bool kCounts = false>
+const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const char* last,
+                            LineTally* tally = nullptr) noexcept {
     EndTest<Lanes, EndKind::kLoose, true> firsts[kCount];
     EndTest<Lanes, EndKind::kLoose, true> lasts[kCount];
     for (std::size_t n = 0; n < kCount; ++n) {
         firsts[n].Set(needles[n], 0);
         lasts[n].Set(needles[n], needles[n].size - 1);
+    }
+    std::size_t lines = 0;
+    unsigned carry = 0; // LineEndsOf
+    if constexpr (kCounts) {
+        carry = p != tally->begin && p[-1] == '\r';
     }
     while (last - p >= Lanes::kWidth) {
         const auto bytes = Lanes::Load(p);
@@ -320,17 +333,37 @@ const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const ch
                 Lanes::Or(candidates, Lanes::And(firsts[n](bytes), lasts[n](Lanes::Load(p + needles[n].size - 1))));
         }
         unsigned any = Lanes::Mask(candidates);
+        unsigned ends = 0;
+        if constexpr (kCounts) {
+            ends = LineEndsOf<Lanes>(bytes, carry);
+            if (Lanes::Mask(Lanes::Equal(bytes, Lanes::Splat(0))) != 0) {
+                tally->nul = true;
+                tally->at = p;
+                tally->lines += lines;
+                return nullptr;
+            }
+        }
         // Candidates are rare: each is compared with every needle, which keeps the loop above in registers.
         while (any != 0) {
-            const char* candidate = p + __builtin_ctz(any);
+            const auto k = static_cast<unsigned>(__builtin_ctz(any));
+            const char* candidate = p + k;
             for (std::size_t n = 0; n < kCount; ++n) {
                 if (FoldedNeedleMatchesAt(needles[n], candidate)) {
+                    if constexpr (kCounts) {
+                        tally->at = candidate;
+                        tally->lines += lines + Lanes::CountBits(ends & ((1u << k) - 1));
+                    }
                     return candidate;
                 }
             }
             any &= any - 1;
         }
+        lines += Lanes::CountBits(ends);
         p += Lanes::kWidth;
+    }
+    if constexpr (kCounts) {
+        tally->at = p;
+        tally->lines += lines;
     }
     return nullptr;
 }
@@ -343,11 +376,23 @@ constexpr std::size_t kMostNeedles = 3;
 // needle's bit is left is compared with that needle. Lanes gives LoadRow(16 bytes) and Splat in its register type,
 // NibbleBits(bytes, lowRow, highRow), MergeHalves(bits) (each byte's upper four bits or-ed into its lower four),
 // And, Any(bits, mask) as a bool, NonZero(bits, mask) as a bit mask, and Store(register, kWidth bytes).
-template <typename Lanes, std::size_t kCount, bool kMerge>
-const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& nibbles, const char*& p,
-                             const char* last) noexcept {
+template <typename Lanes, std::size_t kCount, bool kMerge, bool kCounts>
+const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& nibbles, const char*& p, const char* last,
+                             LineTally* tally) noexcept {
     const std::size_t at1 = nibbles.at1;
     const char* at = p; // kept in a register: p is written once, when the scan stops
+    std::size_t lines = 0;
+    unsigned carry = 0; // LineEndsOf
+    if constexpr (kCounts) {
+        carry = at != tally->begin && at[-1] == '\r';
+    }
+    const auto stop = [&](const char* where) {
+        p = where;
+        if constexpr (kCounts) {
+            tally->at = where;
+            tally->lines += lines;
+        }
+    };
     const auto low0 = Lanes::LoadRow(nibbles.low[0]);
     const auto high0 = Lanes::LoadRow(nibbles.high[0]);
     const auto low1 = Lanes::LoadRow(nibbles.low[1]);
@@ -363,13 +408,28 @@ const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& ni
     };
     for (;;) {
         decltype(Lanes::LoadRow(nullptr)) both{};
+        unsigned ends = 0; // of the block at at, with kCounts
         for (;; at += Lanes::kWidth) {
             if (last - at < Lanes::kWidth) {
-                p = at;
+                stop(at);
                 return nullptr;
             }
             both = Lanes::And(bitsAt(at, low0, high0), bitsAt(at + at1, low1, high1));
-            if (Lanes::Any(both, used)) {
+            if constexpr (kCounts) {
+                const auto bytes = Lanes::Load(at);
+                const auto nuls = Lanes::Equal(bytes, Lanes::Splat(0));
+                ends = LineEndsOf<Lanes>(bytes, carry);
+                if (!Lanes::Any(Lanes::Or(Lanes::And(both, used), nuls), Lanes::Splat(0xFF))) {
+                    lines += Lanes::CountBits(ends);
+                    continue;
+                }
+                if (Lanes::Mask(nuls) != 0) {
+                    tally->nul = true;
+                    stop(at);
+                    return nullptr;
+                }
+                break;
+            } else if (Lanes::Any(both, used)) {
                 break;
             }
         }
@@ -381,43 +441,56 @@ const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& ni
             for (std::size_t n = 0; n < kCount; ++n) {
                 if ((bits >> n & 1) != 0 && FoldedNeedleMatchesAt(needles[n], at + lane)) {
                     p = at;
+                    if constexpr (kCounts) {
+                        tally->at = at + lane;
+                        tally->lines += lines + Lanes::CountBits(ends & ((1u << lane) - 1));
+                    }
                     return at + lane;
                 }
             }
         }
+        lines += Lanes::CountBits(ends);
         at += Lanes::kWidth;
     }
 }
 
-template <typename Lanes, std::size_t kCount>
-const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& nibbles, const char*& p,
-                             const char* last) noexcept {
-    return nibbles.merge ? FindAnyByNibbles<Lanes, kCount, true>(needles, nibbles, p, last)
-                         : FindAnyByNibbles<Lanes, kCount, false>(needles, nibbles, p, last);
+template <typename Lanes, std::size_t kCount, bool kCounts = false>
+const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& nibbles, const char*& p, const char* last,
+                             LineTally* tally = nullptr) noexcept {
+    return nibbles.merge ? FindAnyByNibbles<Lanes, kCount, true, kCounts>(needles, nibbles, p, last, tally)
+                         : FindAnyByNibbles<Lanes, kCount, false, kCounts>(needles, nibbles, p, last, tally);
 }
 
 // nibbles is used by lanes that look bytes up; the others test each needle's ends loosely.
-template <typename Lanes>
-const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
-                              const char*& p, const char* last) noexcept {
+template <typename Lanes, bool kCounts>
+const char* FindAnyInBlocksFor(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
+                               const char*& p, const char* last, LineTally* tally) noexcept {
     switch (count) {
     case 1:
-        return FindInBlocks<Lanes, NeedleKind::kFolded>(needles[0], p, last);
+        return FindInBlocks<Lanes, NeedleKind::kFolded, kCounts>(needles[0], p, last, tally);
     case 2:
         if constexpr (Lanes::kLooksUp) {
-            return FindAnyByNibbles<Lanes, 2>(needles, nibbles, p, last);
+            return FindAnyByNibbles<Lanes, 2, kCounts>(needles, nibbles, p, last, tally);
         } else {
-            return FindAnyInBlocks<Lanes, 2>(needles, p, last);
+            return FindAnyInBlocks<Lanes, 2, kCounts>(needles, p, last, tally);
         }
     case 3:
         if constexpr (Lanes::kLooksUp) {
-            return FindAnyByNibbles<Lanes, 3>(needles, nibbles, p, last);
+            return FindAnyByNibbles<Lanes, 3, kCounts>(needles, nibbles, p, last, tally);
         } else {
-            return FindAnyInBlocks<Lanes, 3>(needles, p, last);
+            return FindAnyInBlocks<Lanes, 3, kCounts>(needles, p, last, tally);
         }
     default:
         return nullptr;
     }
+}
+
+// FindAnyInBlocksFor, counting the lines on the way (kCounts) with tally.
+template <typename Lanes>
+const char* FindAnyInBlocksOf(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
+                              const char*& p, const char* last, LineTally* tally = nullptr) noexcept {
+    return tally != nullptr ? FindAnyInBlocksFor<Lanes, true>(needles, count, nibbles, p, last, tally)
+                            : FindAnyInBlocksFor<Lanes, false>(needles, count, nibbles, p, last, nullptr);
 }
 
 // FindInBlocks for a kind chosen at run time; with tally, the one that counts (kCounts).

@@ -1,6 +1,7 @@
 #include "lexidor/suggest.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "lexidor/fold.h"
 #include "lexidor/variants.h"
@@ -245,7 +246,16 @@ bool NearWords::OfferText(std::string_view text, std::size_t firstLine) {
     return true;
 }
 
-bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold) {
+std::optional<bool> NearWords::OfferUncheckedText(std::string_view text, std::size_t firstLine, std::size_t& lineEnds) {
+    bool mayHold = false;
+    if (!query_.empty() && pieces_ && OfferLinesWithAPiece(text, firstLine, mayHold, &lineEnds)) {
+        return mayHold;
+    }
+    return std::nullopt;
+}
+
+bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold,
+                                     std::size_t* lineEnds) {
     // Finding the line around a hit costs about as much as looking at a few lines in turn: when the pieces turn
     // out to be common, every line is looked at instead, here and in the rest of the file.
     const std::size_t most = text.size() / 1024 + 16;
@@ -254,9 +264,15 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
     std::vector<std::size_t>& starts = pieces_->starts;
     starts.clear();
     std::size_t hits = 0;
-    // One pass for all the pieces: a hit is the first place on its line where one of them lies.
+    // One pass for all the pieces: a hit is the first place on its line where one of them lies. Over text not
+    // looked through, the pass counts the lines up to each hit, and the rest of the hit's line is looked through
+    // for a NUL here.
+    detail::LineTally tally{base, base, 0, false};
+    const auto find = [&](const char* from) {
+        return lineEnds != nullptr ? pieces_->needles.Find(from, end, tally) : pieces_->needles.Find(from, end);
+    };
     const char* from = base;
-    while (const char* hit = pieces_->needles.Find(from, end)) {
+    while (const char* hit = find(from)) {
         if (++hits > most) {
             pieces_.reset();
             return false;
@@ -272,6 +288,18 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
             }
         }
         from = lineEnd;
+        if (lineEnds != nullptr) {
+            if (std::memchr(hit, '\0', static_cast<std::size_t>(lineEnd - hit)) != nullptr) {
+                return false;
+            }
+            tally.at = lineEnd;
+        }
+    }
+    if (lineEnds != nullptr) {
+        if (tally.nul || !detail::CountLineEndsFrom(base, tally.at, end, tally.lines)) {
+            return false;
+        }
+        *lineEnds = tally.lines;
     }
     // A line is numbered only when its word joins the best: most lines with a piece are not near at all.
     std::size_t line = firstLine;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -275,6 +276,46 @@ TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
         }
     }
     EXPECT_GT(screened, 100u); // the pass does tell, of rare pieces
+}
+
+// The near-word pass over text not yet looked through counts its lines on the way: when it can, it offers what
+// the pass over the checked text offers, says the same of the query and counts the lines that CountLineEnds
+// counts; a text with a NUL, or pieces too common to look for, leave it to that pass, with nothing offered.
+TEST_P(ScanPaths, NearWordsFromUncheckedTextCountItsLines) {
+    const std::string alphabet = "abcdefghijklmnopABCDEF \xE1\xE8\xC8\xEC\x9E\xA4\r\n\n";
+    std::mt19937 random(23 + static_cast<unsigned>(GetParam()));
+    std::size_t counted = 0; // texts the pass counted itself
+    for (int round = 0; round < 600; ++round) {
+        std::string text = test::RandomText(random, alphabet, round % 4 == 0 ? 100 : 3000);
+        if (round % 3 == 0 && !text.empty()) {
+            text[random() % text.size()] = '\0';
+        }
+        std::string query = test::RandomText(random, "abcdefgh\xE1\xE8", 7);
+        if (round % 2 == 1 && text.size() > 10) {
+            query = text.substr(random() % (text.size() - 8), 4 + random() % 4); // a near word, or the word itself
+        }
+        const std::size_t firstLine = random() % 100;
+        NearWords near(query);
+        std::size_t lineEnds = 0;
+        const std::optional<bool> mayHold = near.OfferUncheckedText(text, firstLine, lineEnds);
+        const std::string what = "query \"" + query + "\" round " + std::to_string(round);
+        if (!mayHold) {
+            ASSERT_TRUE(near.Best().empty() && near.Spellings().empty()) << what;
+            continue;
+        }
+        ++counted;
+        std::size_t nul = 0;
+        ASSERT_EQ(lineEnds, CountLineEnds(text.data(), text.size(), &nul)) << what;
+        ASSERT_EQ(nul, text.size()) << what;
+        NearWords expected(query);
+        ASSERT_EQ(*mayHold, expected.OfferText(text, firstLine)) << what;
+        ASSERT_EQ(near.Best().size(), expected.Best().size()) << what;
+        for (std::size_t i = 0; i < near.Best().size(); ++i) {
+            EXPECT_EQ(near.Best()[i].word, expected.Best()[i].word) << what;
+            EXPECT_EQ(near.Best()[i].line, expected.Best()[i].line) << what;
+        }
+    }
+    EXPECT_GT(counted, 100u);
 }
 
 // The line ends of a text beginning a line, counted in whole blocks and then byte by byte, wherever a CR LF falls

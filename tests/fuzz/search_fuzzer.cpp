@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -211,6 +212,28 @@ void CheckSearchToNul(std::string_view text, std::string_view query, int mode) {
     }
 }
 
+// The near-word pass over text not yet looked through, which counts its lines on the way, offers what the pass over
+// the checked text offers, or leaves that to it with nothing offered.
+void CheckNearWordsUnchecked(std::string_view text, std::string_view query) {
+    lexidor::NearWords near(query);
+    std::size_t lineEnds = 0;
+    const std::optional<bool> mayHold = near.OfferUncheckedText(text, 5, lineEnds);
+    if (!mayHold) {
+        Check(near.Best().empty() && near.Spellings().empty(), "the unchecked near-word pass offered and gave up");
+        return;
+    }
+    std::size_t nul = 0;
+    Check(lineEnds == lexidor::CountLineEnds(text.data(), text.size(), &nul) && nul == text.size(),
+          "the unchecked near-word pass counts otherwise");
+    lexidor::NearWords expected(query);
+    Check(*mayHold == expected.OfferText(text, 5), "the unchecked near-word pass tells otherwise of the query");
+    Check(near.Best().size() == expected.Best().size(), "the unchecked near-word pass offers another number");
+    for (std::size_t i = 0; i < near.Best().size(); ++i) {
+        Check(near.Best()[i].word == expected.Best()[i].word && near.Best()[i].line == expected.Best()[i].line,
+              "the unchecked near-word pass offers other words");
+    }
+}
+
 // The line ends of the text beginning at each of a few line starts, as a walk through the bytes counts them.
 void CheckCountLineEnds(std::string_view text) {
     for (std::size_t from = 0; from < text.size(); from += 1 + text.size() / 7) {
@@ -281,6 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 Check(reused == expected, "SearchWords into a used list differs from the naive search");
                 if (mode == 0) {
                     CheckNearWords(dictionary, q, size);
+                    CheckNearWordsUnchecked(bytes, q);
+                    CheckNearWordsUnchecked(pad + std::string(bytes) + pad, q);
                 }
                 if (mode >= 0 && mode <= 2) {
                     CheckSearchToNul(bytes, q, mode);

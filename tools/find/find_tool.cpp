@@ -25,6 +25,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
 #include "lexidor/line_stream.h"
+#include "lexidor/lines.h"
 #include "lexidor/platform.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
@@ -266,36 +267,34 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                 std::vector<TextMatch> matches;
                 std::string_view text;
                 std::size_t firstLine = 0;
-                // The search reads every byte of a stretch: it counts the lines and finds the NUL itself, which
-                // spares the stream its own pass over the text. Not while near words are gathered: their pass
-                // comes first (below).
-                while (mode != smWordVariant) {
-                    const bool searchCounts = !suggest || matched > 0;
-                    if (!(searchCounts ? stream.NextUncheckedText(text, firstLine)
-                                       : stream.NextText(text, firstLine))) {
-                        break;
-                    }
+                // The passes over a stretch count its lines and find its NUL themselves, which spares the stream
+                // a pass of its own over the text.
+                while (mode != smWordVariant && stream.NextUncheckedText(text, firstLine)) {
                     matches.clear();
-                    if (searchCounts) {
-                        std::size_t lineEnds = 0;
-                        std::size_t nul = 0;
-                        if (fold) {
-                            folded.SearchTextToNul(text, firstLine, matches, lineEnds, nul);
-                        } else {
-                            SearchTextToNul(text, firstLine, *cp1250, mode, matches, lineEnds, nul);
-                        }
-                        stream.Account(lineEnds, nul);
-                        text = text.substr(0, nul);
-                    } else if (!near.OfferText(text, firstLine)) {
+                    std::size_t lineEnds = 0;
+                    std::size_t nul = text.size();
+                    if (suggest && matched == 0) {
                         // Near words are gathered on the way for as long as nothing is found: a lookup that finds
                         // nothing then has them without reading the file again (standard input cannot be read
                         // again). Their pass comes first, for it looks at every word with a piece of the query and
                         // so tells when no word holds it all: the search would find nothing there.
+                        std::optional<bool> mayHold = near.OfferUncheckedText(text, firstLine, lineEnds);
+                        if (!mayHold) {
+                            lineEnds = CountLineEnds(text.data(), text.size(), &nul);
+                            text = text.substr(0, nul);
+                            mayHold = near.OfferText(text, firstLine);
+                        }
+                        if (*mayHold) {
+                            fold ? folded.SearchText(text, firstLine, matches)
+                                 : SearchText(text, firstLine, *cp1250, mode, matches);
+                        }
                     } else if (fold) {
-                        folded.SearchText(text, firstLine, matches);
+                        folded.SearchTextToNul(text, firstLine, matches, lineEnds, nul);
                     } else {
-                        SearchText(text, firstLine, *cp1250, mode, matches);
+                        SearchTextToNul(text, firstLine, *cp1250, mode, matches, lineEnds, nul);
                     }
+                    stream.Account(lineEnds, nul);
+                    text = text.substr(0, nul);
                     utf8.Add(text);
                     for (const TextMatch& match : matches) {
                         writer.Add(match.line, text.substr(match.offset, match.length));

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     // when no headword of text holds the query (folded), which every hit of the starts and contains modes does:
     // a search of text in those modes would then find nothing. true when one may (the pass does not always look).
     bool OfferText(std::string_view text, std::size_t firstLine);
+    // OfferText over text not yet looked through (LineStream::NextUncheckedText), which counts its line ends into
+    // lineEnds on the way: what OfferText returns, or nullopt, having offered nothing, when the text holds a NUL or
+    // the pass cannot count it (OfferText over the text as far as its NUL then does the work).
+    std::optional<bool> OfferUncheckedText(std::string_view text, std::size_t firstLine, std::size_t& lineEnds);
 
     const std::vector<Suggestion>& Best() const noexcept { return best_; }
     // The whole headwords with a variant that is the query, in line order, kMaxSuggestions at most, each once.
@@ -66,8 +71,10 @@ private:
     template <typename LineOf> void OfferNumbered(std::string_view headword, LineOf&& lineOf);
     void OfferEveryLine(std::string_view text, std::size_t firstLine);
     // Offers the lines whose word holds a piece and sets mayHold when one of those words holds the whole query;
-    // false, having offered nothing, when the pieces turn out too common to be worth the look.
-    bool OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold);
+    // false, having offered nothing, when the pieces turn out too common to be worth the look. With lineEnds, the
+    // text has not been looked through: its line ends go there, and a NUL in it also gives false.
+    bool OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold,
+                              std::size_t* lineEnds = nullptr);
     bool BeginsWithQuery(std::string_view word) const noexcept;
     bool HoldsQuery(std::string_view word) const noexcept;
     std::size_t Distance(std::string_view word) const;
