@@ -139,8 +139,16 @@ bool MatchesAt(const NeedleBytes& needle, NeedleKind kind, const char* at) noexc
     return false;
 }
 
-// The first match of needle in [from, end), or nullptr.
-const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* from, const char* end) noexcept {
+// The first match of needle in [from, end), or nullptr. With tally, over text not yet looked through, counting
+// its line ends on the way (LineTally): tally->lines gets the ends of the bytes from from to tally->at, which is
+// the match, or where the count stopped without one; nullptr with tally->nul set when a NUL turns up on the way
+// (ahead of tally->at), whatever follows it. Bytes past the last place a match can start are not looked through.
+const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* from, const char* end,
+                       LineTally* tally = nullptr) noexcept {
+    if (tally != nullptr) {
+        tally->at = from;
+        tally->nul = false;
+    }
     if (static_cast<std::size_t>(end - from) < needle.size) {
         return nullptr;
     }
@@ -150,50 +158,14 @@ const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* f
     // The wide scans stop short of the end; the narrower ones, and at last the byte loop, finish the rest.
     switch (activePath) {
     case ScanPath::kAvx2:
-        if (const char* hit = FindInBlocksAvx2(needle, kind, p, last)) {
+        if (const char* hit = FindInBlocksAvx2(needle, kind, p, last, tally);
+            hit != nullptr || (tally != nullptr && tally->nul)) {
             return hit;
         }
         [[fallthrough]];
     case ScanPath::kSse2:
-        if (const char* hit = FindInBlocksOfKind<Sse2Lanes>(needle, kind, p, last)) {
-            return hit;
-        }
-        break;
-    case ScanPath::kScalar:
-        break;
-    }
-#endif
-    for (; p <= last; ++p) {
-        if (MatchesAt(needle, kind, p)) {
-            return p;
-        }
-    }
-    return nullptr;
-}
-
-// FindNeedle over text not yet looked through, counting its line ends on the way (LineTally): tally.lines gets the
-// ends of the bytes from from to tally.at, which is the match, or where the count stopped without one; nullptr
-// with tally.nul set when a NUL turns up on the way (ahead of tally.at), whatever follows it. Bytes past the last
-// place a match can start are not looked through.
-const char* FindNeedleCounting(const NeedleBytes& needle, NeedleKind kind, const char* from, const char* end,
-                               LineTally& tally) noexcept {
-    tally.at = from;
-    tally.nul = false;
-    if (static_cast<std::size_t>(end - from) < needle.size) {
-        return nullptr;
-    }
-    const char* last = end - needle.size; // the last place where a match can start
-    const char* p = from;
-#if defined(LEXIDOR_X86_SIMD)
-    switch (activePath) {
-    case ScanPath::kAvx2:
-        if (const char* hit = FindInBlocksAvx2(needle, kind, p, last, &tally); hit != nullptr || tally.nul) {
-            return hit;
-        }
-        [[fallthrough]];
-    case ScanPath::kSse2:
-        if (const char* hit = FindInBlocksOfKind<Sse2Lanes>(needle, kind, p, last, &tally);
-            hit != nullptr || tally.nul) {
+        if (const char* hit = FindInBlocksOfKind<Sse2Lanes>(needle, kind, p, last, tally);
+            hit != nullptr || (tally != nullptr && tally->nul)) {
             return hit;
         }
         break;
@@ -203,13 +175,15 @@ const char* FindNeedleCounting(const NeedleBytes& needle, NeedleKind kind, const
 #endif
     // A match holds no NUL, so one found here lies before the first.
     for (; p <= last; ++p) {
-        if (*p == '\0') {
-            tally.nul = true;
+        if (tally != nullptr && *p == '\0') {
+            tally->nul = true;
             return nullptr;
         }
         if (MatchesAt(needle, kind, p)) {
-            CountLineEndsFrom(tally.begin, tally.at, p, tally.lines); // no NUL before p
-            tally.at = p;
+            if (tally != nullptr) {
+                CountLineEndsFrom(tally->begin, tally->at, p, tally->lines); // no NUL before p
+                tally->at = p;
+            }
             return p;
         }
     }
@@ -217,7 +191,7 @@ const char* FindNeedleCounting(const NeedleBytes& needle, NeedleKind kind, const
 }
 
 // The first place in [from, end) where one of the folded needles matches, or nullptr. With tally, over text not
-// yet looked through, counting as FindNeedleCounting does.
+// yet looked through, counting as FindNeedle does.
 const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles, const char* from,
                           const char* end, LineTally* tally = nullptr) noexcept {
     if (tally != nullptr) {
@@ -316,11 +290,11 @@ const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end) 
 }
 
 const char* FoldedNeedle::Find(const char* from, const char* end, LineTally& tally) const noexcept {
-    return FindNeedleCounting(Bytes(), NeedleKind::kAnywhere, from, end, tally);
+    return FindNeedle(Bytes(), NeedleKind::kAnywhere, from, end, &tally);
 }
 
 const char* FoldedNeedle::FindAfterLineBreak(const char* from, const char* end, LineTally& tally) const noexcept {
-    return FindNeedleCounting(Bytes(), NeedleKind::kAfterLineBreak, from, end, tally);
+    return FindNeedle(Bytes(), NeedleKind::kAfterLineBreak, from, end, &tally);
 }
 
 FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
@@ -411,11 +385,11 @@ const char* FoldedTextNeedle::FindAfterLineBreak(const char* from, const char* e
 }
 
 const char* FoldedTextNeedle::Find(const char* from, const char* end, LineTally& tally) const noexcept {
-    return FindNeedleCounting(Bytes(), NeedleKind::kFolded, from, end, tally);
+    return FindNeedle(Bytes(), NeedleKind::kFolded, from, end, &tally);
 }
 
 const char* FoldedTextNeedle::FindAfterLineBreak(const char* from, const char* end, LineTally& tally) const noexcept {
-    return FindNeedleCounting(Bytes(), NeedleKind::kFoldedAfterLineBreak, from, end, tally);
+    return FindNeedle(Bytes(), NeedleKind::kFoldedAfterLineBreak, from, end, &tally);
 }
 
 FoldedTextNeedles::FoldedTextNeedles(std::vector<FoldedTextNeedle> needles) : needles_(std::move(needles)) {

@@ -58,7 +58,7 @@ public:
     const char* Find(const char* from, const char* end) const noexcept;
     // The same, counting only places right after a CR or an LF; from[-1] must be readable.
     const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
-    // Both over text not yet looked through, with its line ends counted on the way (FindNeedleCounting).
+    // Both over text not yet looked through, with its line ends counted on the way (FindNeedle in needle.cpp).
     const char* Find(const char* from, const char* end, LineTally& tally) const noexcept;
     const char* FindAfterLineBreak(const char* from, const char* end, LineTally& tally) const noexcept;
 
@@ -90,7 +90,7 @@ public:
     const char* Find(const char* from, const char* end) const noexcept;
     // The same, counting only places right after a CR or an LF; from[-1] must be readable.
     const char* FindAfterLineBreak(const char* from, const char* end) const noexcept;
-    // Both over text not yet looked through, with its line ends counted on the way (FindNeedleCounting).
+    // Both over text not yet looked through, with its line ends counted on the way (FindNeedle in needle.cpp).
     const char* Find(const char* from, const char* end, LineTally& tally) const noexcept;
     const char* FindAfterLineBreak(const char* from, const char* end, LineTally& tally) const noexcept;
 
@@ -132,7 +132,7 @@ public:
     std::span<const FoldedTextNeedle> Needles() const noexcept { return needles_; }
     // The first place in [from, end) where one of the needles matches, or nullptr.
     const char* Find(const char* from, const char* end) const noexcept;
-    // The same over text not yet looked through, with its line ends counted on the way, as FindNeedleCounting.
+    // The same over text not yet looked through, with its line ends counted on the way, likewise.
     const char* Find(const char* from, const char* end, LineTally& tally) const noexcept;
 
 private:

@@ -160,6 +160,17 @@ private:
     typename Lanes::Rows rows_{};
 };
 
+// The carry of LineEndsOf for a scan that counts from at on.
+inline unsigned CarryAt(const LineTally& tally, const char* at) noexcept {
+    return at != tally.begin && at[-1] == '\r';
+}
+
+// A scan that counts has reached at with lines more line ends.
+inline void Reach(LineTally& tally, const char* at, std::size_t lines) noexcept {
+    tally.at = at;
+    tally.lines += lines;
+}
+
 // The line ends among a block's bytes as a bit mask, by the rules of CountLineEnds: every CR, and every LF but the
 // one of a CR LF. carry is 1 when the byte before the block is a CR, and becomes so for the next block.
 template <typename Lanes, typename Bytes> unsigned LineEndsOf(Bytes bytes, unsigned& carry) noexcept {
@@ -191,15 +202,11 @@ const char* FindInBlocksWith(const NeedleBytes& needle, const char*& p, const ch
     const SecondTest second(needle, at1);
     const char* at = p; // kept in a register: p is written once, when the scan stops
     std::size_t lines = 0;
-    unsigned carry = 0; // LineEndsOf
-    if constexpr (kCounts) {
-        carry = at != tally->begin && at[-1] == '\r';
-    }
+    unsigned carry = kCounts ? CarryAt(*tally, at) : 0;
     const auto stop = [&](const char* where) {
         p = where;
         if constexpr (kCounts) {
-            tally->at = where;
-            tally->lines += lines;
+            Reach(*tally, where, lines);
         }
     };
     for (;;) {
@@ -321,10 +328,7 @@ const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const ch
         lasts[n].Set(needles[n], needles[n].size - 1);
     }
     std::size_t lines = 0;
-    unsigned carry = 0; // LineEndsOf
-    if constexpr (kCounts) {
-        carry = p != tally->begin && p[-1] == '\r';
-    }
+    unsigned carry = kCounts ? CarryAt(*tally, p) : 0;
     while (last - p >= Lanes::kWidth) {
         const auto bytes = Lanes::Load(p);
         auto candidates = Lanes::And(firsts[0](bytes), lasts[0](Lanes::Load(p + needles[0].size - 1)));
@@ -338,8 +342,7 @@ const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const ch
             ends = LineEndsOf<Lanes>(bytes, carry);
             if (Lanes::Mask(Lanes::Equal(bytes, Lanes::Splat(0))) != 0) {
                 tally->nul = true;
-                tally->at = p;
-                tally->lines += lines;
+                Reach(*tally, p, lines);
                 return nullptr;
             }
         }
@@ -362,8 +365,7 @@ const char* FindAnyInBlocks(const NeedleBytes* needles, const char*& p, const ch
         p += Lanes::kWidth;
     }
     if constexpr (kCounts) {
-        tally->at = p;
-        tally->lines += lines;
+        Reach(*tally, p, lines);
     }
     return nullptr;
 }
@@ -382,15 +384,11 @@ const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& ni
     const std::size_t at1 = nibbles.at1;
     const char* at = p; // kept in a register: p is written once, when the scan stops
     std::size_t lines = 0;
-    unsigned carry = 0; // LineEndsOf
-    if constexpr (kCounts) {
-        carry = at != tally->begin && at[-1] == '\r';
-    }
+    unsigned carry = kCounts ? CarryAt(*tally, at) : 0;
     const auto stop = [&](const char* where) {
         p = where;
         if constexpr (kCounts) {
-            tally->at = where;
-            tally->lines += lines;
+            Reach(*tally, where, lines);
         }
     };
     const auto low0 = Lanes::LoadRow(nibbles.low[0]);
