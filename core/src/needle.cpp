@@ -433,19 +433,19 @@ FoldedTextNeedles::FoldedTextNeedles(std::vector<FoldedTextNeedle> needles) : ne
 }
 
 const char* FoldedTextNeedles::Find(const char* from, const char* end) const noexcept {
-    NeedleBytes bytes[kMostNeedles] = {};
-    for (std::size_t n = 0; n < needles_.size(); ++n) {
-        bytes[n] = needles_[n].Bytes();
-    }
-    return FindAnyNeedle(bytes, needles_.size(), nibbles_, from, end);
+    return FindCounting(from, end, nullptr);
 }
 
 const char* FoldedTextNeedles::Find(const char* from, const char* end, LineTally& tally) const noexcept {
+    return FindCounting(from, end, &tally);
+}
+
+const char* FoldedTextNeedles::FindCounting(const char* from, const char* end, LineTally* tally) const noexcept {
     NeedleBytes bytes[kMostNeedles] = {};
     for (std::size_t n = 0; n < needles_.size(); ++n) {
         bytes[n] = needles_[n].Bytes();
     }
-    return FindAnyNeedle(bytes, needles_.size(), nibbles_, from, end, &tally);
+    return FindAnyNeedle(bytes, needles_.size(), nibbles_, from, end, tally);
 }
 
 } // namespace lexidor::detail

@@ -136,6 +136,9 @@ public:
     const char* Find(const char* from, const char* end, LineTally& tally) const noexcept;
 
 private:
+    // Both Finds: with tally, the one that counts.
+    const char* FindCounting(const char* from, const char* end, LineTally* tally) const noexcept;
+
     std::vector<FoldedTextNeedle> needles_;
     NeedleNibbles nibbles_{}; // the test of the blocks, by the needles' bytes at 0 and at nibbles_.at1
 };

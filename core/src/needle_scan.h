@@ -135,7 +135,7 @@ public:
             const unsigned char* values = needle.values[k == 0 ? 0 : 1];
             mask_ = Lanes::Splat(0x20);
             value_ = Lanes::Splat(values[0]);
-            high_ = Lanes::Splat(values[1]);
+            second_ = Lanes::Splat(values[1]);
             third_ = Lanes::Splat(values[2]);
         }
     }
@@ -143,8 +143,9 @@ public:
         if constexpr (kEnd == EndKind::kSet) {
             return Lanes::InSetBytes(bytes, rows_);
         } else if constexpr (kEnd == EndKind::kValues) {
-            return Lanes::Or(Lanes::Or(Lanes::MatchBytes(bytes, mask_, value_), Lanes::MatchBytes(bytes, mask_, high_)),
-                             Lanes::MatchBytes(bytes, mask_, third_));
+            return Lanes::Or(
+                Lanes::Or(Lanes::MatchBytes(bytes, mask_, value_), Lanes::MatchBytes(bytes, mask_, second_)),
+                Lanes::MatchBytes(bytes, mask_, third_));
         } else if constexpr (kFolded) {
             return Lanes::Or(Lanes::MatchBytes(bytes, mask_, value_), Lanes::And(bytes, high_));
         } else {
@@ -155,7 +156,8 @@ public:
 private:
     decltype(Lanes::Splat(0)) mask_{};
     decltype(Lanes::Splat(0)) value_{};
-    decltype(Lanes::Splat(0)) high_{}; // with kValues, the second value
+    decltype(Lanes::Splat(0)) high_{};
+    decltype(Lanes::Splat(0)) second_{}; // the other values, with kValues
     decltype(Lanes::Splat(0)) third_{};
     typename Lanes::Rows rows_{};
 };

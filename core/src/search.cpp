@@ -290,7 +290,7 @@ void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_
 
 // The modes contains and meaning over text not yet looked through, with needle for the upper-cased or folded query
 // (SearchForQuery, kCounts): the matches and the line ends of text, and true, when it holds no NUL; false, with
-// matches as they were, when it does.
+// matches as they were, when it does, and for any other mode or a query that cannot match.
 template <typename Needle>
 bool SearchForQueryCounting(std::string_view text, std::size_t firstLine, std::string_view query, const Needle& needle,
                             int mode, std::vector<TextMatch>& matches, std::size_t& lineEnds) {
@@ -339,8 +339,7 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
 void detail::SearchFoldedTextToNul(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
                                    std::string_view folded, int mode, std::vector<TextMatch>& matches,
                                    std::size_t& lineEnds, std::size_t& nul) {
-    if ((mode == smWordContains || mode == smMeaningContains) &&
-        SearchForQueryCounting(text, firstLine, folded, needle, mode, matches, lineEnds)) {
+    if (SearchForQueryCounting(text, firstLine, folded, needle, mode, matches, lineEnds)) {
         nul = text.size();
         return;
     }

@@ -57,8 +57,8 @@ void SearchText(std::string_view text, std::size_t firstLine, std::string_view q
 
 // SearchText over text that may hold a NUL, which ends it, for a reader that leaves the count of lines and the look
 // for the NUL to the search (LineStream::NextUncheckedText): lineEnds gets how many lines end before the NUL, nul
-// its offset (or text.size()), and nothing at or after it matches. The letter mode, which walks every line
-// anyway, does both in its own pass; the other modes count first.
+// its offset (or text.size()), and nothing at or after it matches. The letter mode's walk and the scan of the
+// contains and meaning modes do both in their own pass; the starts mode counts first.
 //   "ca\r\nc\0c\n", from line 7, "c", letter -> {7, 0, 2} {8, 4, 1}, lineEnds 1, nul 5
 void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
                      std::vector<TextMatch>& matches, std::size_t& lineEnds, std::size_t& nul);
