@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
-    clang libclang-rt-14-dev llvm
+    clang libclang-rt-14-dev llvm clang-format-15 shellcheck
     fonts-liberation xvfb xauth xdotool x11-utils libx11-dev imagemagick pngquant optipng
     dbus-daemon at-spi2-core python3-pyatspi
     hyperfine ripgrep time file unzip strace sdcv dictd dict dictzip

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the sample dictionary against its source, the release build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build (a debug build: assertions on, no optimisation), a short fuzz
-# run of the search and the import, the Windows build under Wine, and the install packages. Every step runs even when
-# an earlier one failed; the summary at the end names the failed ones and the exit status is non-zero when there are
-# any.
+# Sets up, builds and runs every test: the sample dictionary against its source, the code's layout and the scripts'
+# lint (scripts/lint.sh), the release build, the AddressSanitizer + UndefinedBehaviorSanitizer build (a debug build:
+# assertions on, no optimisation), a short fuzz run of the search and the import, the Windows build under Wine, and
+# the install packages. Every step runs even when an earlier one failed; the summary at the end names the failed
+# ones and the exit status is non-zero when there are any.
 # The Windows window needs the static Qt for Windows that scripts/build-qt-windows.sh builds into the cache
 # (about 40 minutes on 2 cores, once); when the cache holds none, the window's Windows step is skipped, the ZIP
 # holds the tools only, and the summary says so. Building that Qt inside every CI run would more than double the
@@ -13,7 +13,7 @@
 #   FUZZ_SECONDS=10 scripts/test.sh      a shorter fuzz run
 #   WINDOWS_QT=build scripts/test.sh     also build Qt for Windows into the cache first when it is not there
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 scripts/setup.sh || exit 1
 
 fuzz_seconds=${FUZZ_SECONDS:-60}
@@ -39,6 +39,7 @@ sample_matches_source() { assets/make-sample.sh && git diff --exit-code --stat -
 preset() { cmake --preset "$1" && cmake --build --preset "$1" && ctest --preset "$1" -j2; }
 
 step "sample dictionary is its source converted" sample_matches_source
+step "layout of the C++ code and shell scripts" scripts/lint.sh
 # No plain debug build: the sanitizer build is one, with the same tests, so a second would only repeat them.
 step "release build and tests" preset release
 step "sanitizer build and tests" preset asan

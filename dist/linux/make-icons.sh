@@ -17,7 +17,7 @@ shift 2
 sizes=(16 22 24 32 48 64 128 256)
 
 # "width source" per picture, e.g. "64 lexidor.ico[0]" or "256 lexidor-256.png".
-mapfile -t frames < <(identify -format "%w $ico[%p]\n" "$ico")
+mapfile -t frames < <(identify -format "%w ${ico}[%p]\n" "$ico")
 [ ${#frames[@]} -gt 0 ] || { echo "$0: $ico holds no pictures" >&2; exit 1; }
 for png in "$@"; do
     frames+=("$(identify -format '%w' "$png") $png")

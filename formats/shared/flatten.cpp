@@ -31,7 +31,6 @@ char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-
 bool IsCharacter(std::uint32_t value) {
     return value != 0 && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
 }

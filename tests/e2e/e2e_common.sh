@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # work, artifacts and app_pid are set by the sourcing script
 # Shared by the end-to-end scripts, which source it: the virtual display, failures that keep the case's
 # screenshots, the program's exit, the program folder's fingerprint and the rows of the result list as a
 # screenshot shows them. The sourcing script sets case_name, work (a scratch folder), artifacts and app_pid, and
@@ -27,6 +29,7 @@ fail() {
 note() { echo "[${case_label:-$case_name}] $*"; }
 
 wait_exit() { # -> sets exit_code
+    # shellcheck disable=SC2034  # read by the sourcing script
     for _ in $(seq 600); do
         if ! kill -0 "$app_pid" 2>/dev/null; then
             exit_code=0

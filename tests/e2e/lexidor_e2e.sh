@@ -10,7 +10,7 @@
 # X geometry is the window's client area and a close is requested with WM_DELETE_WINDOW (x11_probe close), the
 # message a title-bar close button sends.
 set -euo pipefail
-# shellcheck source=e2e_common.sh
+# shellcheck source=./e2e_common.sh
 . "$(dirname "$0")/e2e_common.sh"
 on_xvfb "$0" "$@"
 

@@ -12,7 +12,7 @@
 # Sans as on a Windows machine that has Arial; the program is copied into a fresh folder with the given dictionary
 # and started from another current directory.
 set -euo pipefail
-# shellcheck source=e2e_common.sh
+# shellcheck source=./e2e_common.sh
 . "$(dirname "$0")/e2e_common.sh"
 on_xvfb "$0" "$@"
 

@@ -20,9 +20,11 @@ namespace lexidor {
 namespace {
 
 TEST(FormatRules, DictdNumbersReadBackAsWritten) {
+    // clang-format off
     const std::pair<std::uint64_t, std::string_view> numbers[] = {
         {0, "A"},     {1, "B"},     {25, "Z"},   {26, "a"},  {52, "0"}, {62, "+"},
         {63, "/"},    {64, "BA"},   {1688, "aY"}, {2712, "qY"}, {~std::uint64_t{0}, "P//////////"}};
+    // clang-format on
     for (const auto& [value, digits] : numbers) {
         SCOPED_TRACE(digits);
         EXPECT_EQ(formats::EncodeDictdNumber(value), digits);

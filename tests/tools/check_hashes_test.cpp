@@ -86,8 +86,8 @@ TEST(CheckHashes, MatchTheNaiveReference) {
 
 TEST(CheckHashes, WordHashIsNeverZeroAndReadsEveryByte) {
     // Words that differ only in their tail, past the last whole 8 bytes, or in their length.
-    const std::vector<std::string> words = {"", "a", "b", "abcdefgh", "abcdefgha", "abcdefghb", std::string(1, '\0'),
-                                            std::string(2, '\0')};
+    const std::vector<std::string> words = {
+        "", "a", "b", "abcdefgh", "abcdefgha", "abcdefghb", std::string(1, '\0'), std::string(2, '\0')};
     std::unordered_set<std::uint64_t> hashes;
     for (const std::string& word : words) {
         const std::uint64_t hash = WordHash(word);

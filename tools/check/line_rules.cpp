@@ -108,12 +108,12 @@ void FirstPass::Finish(std::uint64_t fileSize) {
                            (ends_.lf.count == ends_.crLf.count && ends_.crLf.first < ends_.lf.first);
         const Ends::Kind& odd = lfOdd ? ends_.lf : ends_.crLf;
         const Ends::Kind& usual = lfOdd ? ends_.crLf : ends_.lf;
-        late.push_back({odd.first,
-                        1,
-                        {odd.first, ProblemKind::LineEnd,
-                         MixedLineEndsMessage(LineEndName(lfOdd ? LineEnd::Lf : LineEnd::CrLf), odd.count,
-                                                  LineEndName(lfOdd ? LineEnd::CrLf : LineEnd::Lf), usual.count,
-                                                  usual.first)}});
+        late.push_back(
+            {odd.first,
+             1,
+             {odd.first, ProblemKind::LineEnd,
+              MixedLineEndsMessage(LineEndName(lfOdd ? LineEnd::Lf : LineEnd::CrLf), odd.count,
+                                   LineEndName(lfOdd ? LineEnd::CrLf : LineEnd::Lf), usual.count, usual.first)}});
     }
     if (fileSize > textSize_) {
         // Every line but an unended last one ended in a break; the NUL lies on the line after them, or cuts
@@ -126,21 +126,14 @@ void FirstPass::Finish(std::uint64_t fileSize) {
                        (note.kind == ProblemKind::NoSeparator || note.kind == ProblemKind::EmptyMeaning);
             });
         }
-        late.push_back({line,
-                        2,
-                        {line, ProblemKind::Nul,
-                         NulMessage(fileSize - textSize_ - 1)}});
+        late.push_back({line, 2, {line, ProblemKind::Nul, NulMessage(fileSize - textSize_ - 1)}});
     }
     if (lines == 0 && fileSize <= textSize_) {
         // A window on it lists nothing: no slip of a line, but surely not the dictionary meant.
-        late.push_back({1,
-                        0,
-                        {1, ProblemKind::EmptyFile,
-                         EmptyFileMessage(textSize_ == 0)}});
+        late.push_back({1, 0, {1, ProblemKind::EmptyFile, EmptyFileMessage(textSize_ == 0)}});
     }
-    std::stable_sort(late.begin(), late.end(), [](const Late& a, const Late& b) {
-        return a.line != b.line ? a.line < b.line : a.rank < b.rank;
-    });
+    std::stable_sort(late.begin(), late.end(),
+                     [](const Late& a, const Late& b) { return a.line != b.line ? a.line < b.line : a.rank < b.rank; });
 }
 
 void FirstPass::Line(std::size_t line, std::string_view bytes, LineEnd end) {
@@ -209,9 +202,8 @@ void FirstPass::FindUtf8(std::string_view text) {
     if (first == Utf8Watch::npos) {
         return;
     }
-    const auto in = std::partition_point(spans_.begin(), spans_.end(), [&](const Dictionary::Span& span) {
-        return span.offset + span.length <= first;
-    });
+    const auto in = std::partition_point(
+        spans_.begin(), spans_.end(), [&](const Dictionary::Span& span) { return span.offset + span.length <= first; });
     utf8Line_ = lineCount_ + static_cast<std::size_t>(in - spans_.begin()) + 1;
     utf8Message_ = Utf8Message(utf8_.FirstCharacter());
 }

@@ -134,16 +134,17 @@ int Fail(std::FILE* err, int status, const std::string& message) {
 
 int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CLI::App app{"Writes a lexidor.dat in a format other dictionary programs read."};
-    app.footer("The format is told by OUT's name:\n"
-               "  NAME.ifo    StarDict (version 2.4.2): NAME.ifo, .idx, .dict.dz and .syn (the comma-separated variants)\n"
-               "  NAME.index  dictd: NAME.index and NAME.dict.dz\n"
-               "  NAME.tsv    UTF-8 \"word<TAB>meaning\" lines; \\n for each \"; \", \\t and \\\\ escaped\n"
-               "Lines without \"¤\" or with an empty word have no headword and are left out.\n"
-               "--force replaces only regular files: a folder, device, named pipe or socket is refused, and so\n"
-               "is a symbolic link (it is not written through: name the file itself).\n"
-               "The files are replaced as one set: on failure or an interrupt no output file is created or\n"
-               "changed.\n\n" +
-               std::string(tools::kExitStatusHelp));
+    app.footer(
+        "The format is told by OUT's name:\n"
+        "  NAME.ifo    StarDict (version 2.4.2): NAME.ifo, .idx, .dict.dz and .syn (the comma-separated variants)\n"
+        "  NAME.index  dictd: NAME.index and NAME.dict.dz\n"
+        "  NAME.tsv    UTF-8 \"word<TAB>meaning\" lines; \\n for each \"; \", \\t and \\\\ escaped\n"
+        "Lines without \"¤\" or with an empty word have no headword and are left out.\n"
+        "--force replaces only regular files: a folder, device, named pipe or socket is refused, and so\n"
+        "is a symbolic link (it is not written through: name the file itself).\n"
+        "The files are replaced as one set: on failure or an interrupt no output file is created or\n"
+        "changed.\n\n" +
+        std::string(tools::kExitStatusHelp));
     std::string inArg, outArg, name, url = "unknown";
     bool force = false;
     app.add_flag("--force", force, "Replace output files that exist (regular files only)");
