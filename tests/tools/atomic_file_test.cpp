@@ -26,6 +26,7 @@
 #endif
 
 #include "atomic_file.h"
+#include "step_pause.h"
 
 namespace {
 
@@ -311,13 +312,12 @@ TEST_F(AtomicFileTest, CtrlCInAConsoleRemovesTheTemporaryFile) {
 
 // The child of the test below: a set of two files committed with a pause at step, and a Ctrl+C half a second
 // after the start (the commit is paused at its step by then). Ends the program when the handler does not.
-void CommitWithCtrlCAt(const char* step, const fs::path& dir) {
+void CommitWithCtrlCAt(long step, const fs::path& dir) {
     FreeConsole();
     if (!AllocConsole()) {
         std::exit(4);
     }
-    _putenv_s("LEXIDOR_PAUSE_AT_STEP", step);
-    _putenv_s("LEXIDOR_PAUSE_MS", "10000");
+    lexidor::test::PauseAtStep(step, 10000);
     AtomicFile a(dir / "a.dat");
     AtomicFile b(dir / "b.dat");
     a.Write("new a");
@@ -339,13 +339,13 @@ void CommitWithCtrlCAt(const char* step, const fs::path& dir) {
 // one once a rename was done) and nothing else.
 TEST_F(AtomicFileTest, CtrlCWhileASetIsPutInPlaceLeavesAllOldOrAllNew) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* step : {"1", "2", "3"}) { // flushed, placed b.dat, placed a.dat
+    for (const long step : {1, 2, 3}) { // flushed, placed b.dat, placed a.dat
         SCOPED_TRACE(step);
         Put(dir_ / "a.dat", "old a");
         Put(dir_ / "b.dat", "old b");
         EXPECT_EXIT(CommitWithCtrlCAt(step, dir_), EndedBy(SIGINT), "");
         const std::string both = Read(dir_ / "a.dat") + Read(dir_ / "b.dat");
-        if (std::string(step) == "1") {
+        if (step == 1) {
             EXPECT_TRUE(both == "old aold b" || both == "new anew b") << both;
         } else {
             EXPECT_EQ(both, "new anew b");

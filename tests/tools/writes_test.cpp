@@ -70,16 +70,16 @@ struct Interrupted {
     std::string err;
 };
 
-// Starts lexidor-export with args in dir, standard output to /dev/null and standard error to errFd (closeFd closed
-// in the child), with env added to a leak check turned off. 0 when it could not start.
-pid_t StartExport(const std::vector<std::string>& args, const fs::path& dir, int errFd, int closeFd,
-                  std::vector<std::string> env = {}) {
+// Starts program (lexidor-export, or the build of it that pauses at a step) with args in dir, standard output to
+// /dev/null and standard error to errFd (closeFd closed in the child), with env added to a leak check turned off.
+// 0 when it could not start.
+pid_t StartExport(std::string program, const std::vector<std::string>& args, const fs::path& dir, int errFd,
+                  int closeFd, std::vector<std::string> env = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     posix_spawn_file_actions_addclose(&actions, closeFd);
-    std::string program = LEXIDOR_EXPORT_EXE;
     std::vector<std::string> copies = args;
     std::vector<char*> argv{program.data()};
     for (auto& arg : copies) {
@@ -105,7 +105,7 @@ pid_t StartExport(const std::vector<std::string>& args, const fs::path& dir, int
     return pid;
 }
 
-// Runs lexidor-export with args in dir, paused at step (LEXIDOR_PAUSE_AT_STEP), and calls atPause with its process
+// Runs lexidor-export with args in dir, paused at step (step_pause.h), and calls atPause with its process
 // id once it says it has reached the step.
 Interrupted ExportPausedAt(int step, const std::vector<std::string>& args, const fs::path& dir,
                            const std::function<void(pid_t)>& atPause,
@@ -116,8 +116,8 @@ Interrupted ExportPausedAt(int step, const std::vector<std::string>& args, const
         ADD_FAILURE() << "pipe";
         return result;
     }
-    const pid_t pid =
-        StartExport(args, dir, err[1], err[0], {"LEXIDOR_PAUSE_AT_STEP=" + std::to_string(step), pauseTime});
+    const pid_t pid = StartExport(LEXIDOR_PAUSED_EXPORT_EXE, args, dir, err[1], err[0],
+                                  {"LEXIDOR_PAUSE_AT_STEP=" + std::to_string(step), pauseTime});
     close(err[1]);
     if (pid == 0) {
         close(err[0]);
@@ -381,7 +381,7 @@ std::string ErrOnATerminal(const std::vector<std::string>& args, const fs::path&
         return "";
     }
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    const pid_t pid = StartExport(args, dir, slave, master);
+    const pid_t pid = StartExport(LEXIDOR_EXPORT_EXE, args, dir, slave, master);
     close(slave);
     std::string err;
     if (pid != 0) {

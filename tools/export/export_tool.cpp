@@ -20,6 +20,7 @@
 #include "stardict/stardict_writer.h"
 #include "table/table_writer.h"
 #include "tool_arguments.h"
+#include "write_steps.h"
 
 namespace lexidor::exporter {
 
@@ -74,7 +75,7 @@ public:
         if (!files_.empty() && !files_.back()->complete) {
             files_.back()->Flush();
             files_.back()->complete = true;
-            tools::TestStep("written " + files_.back()->suffix);
+            tools::WriteStep("written " + files_.back()->suffix);
         }
     }
     // The files in the order of suffixes, those that were made.

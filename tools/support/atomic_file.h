@@ -28,6 +28,9 @@
 // A process killed outright (SIGKILL, a power cut) during the renames can leave the kept old files behind under
 // their hidden names; nothing else can.
 //
+// What the system is asked for differs per platform: atomic_file_posix.cpp and atomic_file_win.cpp
+// (atomic_file_platform.h). The steps of the writing are marked for the tests (write_steps.h).
+//
 // Kept out of core on purpose: only the tools write files; the window and lexidor-find only read.
 #pragma once
 
@@ -120,11 +123,5 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing,
 
 // The whole job in one call: AtomicFile(target), Write(bytes), Commit().
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
-
-// A seam for the tests that interrupt a tool between two steps of its writing. When the environment variable
-// LEXIDOR_PAUSE_AT_STEP is set to N, each step writes "lexidor: step <k> <name>" on standard error, and step N
-// then pauses until an interrupt arrives, or for LEXIDOR_PAUSE_MS milliseconds (a minute unless set). Without the
-// variable it does nothing.
-void TestStep(std::string_view name);
 
 } // namespace lexidor::tools

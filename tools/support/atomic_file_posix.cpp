@@ -1,0 +1,196 @@
+// The atomic writes' calls on POSIX (atomic_file_platform.h).
+#include <cerrno>
+#include <csignal>
+#include <cstdio> // renameat2
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "atomic_file_platform.h"
+
+namespace lexidor::tools::platform {
+
+namespace {
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t InterruptSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kInterrupts) {
+        sigaddset(&set, sig);
+    }
+    return set;
+}
+
+// The mask before HoldInterrupts, for ReleaseInterrupts.
+sigset_t g_held{};
+
+Placed Failed(std::string& reason) {
+    reason = std::strerror(errno);
+    return Placed::Failed;
+}
+
+} // namespace
+
+int OpenNew(const fs::path& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+long WriteSome(int fd, const char* data, std::size_t size) {
+    return static_cast<long>(::write(fd, data, size));
+}
+
+long WriteSomeAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
+    return static_cast<long>(::pwrite(fd, data, size, static_cast<off_t>(offset)));
+}
+
+bool Flush(int fd) {
+    return ::fsync(fd) == 0;
+}
+
+bool Close(int fd) {
+    return ::close(fd) == 0;
+}
+
+void Unlink(const char* path) {
+    ::unlink(path);
+}
+
+int ProcessId() {
+    return static_cast<int>(::getpid());
+}
+
+std::span<const int> Interrupts() {
+    return kInterrupts;
+}
+
+void CatchUnlessIgnored(int sig, void (*handler)(int)) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(sig, &action, nullptr);
+}
+
+void HoldInterrupts() {
+    const sigset_t set = InterruptSet();
+    ::sigprocmask(SIG_BLOCK, &set, &g_held);
+}
+
+void ReleaseInterrupts() {
+    ::sigprocmask(SIG_SETMASK, &g_held, nullptr);
+}
+
+// Blocked signals wait in the kernel: the handler runs only once they are let through, with the set in place.
+void HandlerStarts() {}
+
+bool SignalPending() {
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (::sigpending(&pending) != 0) {
+        return false;
+    }
+    for (int sig : kInterrupts) {
+        if (sigismember(&pending, sig) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The replaced file's rwx bits for user, group and others pass to the new file (set-id bits do not: they belong
+// to no dictionary). Nothing to keep when the target is no regular file.
+void KeepPermissions(const fs::path& target, int fd) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        ::fchmod(fd, info.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+    }
+}
+
+// A file system that cannot flush a folder (EINVAL) has nothing to flush.
+int FlushFolder(const fs::path& target) {
+    const auto dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+Placed Replace(const fs::path& from, const fs::path& to, std::string& reason) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? Placed::Done : Failed(reason);
+}
+
+// renameat2 with RENAME_NOREPLACE where the kernel and the file system have it, else a hard link, which fails as
+// well when the name is taken. Only a file system without either (FAT) falls back to a look before an ordinary
+// rename.
+Placed PlaceNew(const fs::path& from, const fs::path& to, std::string& reason) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return Placed::Done;
+    }
+    if (errno == EEXIST) {
+        return Placed::Exists;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return Failed(reason);
+    }
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return Placed::Done;
+    }
+    if (errno == EEXIST) {
+        return Placed::Exists;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
+        return Failed(reason);
+    }
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        return Placed::Exists;
+    }
+    return Replace(from, to, reason);
+}
+
+Aside KeepAsideAs(const fs::path& target, const fs::path& aside, std::string& reason, bool move) {
+    // A second name for the old file: the target stays in place until the new file replaces it.
+    if (!move && ::link(target.c_str(), aside.c_str()) == 0) {
+        return Aside::Kept;
+    }
+    if (move || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == EMLINK) {
+        // Moved aside (with no hard links here, as on FAT, the target is missing until the rename).
+        struct stat info {};
+        if (::lstat(aside.c_str(), &info) == 0) {
+            return Aside::Taken;
+        }
+        if (::rename(target.c_str(), aside.c_str()) == 0) {
+            return Aside::Kept;
+        }
+    }
+    if (errno == EEXIST) {
+        return Aside::Taken;
+    }
+    reason = std::strerror(errno);
+    return Aside::Failed;
+}
+
+// With a second name the target is still the old file, and the second name alone goes; a moved file goes back.
+void TakeBack(const fs::path& target, const fs::path& aside) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0) {
+        ::unlink(aside.c_str());
+    } else {
+        ::rename(aside.c_str(), target.c_str());
+    }
+}
+
+} // namespace lexidor::tools::platform
