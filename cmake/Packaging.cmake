@@ -58,6 +58,22 @@ if(UNIX AND NOT APPLE)
 endif()
 
 install(FILES ${LEXIDOR_BUILT_DICTIONARY} DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
+
+# The tools' translations (po/): on Windows in locale/ beside the programs, where they look; elsewhere where the
+# system keeps every program's (share/locale/LL/LC_MESSAGES/lexidor.mo), with lib/lexidor/locale a link there.
+if(WIN32)
+    install(DIRECTORY ${LEXIDOR_CATALOG_DIR}/ DESTINATION locale)
+else()
+    install(DIRECTORY ${LEXIDOR_CATALOG_DIR}/ DESTINATION ${CMAKE_INSTALL_LOCALEDIR})
+    file(RELATIVE_PATH _lexidor_locale_link /p/${LEXIDOR_INSTALL_PROGRAM_DIR} /p/${CMAKE_INSTALL_LOCALEDIR})
+    install(CODE "
+        set(_link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LEXIDOR_INSTALL_PROGRAM_DIR}/locale\")
+        message(STATUS \"Installing: \${_link} -> ${_lexidor_locale_link}\")
+        file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LEXIDOR_INSTALL_PROGRAM_DIR}\")
+        file(REMOVE \"\${_link}\")
+        file(CREATE_LINK \"${_lexidor_locale_link}\" \"\${_link}\" SYMBOLIC)
+        list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${_link}\")")
+endif()
 set(_lexidor_dictionary_notice ${PROJECT_SOURCE_DIR}/dist/dictionary/lexidor.dat.copyright)
 if(LEXIDOR_DICTIONARY_FROM_STARDICT)
     if(WIN32)

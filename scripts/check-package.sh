@@ -75,6 +75,8 @@ expected() { # <prefix relative to the root, "" or "usr/">
             echo "${p}lib/lexidor/$prog"
         done
         echo "${p}lib/lexidor/lexidor.dat"
+        echo "${p}lib/lexidor/locale -> ../../share/locale"
+        for n in $(grep -v '^#' "$src/po/LINGUAS"); do echo "${p}share/locale/$n/LC_MESSAGES/lexidor.mo"; done
         echo "${p}share/applications/$app_id.desktop"
         echo "${p}share/metainfo/$app_id.metainfo.xml"
         echo "${p}share/doc/lexidor/$readme"

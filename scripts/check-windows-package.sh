@@ -52,8 +52,11 @@ top=$scratch/lexidor-$version-win64
 section "Contents"
 listing=$(cd "$top" && find . -type f -printf '%P\n' | sort)
 # Qt's licence texts are checked by name below; the rest of that folder is Qt's own set.
+# The tools' catalogs, one a language of po/LINGUAS, in locale/ beside the programs.
+catalogs=$(grep -v '^#' po/LINGUAS | sed 's|.*|locale/&/LC_MESSAGES/lexidor.mo|')
 expected_fixed=$(printf '%s\n' README.md $programs lexidor.dat licenses/LICENSES.txt \
-    licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt | LC_ALL=C sort)
+    licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt $catalogs |
+    LC_ALL=C sort)
 got_fixed=$(grep -v '^licenses/qt/' <<<"$listing" | LC_ALL=C sort || true)
 [ "$got_fixed" = "$expected_fixed" ] || fail "files differ from the expected ones:
 $(diff <(echo "$expected_fixed") <(echo "$got_fixed") || true)"

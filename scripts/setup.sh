@@ -14,6 +14,7 @@ packages=(
     stardict-czech dict-freedict-eng-ces dict-freedict-ces-eng desktop-file-utils appstream dpkg-dev help2man lintian
     bash-completion build-essential debhelper devscripts blhc diffoscope-minimal strip-nondeterminism
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
+    gettext locales
 )
 
 missing=()
@@ -22,19 +23,33 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
+# The tools' tests run in a Czech locale as well as in C.UTF-8, so that locale must exist (Debian makes none but
+# C.UTF-8 by itself).
+czech_locale=yes
+locale -a 2>/dev/null | grep -qix 'cs_CZ\.utf-\?8' || czech_locale=
 
-if [ ${#missing[@]} -eq 0 ]; then
+if [ ${#missing[@]} -eq 0 ] && [ -n "$czech_locale" ]; then
     exit 0
 fi
 
+make_locale="echo 'cs_CZ.UTF-8 UTF-8' >>/etc/locale.gen && locale-gen"
 cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing Debian packages: ${missing[*]}" >&2
+    [ ${#missing[@]} -eq 0 ] || echo "Missing Debian packages: ${missing[*]}" >&2
+    [ -n "$czech_locale" ] || echo "Missing locale: cs_CZ.UTF-8" >&2
     echo "Install them as root with:" >&2
-    echo "  $cmd" >&2
+    [ ${#missing[@]} -eq 0 ] || echo "  $cmd" >&2
+    [ -n "$czech_locale" ] || echo "  $make_locale" >&2
     exit 1
 fi
 
-echo "Installing: ${missing[*]}"
-apt-get update
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+if [ -z "$czech_locale" ]; then
+    # Debian's /etc/locale.gen lists it commented out; locale-gen makes every line that is not.
+    grep -q '^cs_CZ\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'cs_CZ.UTF-8 UTF-8' >>/etc/locale.gen
+    locale-gen
+fi

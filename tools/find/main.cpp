@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "find_tool.h"
+#include "i18n.h"
 #include "lexidor/platform.h"
 
 #ifdef _WIN32
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     lexidor::UseUtf8Console();
+    lexidor::tools::UseTranslation();
     return lexidor::find::RunFind(lexidor::Utf8Arguments(argc, argv), stdout, stderr);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n.h"
 #include "lexidor/platform.h"
 
 #ifdef _WIN32
@@ -24,6 +25,7 @@ inline int ToolMain(int argc, char** argv, ToolRun run) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     UseUtf8Console();
+    UseTranslation();
     return run(Utf8Arguments(argc, argv), stdout, stderr);
 }
 
