@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <utility>
 #include <vector>
 
@@ -244,6 +245,30 @@ std::uint32_t Le16(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
 }
 
+// The most bytes an end of the stream after the last chunk may take: an empty fixed block takes 2, an empty stored
+// one 5; a writer has no reason for more.
+constexpr std::size_t kMaxStreamEnd = 16;
+
+// Whether raw deflate data ends the stream and gives no byte: "" (the last chunk ended it), "\x03\x00".
+bool EndsStreamEmpty(std::string_view end) {
+    if (end.empty()) {
+        return true;
+    }
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        return false;
+    }
+    char out[1];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(end.data()));
+    stream.avail_in = static_cast<uInt>(end.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out);
+    stream.avail_out = sizeof out;
+    const int rc = inflate(&stream, Z_FINISH);
+    const bool empty = rc == Z_STREAM_END && stream.avail_in == 0 && stream.avail_out == sizeof out;
+    inflateEnd(&stream);
+    return empty;
+}
+
 // The table when the gzip header holds one that fits the file; nullopt for any other gzip (read as a stream).
 std::optional<ChunkTable> FindChunkTable(ByteSource& source) {
     unsigned char head[dictzip::kExtraStart];
@@ -283,9 +308,17 @@ std::optional<ChunkTable> FindChunkTable(ByteSource& source) {
     for (auto size : random->sizes) {
         table->offsets.push_back(table->offsets.back() + size);
     }
-    // The chunks and the gzip trailer (CRC and size) must lie in the file; a longer file may hold more members,
-    // which only a stream reads.
-    if (table->offsets.back() + 8 != source.Size()) {
+    // The chunks and the gzip trailer (CRC and size) must lie in the file, with nothing between them but the end of
+    // the deflate stream: dictzip flushes its last chunk like the others and finishes the stream after it, which
+    // writes an empty last block (03 00) that no chunk's size counts. Anything else there, another member or
+    // padding, only a stream reads.
+    const std::uint64_t chunksEnd = table->offsets.back();
+    if (chunksEnd > source.Size() || source.Size() - chunksEnd < 8 ||
+        source.Size() - chunksEnd - 8 > kMaxStreamEnd) {
+        return std::nullopt;
+    }
+    std::string end(static_cast<std::size_t>(source.Size() - chunksEnd - 8), '\0');
+    if (source.ReadAt(chunksEnd, end.data(), end.size()) != end.size() || !EndsStreamEmpty(end)) {
         return std::nullopt;
     }
     return table;
@@ -334,47 +367,79 @@ private:
                                     std::to_string(Chunks()) + " (" + why + ")");
     }
 
-    // Chunk index inflated; the last one asked for is kept, since neighbouring entries share it.
+    // Chunk index inflated. The chunks read are kept, the least recently used given up beyond kKeptBytes: an
+    // index in another order than its data (FreeDict's) reads the chunks over and over, and each is inflated whole
+    // for any entry in it, while a reader that goes from entry to entry keeps needing the one it has.
     const std::string& Chunk(std::uint64_t index) {
-        if (index == cached_) {
-            return chunk_;
+        if (kept_.empty()) {
+            kept_.resize(static_cast<std::size_t>(Chunks()));
         }
-        cached_ = kNoEnd;
+        Kept& kept = kept_[static_cast<std::size_t>(index)];
+        if (kept.bytes) {
+            recent_.splice(recent_.begin(), recent_, kept.age);
+            return *kept.bytes;
+        }
+        std::unique_ptr<std::string> chunk;
+        while (!recent_.empty() && keptBytes_ + table_.chunkLength > kKeptBytes) {
+            Kept& oldest = kept_[static_cast<std::size_t>(recent_.back())];
+            keptBytes_ -= oldest.bytes->capacity();
+            chunk = std::move(oldest.bytes);
+            recent_.pop_back();
+        }
+        if (!chunk) {
+            chunk = std::make_unique<std::string>();
+        }
+        Inflate(index, *chunk);
+        keptBytes_ += chunk->capacity();
+        kept.bytes = std::move(chunk);
+        recent_.push_front(index);
+        kept.age = recent_.begin();
+        return *kept.bytes;
+    }
+
+    void Inflate(std::uint64_t index, std::string& chunk) {
         const auto size = static_cast<std::size_t>(table_.offsets[index + 1] - table_.offsets[index]);
         in_.resize(size);
         if (source_->ReadAt(table_.offsets[index], in_.data(), size) != size) {
             Broken(index, "the file ends inside it");
         }
         // One byte of room more than a chunk holds, so that a chunk that inflates to more is caught.
-        chunk_.resize(table_.chunkLength + std::size_t{1});
+        chunk.resize(table_.chunkLength + std::size_t{1});
         inflateReset(inflater_.get());
         inflater_->next_in = reinterpret_cast<Bytef*>(in_.data());
         inflater_->avail_in = static_cast<uInt>(size);
-        inflater_->next_out = reinterpret_cast<Bytef*>(chunk_.data());
-        inflater_->avail_out = static_cast<uInt>(chunk_.size());
+        inflater_->next_out = reinterpret_cast<Bytef*>(chunk.data());
+        inflater_->avail_out = static_cast<uInt>(chunk.size());
         const int rc = inflate(inflater_.get(), Z_SYNC_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
             Broken(index, ZlibReason(inflater_.get(), rc));
         }
-        chunk_.resize(chunk_.size() - inflater_->avail_out);
+        chunk.resize(chunk.size() - inflater_->avail_out);
         const bool last = index + 1 == Chunks();
-        if (chunk_.size() > table_.chunkLength) {
+        if (chunk.size() > table_.chunkLength) {
             Broken(index, "it inflates to more than the " + std::to_string(table_.chunkLength) + " bytes of a chunk");
         }
-        if (!last && chunk_.size() != table_.chunkLength) {
-            Broken(index, "it inflates to " + std::to_string(chunk_.size()) + " bytes, not the " +
+        if (!last && chunk.size() != table_.chunkLength) {
+            Broken(index, "it inflates to " + std::to_string(chunk.size()) + " bytes, not the " +
                               std::to_string(table_.chunkLength) + " of a chunk");
         }
-        cached_ = index;
-        return chunk_;
     }
+
+    // Room for a dictionary of a quarter of a gigabyte held whole; a larger one read out of order is slower.
+    static constexpr std::size_t kKeptBytes = std::size_t{256} << 20;
+    struct Kept {
+        std::unique_ptr<std::string> bytes; // null while not kept
+        std::list<std::uint64_t>::iterator age;
+    };
 
     std::unique_ptr<ByteSource> source_;
     ChunkTable table_;
     fs::path file_;
     Inflater inflater_;
-    std::string in_, chunk_, joined_;
-    std::uint64_t cached_ = kNoEnd;
+    std::string in_, joined_;
+    std::vector<Kept> kept_;           // by chunk
+    std::list<std::uint64_t> recent_;  // the kept chunks, the last used first
+    std::size_t keptBytes_ = 0;
 };
 
 } // namespace

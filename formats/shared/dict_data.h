@@ -32,8 +32,9 @@ std::unique_ptr<ByteSource> ByteSourceOf(std::string_view bytes);
 
 // The uncompressed bytes of a dictionary's data, a range at a time.
 //  - plain: read at the range's place;
-//  - dictzip (gzip with a random-access table of its chunks in the header): only the chunks the range covers are
-//    inflated, each on its own, as dictd reads them;
+//  - dictzip (gzip with a random-access table of its chunks in the header, the stream's empty last block after
+//    them as dictzip writes it): only the chunks the range covers are inflated, each on its own, as dictd reads
+//    them, and kept for the next ranges up to a quarter of a gigabyte;
 //  - other gzip (several members, zero padding after the last as gzip -d accepts): inflated from the start and
 //    kept only up to the furthest byte asked for so far.
 // So a gzip bomb behind a one-byte entry costs about one chunk, not what the bomb inflates to.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "file_bytes.h"
 #include "gzip_fixture.h"
 #include "lexidor/cp1250.h"
+#include "dictd/dictzip_writer.h"
 #include "shared/cp1250_writer.h"
 #include "shared/dict_data.h"
 #include "shared/entries.h"
@@ -49,6 +51,7 @@ TEST(ImportData, ReadsRangesOfPlainGzipAndDictzipData) {
         {"dictzip, chunks of 8", Dictzip(text, 8)},
         {"dictzip, one chunk", Dictzip(text, 1000)},
         {"dictzip, last chunk full", Dictzip(text, text.size() / 2)},
+        {"dictzip whose last chunk ends the stream", Dictzip(text, 8, 0, test::StreamEnd::InLastChunk)},
         {"dictzip with zero padding, read as gzip", Dictzip(text, 8) + std::string(3, '\0')},
         {"gzip with an inconsistent RA field", bogusTable},
     };
@@ -121,7 +124,7 @@ TEST(ImportData, ReadsCompressedDataOnlyAsFarAsAsked) {
         static_cast<unsigned char>(dictzip[table + 4]) + 256 * static_cast<unsigned char>(dictzip[table + 5]);
     const auto lastSize = static_cast<unsigned char>(dictzip[table + 6 + 2 * (count - 1)]) +
                           256 * static_cast<unsigned char>(dictzip[table + 7 + 2 * (count - 1)]);
-    dictzip[dictzip.size() - 8 - lastSize] = '\xFF';
+    dictzip[dictzip.size() - 8 - 2 - lastSize] = '\xFF'; // before the stream's end (2 bytes) and the trailer
     const std::pair<const char*, std::string> cut[] = {
         {"gzip cut short", gzip.substr(0, gzip.size() / 2)},
         {"gzip with a broken end", gzip.substr(0, gzip.size() - 8) + "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"},
@@ -134,6 +137,50 @@ TEST(ImportData, ReadsCompressedDataOnlyAsFarAsAsked) {
         ASSERT_TRUE(head.has_value());
         EXPECT_EQ(*head, "needed bytes");
         EXPECT_THROW(data->Size(), InputError);
+    }
+}
+
+// A file that tells how much of it was read.
+class CountingSource : public ByteSource {
+public:
+    explicit CountingSource(std::string_view bytes) : source_(ByteSourceOf(bytes)) {}
+    std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
+        const auto got = source_->ReadAt(offset, into, size);
+        read_ += got;
+        return got;
+    }
+    std::uint64_t Size() const override { return source_->Size(); }
+    std::uint64_t read_ = 0;
+
+private:
+    std::unique_ptr<ByteSource> source_;
+};
+
+// A dictzip file as dictzip and our writer make it, its stream ended after the last chunk, is read by its chunk
+// table: the entry at the end costs the header and its own chunk, however much the rest inflates to.
+TEST(ImportData, ReadsADictzipEntryFromItsChunkAlone) {
+    std::string text;
+    for (int i = 0; text.size() < 20 * kDictzipChunk; ++i) {
+        text += "entry " + std::to_string(i * 7919 % 100003) + " of many, ";
+    }
+    text += "the entry at the end";
+    const std::pair<const char*, std::string> files[] = {
+        {"dictzip's layout", Dictzip(text, kDictzipChunk)},
+        {"our writer's", formats::Dictzip(text)},
+        {"its last chunk ending the stream", Dictzip(text, kDictzipChunk, 0, test::StreamEnd::InLastChunk)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        auto source = std::make_unique<CountingSource>(bytes);
+        CountingSource& counted = *source;
+        auto data = MakeDictData(std::move(source), true, "f.dz");
+        const std::uint64_t at = text.size() - 20;
+        const auto entry = data->Read(at, 20);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(*entry, text.substr(at));
+        // The header with its table, the chunk and what lies around it; a stream would read every byte first.
+        const std::size_t chunks = (text.size() + kDictzipChunk - 1) / kDictzipChunk;
+        EXPECT_LT(counted.read_, 1000 + 2 * chunks + bytes.size() / chunks * 3) << bytes.size();
     }
 }
 

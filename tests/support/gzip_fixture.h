@@ -39,28 +39,37 @@ inline std::string LittleEndian(std::uint32_t value, int bytes) {
     return out;
 }
 
+// Where a dictzip file ends its deflate stream: after the last chunk, in an empty block of its own that no chunk's
+// size counts (as dictzip and our writer do), or inside the last chunk.
+enum class StreamEnd { AfterLastChunk, InLastChunk };
+
 // A dictzip file: one gzip member whose chunks of chunkLength bytes are each compressed on their own (a full
 // flush after each), with the random-access table of their compressed sizes in the header's "RA" field.
 // chunkLengthInTable, when not 0, is written into the table instead (a lying header).
-inline std::string Dictzip(std::string_view data, std::size_t chunkLength, std::size_t chunkLengthInTable = 0) {
+inline std::string Dictzip(std::string_view data, std::size_t chunkLength, std::size_t chunkLengthInTable = 0,
+                           StreamEnd streamEnd = StreamEnd::AfterLastChunk) {
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::vector<std::string> chunks;
-    for (std::size_t pos = 0;; pos += chunkLength) {
-        const auto piece = data.substr(std::min(pos, data.size()), chunkLength);
-        const bool last = pos + chunkLength >= data.size();
+    auto run = [&](std::string_view piece, int flush) {
         std::string out(deflateBound(&z, piece.size()) + 64, '\0');
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
         z.avail_in = static_cast<uInt>(piece.size());
         z.next_out = reinterpret_cast<Bytef*>(out.data());
         z.avail_out = static_cast<uInt>(out.size());
-        EXPECT_EQ(deflate(&z, last ? Z_FINISH : Z_FULL_FLUSH), last ? Z_STREAM_END : Z_OK);
+        EXPECT_EQ(deflate(&z, flush), flush == Z_FINISH ? Z_STREAM_END : Z_OK);
         out.resize(out.size() - z.avail_out);
-        chunks.push_back(out);
+        return out;
+    };
+    std::vector<std::string> chunks;
+    for (std::size_t pos = 0;; pos += chunkLength) {
+        const auto piece = data.substr(std::min(pos, data.size()), chunkLength);
+        const bool last = pos + chunkLength >= data.size();
+        chunks.push_back(run(piece, last && streamEnd == StreamEnd::InLastChunk ? Z_FINISH : Z_FULL_FLUSH));
         if (last) {
             break;
         }
     }
+    const std::string end = streamEnd == StreamEnd::AfterLastChunk ? run({}, Z_FINISH) : "";
     deflateEnd(&z);
 
     std::string ra =
@@ -77,6 +86,7 @@ inline std::string Dictzip(std::string_view data, std::size_t chunkLength, std::
     for (const auto& c : chunks) {
         out += c;
     }
+    out += end;
     out += LittleEndian(static_cast<std::uint32_t>(
                             crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()))),
                         4);
