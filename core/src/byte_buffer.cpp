@@ -115,7 +115,7 @@ std::string OpenFailureText(const std::filesystem::path& path, const std::string
 }
 
 LoadError OpenFailure(const std::filesystem::path& path, const std::string& reason) {
-    return LoadError(OpenFailureText(path, reason), reason);
+    return LoadError(OpenFailureText(path, reason), reason, path);
 }
 
 } // namespace lexidor

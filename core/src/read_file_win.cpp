@@ -141,7 +141,7 @@ std::string InputFile::FailureText(const std::string& reason) const {
 }
 
 LoadError InputFile::Failure(const std::string& reason) const {
-    return LoadError(FailureText(reason), reason);
+    return LoadError(FailureText(reason), reason, path_); // path_ is empty for standard input
 }
 
 void InputFile::FailWithSystemError() const {

@@ -15,10 +15,20 @@ std::string UpperAscii(std::string_view text) {
     return out;
 }
 
+static_assert(kMostDigits == std::numeric_limits<std::size_t>::digits10 + 1);
+
+char* WriteDecimal(char* at, std::size_t value) noexcept {
+    return std::to_chars(at, at + kMostDigits, value).ptr;
+}
+
+void AppendDecimal(std::string& out, std::size_t value) {
+    char digits[kMostDigits];
+    out.append(digits, WriteDecimal(digits, value));
+}
+
 std::string DecimalText(std::size_t value) {
-    char digits[std::numeric_limits<std::size_t>::digits10 + 2];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    return {digits, result.ptr};
+    char digits[kMostDigits];
+    return {digits, WriteDecimal(digits, value)};
 }
 
 bool ParseDecimal(std::string_view text, std::size_t& value) noexcept {

@@ -199,7 +199,7 @@ TEST_F(FindWords, BatchSaysWhichQueriesCannotBeAnsweredAndGoesOn) {
                           "at byte 0, so nothing matches\n"
                           "lexidor-find: <stdin>:2: the query has bytes that are not UTF-8 at byte 0, so nothing "
                           "matches\n");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 2); // refused, though a query found something
 }
 
 TEST_F(FindWords, BatchExitStatus) {
@@ -236,7 +236,7 @@ TEST_F(FindWords, BatchExitStatus) {
     EXPECT_NE(result.err.find("none.dat"), std::string::npos) << result.err;
     result = lexidor::test::RunFindWithInput(WithDict({"--batch"}), "čaj\n", "rb");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "lexidor-find: cannot write the output\n");
+    EXPECT_TRUE(result.err.starts_with("lexidor-find: standard output: cannot write (")) << result.err;
 }
 
 } // namespace

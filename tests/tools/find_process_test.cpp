@@ -75,7 +75,7 @@ TEST(FindProcess, FailedWriteIsStatus2) {
         SCOPED_TRACE(args.back());
         const RunResult r = RunProgram(LEXIDOR_FIND_PROGRAM, args, *dir, toFullDevice);
         EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.err, "lexidor-find: cannot write the output\n");
+        EXPECT_EQ(r.err, "lexidor-find: standard output: cannot write (No space left on device)\n");
     }
 }
 

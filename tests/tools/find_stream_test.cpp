@@ -146,7 +146,7 @@ TEST_F(FindInput, AFailedWriteStopsTheReading) {
         ::close(saved);
         ::close(fd);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, "lexidor-find: cannot write the output\n");
+        EXPECT_TRUE(result.err.starts_with("lexidor-find: standard output: cannot write (")) << result.err;
         EXPECT_LT(readTo, static_cast<off_t>(bytes.size() / 4)) << "read on after the output failed";
     }
 }
@@ -164,7 +164,7 @@ TEST_F(FindInput, ANameThatIsNotARegularFileIsStatus2WithoutWaiting) {
                                                   : std::vector<std::string>{"-d", path.string(), "-n", "a"});
             EXPECT_EQ(result.status, 2);
             EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, "lexidor-find: Cannot open file \"" + path.string() + "\". Not a regular file\n");
+            EXPECT_EQ(result.err, "lexidor-find: " + path.string() + ": cannot read (Not a regular file)\n");
         }
     }
 }

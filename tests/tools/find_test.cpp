@@ -171,7 +171,7 @@ TEST_F(Find, JsonIsOneArrayOfLineWordMeaning) {
     EXPECT_EQ(entries[12], json({{"line", 13}, {"word", "€uro"}, {"meaning", "měna „\u0081"}}));
 }
 
-TEST_F(Find, QueryOutsideWindows1250MatchesNothingAndSaysWhy) {
+TEST_F(Find, QueryOutsideWindows1250IsRefusedAndSaysWhy) {
     struct Case {
         std::string query;
         std::string says;
@@ -183,14 +183,14 @@ TEST_F(Find, QueryOutsideWindows1250MatchesNothingAndSaysWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
         const Result r = Run({"-m", "contains", c.query});
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2); // refused, as an empty query is
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(OneLine(r.err)) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     // Still an answer in the chosen format.
     const Result json = Run({"-j", "ā"});
-    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.status, 2);
     EXPECT_EQ(json.out, "[]\n");
 }
 
@@ -343,7 +343,7 @@ TEST_F(Find, FailedWriteIsStatus2) {
         withDict.insert(withDict.end(), args.begin(), args.end());
         const Result r = RunFindCaught(withDict, "rb");
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "lexidor-find: cannot write the output\n");
+        EXPECT_TRUE(r.err.starts_with("lexidor-find: standard output: cannot write (")) << r.err;
     }
 }
 

@@ -7,10 +7,13 @@
 
 #include "check_tool.h"
 #include "export_tool.h"
+#include "file_bytes.h"
 #include "find_tool.h"
 #include "import_tool.h"
 #include "lexidor/version.h"
 #include "output_file.h"
+#include "temp_dir.h"
+#include "test_text.h"
 #include "tool_arguments.h"
 
 namespace lexidor {
@@ -74,6 +77,47 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
     const Result rule = RunTool(tools[0], {"-f", "-m", "letter", "a"});
     EXPECT_EQ(rule.status, 2);
     EXPECT_EQ(rule.err, "lexidor-find: --fold: works with the modes starts, contains, meaning and word (see --help)\n");
+}
+
+TEST(ToolFaults, OneFaultInTheSameWordsInEveryTool) {
+    test::TempDir dir;
+    const std::string missing = (*dir / "nope").string();
+    const std::string written = (*dir / "out").string();
+    test::WriteBytes(*dir / "in.dat", test::Cp("čaj¤nápoj\r\n"));
+    const std::string in = (*dir / "in.dat").string();
+    struct Case {
+        Tool tool;
+        std::string file;                   // named in the message
+        std::vector<std::string> closedOut; // arguments of a run that only standard output fails
+    } cases[] = {
+        {{"lexidor-find", find::RunFind, "", {"-d", missing + ".dat", "čaj"}}, missing + ".dat", {"-d", in, "čaj"}},
+        {{"lexidor-check", check::RunCheck, "", {missing + ".dat"}}, missing + ".dat", {in}},
+        {{"lexidor-export", exporter::RunExport, "", {missing + ".dat", written + ".tsv"}},
+         missing + ".dat",
+         {in, written + ".tsv"}},
+        {{"lexidor-import", import::RunImport, "", {missing + ".tsv", written + ".dat"}},
+         missing + ".tsv",
+         {written + ".tsv", written + ".dat"}},
+    };
+    std::string reason; // the system's words for a missing file, the same in every tool
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool.name);
+        const Result r = RunTool(c.tool, c.tool.given);
+        EXPECT_EQ(r.status, 2);
+        const std::string start = std::string(c.tool.name) + ": " + c.file + ": cannot read (";
+        ASSERT_TRUE(r.err.starts_with(start) && r.err.ends_with(")\n")) << r.err;
+        const std::string said = r.err.substr(start.size());
+        EXPECT_EQ(said, reason.empty() ? said : reason);
+        reason = said;
+
+        // Standard output that takes no bytes: the work is done (the export's table is the import's input),
+        // and the failed report is told, not kept silent.
+        test::OutputFile closed("rb");
+        test::OutputFile err;
+        EXPECT_EQ(c.tool.run(c.closedOut, closed.get(), err.get()), 2);
+        EXPECT_TRUE(err.Bytes().starts_with(std::string(c.tool.name) + ": standard output: cannot write"))
+            << err.Bytes();
+    }
 }
 
 } // namespace

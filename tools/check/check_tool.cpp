@@ -7,11 +7,14 @@
 #include <new>
 #include <optional>
 
+#include "buffered_output.h"
 #include "checker.h"
 #include "json.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
+#include "lexidor/text.h"
 #include "lexidor/version.h"
+#include "tool.h"
 #include "tool_arguments.h"
 
 namespace lexidor::check {
@@ -19,13 +22,6 @@ namespace lexidor::check {
 namespace {
 
 constexpr const char* kProgram = "lexidor-check";
-constexpr int kProblems = tools::kExitNo;
-constexpr int kCannotRead = tools::kExitError;
-
-int Fail(std::FILE* err, const std::string& message) {
-    std::fprintf(err, "%s: %s\n", kProgram, message.c_str());
-    return kCannotRead;
-}
 
 // "3 lines, 3 problems: 2 duplicate, 1 no-separator": the kinds in the order of their names.
 std::string SummaryOf(const CheckSummary& summary) {
@@ -64,68 +60,62 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     app.add_flag("-j,--json", json, "Write the problems and the summary as one JSON object");
     app.add_option("FILE", fileArg, "The dictionary (default: the lexidor.dat beside the program)");
     app.set_version_flag("--version", kToolVersion);
-    if (const auto status = tools::ParseArguments(app, args, out, err, kCannotRead)) {
+    if (const auto status = tools::ParseArguments(app, args, out, err)) {
         return *status;
     }
 
     const std::filesystem::path path = fileArg ? PathFromUtf8(*fileArg) : DataFilePath();
     const std::string name = fileArg ? *fileArg : PathToUtf8(path);
-    // The report goes out a block at a time as the problems come: a file of a million slips makes a long report,
-    // in text as in JSON. The JSON object therefore names the file first and gives the counts after the problems.
-    std::string text;
-    std::string scratch;
-    std::size_t written = 0;
-    if (json) {
-        text += "{\n  \"file\": ";
-        tools::AppendJsonText(text, name, scratch);
-        text += ",\n  \"problems\": [";
-    }
-    CheckSummary summary;
-    try {
-        summary = CheckFile(path, [&](const Problem& problem) {
+    return tools::RunGuarded(kProgram, err, name, [&] {
+        // The report goes out a block at a time as the problems come: a file of a million slips makes a long
+        // report, in text as in JSON. The JSON object therefore names the file first and gives the counts after
+        // the problems.
+        tools::Output output(out);
+        std::string& text = output.Buffer();
+        tools::JsonWriter report(text, tools::JsonWriter::kDepth, 2);
+        if (json) {
+            report.BeginObject();
+            report.Key("file");
+            report.Text(name);
+            report.Key("problems");
+            report.BeginArray();
+        }
+        const CheckSummary summary = CheckFile(path, [&](const Problem& problem) {
             if (json) {
-                text += written++ == 0 ? "\n    {\n      \"line\": " : ",\n    {\n      \"line\": ";
-                text += std::to_string(problem.line);
-                text += ",\n      \"kind\": \"";
-                text += ProblemName(problem.kind);
-                text += "\",\n      \"message\": ";
-                tools::AppendJsonText(text, problem.message, scratch);
-                text += "\n    }";
+                report.BeginObject();
+                report.Key("line");
+                report.Number(problem.line);
+                report.Key("kind");
+                report.String(ProblemName(problem.kind));
+                report.Key("message");
+                report.Text(problem.message);
+                report.EndObject();
             } else {
                 text += name;
                 text += ':';
-                text += std::to_string(problem.line);
+                AppendDecimal(text, problem.line);
                 text += ": ";
                 text += problem.message;
                 text += '\n';
             }
-            if (text.size() >= (std::size_t{1} << 20)) {
-                std::fwrite(text.data(), 1, text.size(), out);
-                text.clear();
-            }
+            output.MaybeFlush();
         });
-    } catch (const LoadError& e) {
-        return Fail(err, e.what());
-    } catch (const std::bad_alloc&) {
-        return Fail(err, name + ": not enough memory to check it");
-    }
-
-    if (json) {
-        text += written == 0 ? "],\n  \"lines\": " : "\n  ],\n  \"lines\": ";
-        text += std::to_string(summary.lines);
-        text += summary.utf8 ? ",\n  \"utf8\": true" : ",\n  \"utf8\": false";
-        text += ",\n  \"summary\": ";
-        tools::AppendJsonText(text, SummaryOf(summary), scratch);
-        text += "\n}\n";
-        std::fwrite(text.data(), 1, text.size(), out);
-    } else {
-        text += name + ": " + SummaryOf(summary) + "\n";
-        std::fwrite(text.data(), 1, text.size(), out);
-    }
-    if (std::fflush(out) != 0 || std::ferror(out)) {
-        return Fail(err, "cannot write the report");
-    }
-    return summary.problems == 0 ? 0 : kProblems;
+        if (json) {
+            report.EndArray();
+            report.Key("lines");
+            report.Number(summary.lines);
+            report.Key("utf8");
+            report.Bool(summary.utf8);
+            report.Key("summary");
+            report.Text(SummaryOf(summary));
+            report.EndObject();
+            text += '\n';
+        } else {
+            text += name + ": " + SummaryOf(summary) + "\n";
+        }
+        output.Finish();
+        return summary.problems == 0 ? tools::kExitDone : tools::kExitNo;
+    });
 }
 
 } // namespace lexidor::check

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "lexidor/lines.h" // core's own line cutter
+#include "lexidor/byte_buffer.h" // OpenFailureText
+#include "lexidor/lines.h"       // core's own line cutter
 #include "lexidor/platform.h"
 #include "line_rules.h"
 #include "messages.h"
@@ -153,8 +154,9 @@ CheckSummary CheckFile(const std::filesystem::path& path, const ProblemSink& sin
             },
             ec ? 0 : size, sink);
     } catch (const TextChanged&) {
-        throw LoadError("Cannot check file \"" + PathToUtf8(std::filesystem::absolute(path, ec)) +
-                        "\". It changed while it was checked");
+        // In the words the export uses for the same fault.
+        const std::string reason = "The file changed while it was read";
+        throw LoadError(OpenFailureText(path, reason), reason, path);
     }
 }
 

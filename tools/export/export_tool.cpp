@@ -12,13 +12,16 @@
 #include <utility>
 
 #include "atomic_file.h"
+#include "buffered_output.h"
 #include "dictd/dictd_writer.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
+#include "lexidor/text.h"
 #include "lexidor/version.h"
 #include "progress_bar.h"
 #include "stardict/stardict_writer.h"
 #include "table/table_writer.h"
+#include "tool.h"
 #include "tool_arguments.h"
 #include "write_steps.h"
 
@@ -28,8 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kOutput = tools::kExitNo;
-constexpr int kError = tools::kExitError;
+constexpr const char* kProgram = "lexidor-export";
 
 enum class Format { StarDict, Dictd, Tsv };
 
@@ -126,11 +128,6 @@ private:
     std::vector<std::unique_ptr<Sink>> files_;
 };
 
-int Fail(std::FILE* err, int status, const std::string& message) {
-    std::fprintf(err, "lexidor-export: %s\n", message.c_str());
-    return status;
-}
-
 } // namespace
 
 int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
@@ -156,8 +153,8 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     app.add_option("IN.dat", inArg, "The lexidor.dat to export")->required();
     app.add_option("OUT", outArg, "NAME.ifo, NAME.index or NAME.tsv")->required();
     app.set_version_flag("--version", kToolVersion);
-    app.name("lexidor-export");
-    if (const auto status = tools::ParseArguments(app, args, out, err, kError, [&] {
+    app.name(kProgram);
+    if (const auto status = tools::ParseArguments(app, args, out, err, [&] {
             if (shortForce) {
                 throw CLI::ValidationError("-f", "is no short --force: write --force to replace the files");
             }
@@ -167,50 +164,49 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
 
     std::string base;
     const auto format = FormatOf(outArg, base);
-    if (!format) {
-        return Fail(err, kError, outArg + ": the name must end in .ifo, .index or .tsv");
-    }
     const fs::path in = PathFromUtf8(inArg);
     if (name.empty()) {
         name = PathToUtf8(in.stem());
     }
-
-    // Every name is checked before anything is read or written.
-    for (const std::string_view suffix : SuffixesOf(*format)) {
-        if (const auto refusal = tools::TargetRefusal(PathFromUtf8(base + std::string(suffix)), force);
-            !refusal.empty()) {
-            return Fail(err, kOutput, refusal);
-        }
-    }
-
-    // The dictionary is read as it is written out, never held: only its headwords and where its lines lie.
-    std::optional<DatEntries> entries;
-    try {
-        entries.emplace(in);
-    } catch (const LoadError& e) {
-        return Fail(err, kError, e.what());
-    }
-
     import::ProgressBar bar(StderrIsTerminal());
-    try {
+    return tools::RunGuarded(kProgram, err, inArg, [&] {
+        if (!format) {
+            throw tools::ToolError(tools::Fault::Usage, outArg, "the name must end in .ifo, .index or .tsv");
+        }
+        // Every name is checked before anything is read or written.
+        for (const std::string_view suffix : SuffixesOf(*format)) {
+            if (const auto refusal = tools::TargetRefusal(PathFromUtf8(base + std::string(suffix)), force);
+                !refusal.empty()) {
+                throw tools::ToolError(tools::Fault::Output, "", refusal);
+            }
+        }
+
+        // The dictionary is read as it is written out, never held: only its headwords and where its lines lie.
+        DatEntries entries(in);
         // The set is written as one transaction (atomic_file.h): every temporary file first, then all renamed at
         // once, the file a reader opens first (listed first by SuffixesOf: .ifo, .index) renamed last.
         AtomicOutputs files(base);
-        switch (*format) {
-        case Format::StarDict:
-            WriteStarDict(*entries, name, files, std::ref(bar));
-            break;
-        case Format::Dictd:
-            WriteDictd(
-                *entries,
-                {name, "Exported from " + PathToUtf8(in.filename()) + " by lexidor-export " + kToolVersion + ".", url},
-                files, std::ref(bar));
-            break;
-        case Format::Tsv:
-            WriteTsv(*entries, files.Create(".tsv"), std::ref(bar));
-            break;
+        try {
+            switch (*format) {
+            case Format::StarDict:
+                WriteStarDict(entries, name, files, std::ref(bar));
+                break;
+            case Format::Dictd:
+                WriteDictd(entries,
+                           {name,
+                            "Exported from " + PathToUtf8(in.filename()) + " by lexidor-export " + kToolVersion + ".",
+                            url},
+                           files, std::ref(bar));
+                break;
+            case Format::Tsv:
+                WriteTsv(entries, files.Create(".tsv"), std::ref(bar));
+                break;
+            }
+            files.Complete();
+        } catch (...) {
+            bar.Clear(); // the message takes the bar's line
+            throw;
         }
-        files.Complete();
         bar.Clear();
         std::vector<tools::AtomicFile*> order = files.InOrder(SuffixesOf(*format));
         std::rotate(order.begin(), order.begin() + 1, order.end());
@@ -225,34 +221,22 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         }
         // Without --force, a file that appeared at a target while the export ran is kept as well.
         tools::CommitAll(order, force ? tools::Existing::Replace : tools::Existing::Keep, stale);
-        std::fprintf(out, "Exported %zu entries", entries->Count());
-        if (entries->LeftOut() > 0) {
-            std::fprintf(out, "; left out %zu %s without a word (the first at line %zu)", entries->LeftOut(),
-                         entries->LeftOut() == 1 ? "line" : "lines", entries->FirstLeftOut());
+        tools::Output output(out);
+        std::string& text = output.Buffer();
+        text += "Exported " + DecimalText(entries.Count()) + " entries";
+        if (entries.LeftOut() > 0) {
+            text += "; left out " + DecimalText(entries.LeftOut()) + (entries.LeftOut() == 1 ? " line" : " lines") +
+                    " without a word (the first at line " + DecimalText(entries.FirstLeftOut()) + ")";
         }
-        std::fprintf(out, ".\n");
+        text += ".\n";
         for (const std::string_view suffix : SuffixesOf(*format)) {
             if (files.Made(suffix)) {
-                std::fprintf(out, "Wrote %s%.*s\n", base.c_str(), static_cast<int>(suffix.size()), suffix.data());
+                text += "Wrote " + base + std::string(suffix) + "\n";
             }
         }
-    } catch (const tools::TargetExists& e) {
-        bar.Clear();
-        return Fail(err, kOutput, std::string(e.what()) + "; add --force to replace it");
-    } catch (const tools::WriteError& e) {
-        bar.Clear();
-        return Fail(err, kOutput, e.what());
-    } catch (const LoadError& e) {
-        bar.Clear();
-        return Fail(err, kError, e.what());
-    } catch (const std::bad_alloc&) {
-        bar.Clear();
-        return Fail(err, kError, inArg + ": not enough memory to export it");
-    } catch (const std::exception& e) {
-        bar.Clear();
-        return Fail(err, kError, inArg + ": " + e.what());
-    }
-    return std::fflush(out) == 0 ? tools::kExitDone : kError;
+        output.Finish();
+        return tools::kExitDone;
+    });
 }
 
 } // namespace lexidor::exporter

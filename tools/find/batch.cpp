@@ -1,5 +1,7 @@
 #include "batch.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -11,7 +13,7 @@
 #include "lexidor/text.h"
 #include "lexidor/variants.h"
 #include "messages.h"
-#include "tool_arguments.h"
+#include "tool.h"
 
 namespace lexidor::find {
 
@@ -71,24 +73,31 @@ public:
                 out += '\n';
             }
         } else if (format_ == Format::Json) {
-            out += "{\"query\":";
-            tools::AppendJsonText(out, query, scratch_);
-            out += ",\"entries\":[";
-            for (std::size_t i = 0; i < found.size(); ++i) {
-                const std::string_view line = lines[found[i] - lines.firstLine];
-                out += i == 0 ? "{\"line\":" : ",{\"line\":";
-                AppendLineNumber(out, found[i]);
-                out += ",\"word\":";
-                tools::AppendJsonField(out, EntryWord(line), scratch_);
-                out += ",\"meaning\":";
-                tools::AppendJsonField(out, EntryMeaning(line), scratch_);
-                out += '}';
+            // {"query":"…","entries":[{"line":1,"word":"…","meaning":"…"},…]}, a line for each query.
+            tools::JsonWriter json(out, 0, 0);
+            json.BeginObject();
+            json.Key("query");
+            json.Text(query);
+            json.Key("entries");
+            json.BeginArray();
+            for (const std::size_t n : found) {
+                const std::string_view line = lines[n - lines.firstLine];
+                json.BeginObject();
+                json.Key("line");
+                json.Number(n + 1);
+                json.Key("word");
+                json.Field(EntryWord(line));
+                json.Key("meaning");
+                json.Field(EntryMeaning(line));
+                json.EndObject();
             }
-            out += "]}\n";
+            json.EndArray();
+            json.EndObject();
+            out += '\n';
         } else if (format_ == Format::Count) {
             out.append(query);
             out += '\t';
-            AppendNumber(out, found.size());
+            AppendDecimal(out, found.size());
             out += '\n';
         } else {
             for (const std::size_t n : found) {
@@ -113,7 +122,6 @@ private:
     Format format_;
     bool missing_;
     Output& output_;
-    std::string scratch_;
 };
 
 std::string ReadAll(std::FILE* in) {
@@ -124,7 +132,7 @@ std::string ReadAll(std::FILE* in) {
         bytes.append(piece, got);
     }
     if (std::ferror(in)) {
-        throw std::runtime_error("cannot read the queries from standard input");
+        throw tools::CannotRead(tools::StandardInputName(), std::strerror(errno));
     }
     return bytes;
 }
@@ -166,14 +174,16 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, int mod
         } else if (const std::optional<std::string> cp1250 = Utf8ToCp1250(query, &failure)) {
             search.Find(*cp1250, found);
         } else {
-            Message(err, where() + "the query has " + QueryFailureText(failure) + ", so nothing matches");
+            // Answered (empty) in its place, so that the answers keep the order of the queries.
+            Message(err, where() + QueryRefusal(failure));
+            refused = true;
         }
         matched = matched || !found.empty();
         writer.Add(query, found, dictionary.Lines());
     }
-    output.Finish(); // a failed write throws OutputFailed, reported by RunFind
+    output.Finish(); // a failed write throws, reported by RunFind
     // A refused query is one the tool was not given in a form it can use: a usage error.
-    return refused ? tools::kExitError : matched ? tools::kExitDone : tools::kExitNo;
+    return refused ? tools::StatusOf(tools::Fault::Usage) : matched ? tools::kExitDone : tools::kExitNo;
 }
 
 } // namespace lexidor::find

@@ -1,9 +1,5 @@
 #include "find_tool.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <CLI/CLI.hpp>
 
 #include <array>
@@ -34,6 +30,7 @@
 #include "lexidor/version.h"
 #include "messages.h"
 #include "output.h"
+#include "tool.h"
 #include "tool_arguments.h"
 
 namespace lexidor::find {
@@ -182,7 +179,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     missingFlag->excludes(jsonFlag);
     missingFlag->excludes(countFlag);
 
-    const auto status = tools::ParseArguments(app, args, out, err, 2, [&] {
+    const auto status = tools::ParseArguments(app, args, out, err, [&] {
         if (!all && !batch && !query) {
             throw CLI::RequiredError("QUERY");
         }
@@ -216,11 +213,11 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
 
     const Format format = numbers ? Format::Numbers : json ? Format::Json : count ? Format::Count : Format::Entries;
 
-    try {
-        // On Windows std::filesystem::path from std::string would read the ANSI code page.
-        const std::filesystem::path path =
-            !dictPath ? DataFilePath() : std::filesystem::path(std::u8string(dictPath->begin(), dictPath->end()));
-        const std::string name = dictPath == "-" ? "standard input" : dictPath ? *dictPath : PathToUtf8(path);
+    // On Windows std::filesystem::path from std::string would read the ANSI code page.
+    const std::filesystem::path path =
+        !dictPath ? DataFilePath() : std::filesystem::path(std::u8string(dictPath->begin(), dictPath->end()));
+    const std::string name = dictPath == "-" ? tools::StandardInputName() : dictPath ? *dictPath : PathToUtf8(path);
+    return tools::RunGuarded(kProgram, err, name, [&] {
         if (batch) {
             return RunBatch(path, name, mode, fold, format, missing, in, out, err);
         }
@@ -231,6 +228,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         EntryWriter writer(format, output);
         LineBlock block;
         Utf8Watch utf8;
+        bool refused = false;
         if (all) {
             while (stream.Next(block)) {
                 utf8.Add(block.text);
@@ -306,24 +304,16 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                     SuggestNearWords(near, *query, err);
                 }
             } else {
-                // No line of a Windows-1250 file can hold that character, so nothing matches; still a valid
-                // (empty) answer in the chosen format.
-                Message(err, "the query has " + QueryFailureText(failure) + ", so nothing matches");
+                // No line of a Windows-1250 file can hold that character, so nothing can match: the query is
+                // refused as an empty one is, though still answered (empty) in the chosen format.
+                Message(err, QueryRefusal(failure));
+                refused = true;
             }
         }
         const std::size_t written = writer.Finish();
         output.Finish();
-        return written > 0 ? tools::kExitDone : tools::kExitNo;
-    } catch (const OutputFailed&) {
-        Message(err, "cannot write the output");
-        return tools::kExitError;
-    } catch (const std::bad_alloc&) {
-        Message(err, "not enough memory");
-        return tools::kExitError;
-    } catch (const std::exception& e) {
-        Message(err, e.what());
-        return tools::kExitError;
-    }
+        return refused ? tools::StatusOf(tools::Fault::Usage) : written > 0 ? tools::kExitDone : tools::kExitNo;
+    });
 }
 
 } // namespace lexidor::find

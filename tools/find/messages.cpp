@@ -1,13 +1,12 @@
 #include "messages.h"
 
 #include "lexidor/fold.h"
+#include "tool.h"
 #include "utf8_advice.h"
 
 namespace lexidor::find {
 
-void Message(std::FILE* err, const std::string& text) {
-    std::fprintf(err, "%s: %s\n", kProgram, text.c_str());
-}
+namespace {
 
 // Why a query has no Windows-1250 form: "a character that Windows-1250 cannot hold (U+0101) at byte 3".
 std::string QueryFailureText(const Cp1250Failure& failure) {
@@ -19,6 +18,16 @@ std::string QueryFailureText(const Cp1250Failure& failure) {
         std::snprintf(what, sizeof what, "bytes that are not UTF-8");
     }
     return std::string(what) + " at byte " + std::to_string(failure.offset);
+}
+
+} // namespace
+
+void Message(std::FILE* err, const std::string& text) {
+    tools::Tell(err, kProgram, text);
+}
+
+std::string QueryRefusal(const Cp1250Failure& failure) {
+    return "the query has " + QueryFailureText(failure) + ", so nothing matches";
 }
 
 // The letter a query of the letter mode lists (ListedLetter), the query in UTF-8 as typed.
@@ -36,7 +45,7 @@ std::string LetterRefusal(std::string_view utf8) {
 // query, and the entries print as two wrong letters for each of them. The output itself stays as it is.
 void WarnIfUtf8(const Utf8Watch& watch, const std::string& name, std::FILE* err) {
     if (watch.LooksUtf8()) {
-        Message(err, "warning: " + name + " " + tools::Utf8Advice(watch.FirstCharacter()));
+        tools::Warn(err, kProgram, name + " " + tools::Utf8Advice(watch.FirstCharacter()));
     }
 }
 

@@ -15,8 +15,9 @@ inline constexpr const char* kProgram = "lexidor-find";
 
 // "lexidor-find: text" and a line break on err.
 void Message(std::FILE* err, const std::string& text);
-// Why a query has no Windows-1250 form: "a character that Windows-1250 cannot hold (U+0101) at byte 3".
-std::string QueryFailureText(const Cp1250Failure& failure);
+// The refusal of a query that has no Windows-1250 form:
+//   "the query has a character that Windows-1250 cannot hold (U+0101) at byte 3, so nothing matches".
+std::string QueryRefusal(const Cp1250Failure& failure);
 // The letter a query of the letter mode lists (ListedLetter), the query in UTF-8 as typed.
 std::optional<char> ListedQueryLetter(std::string_view utf8);
 // The refusal of a letter mode query that is no letter the window lists.

@@ -7,11 +7,13 @@
 #include <system_error>
 
 #include "atomic_file.h"
+#include "buffered_output.h"
 #include "importer.h"
 #include "lexidor/platform.h"
 #include "lexidor/version.h"
 #include "progress_bar.h"
 #include "stardict/stardict.h"
+#include "tool.h"
 #include "tool_arguments.h"
 
 namespace lexidor::import {
@@ -20,13 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kOutput = tools::kExitNo;
-constexpr int kError = tools::kExitError;
-
-int Fail(std::FILE* err, int status, const std::string& message) {
-    std::fprintf(err, "lexidor-import: %s\n", message.c_str());
-    return status;
-}
+constexpr const char* kProgram = "lexidor-import";
 
 } // namespace
 
@@ -51,8 +47,8 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         ->required();
     app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
     app.set_version_flag("--version", kToolVersion);
-    app.name("lexidor-import");
-    if (const auto status = tools::ParseArguments(app, args, out, err, kError, [&] {
+    app.name(kProgram);
+    if (const auto status = tools::ParseArguments(app, args, out, err, [&] {
             if (shortForce) {
                 throw CLI::ValidationError("-f", "is no short --force: write --force to replace OUT.dat");
             }
@@ -62,47 +58,38 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
 
     const fs::path target = PathFromUtf8(outArg);
     const fs::path dictionary = PathFromUtf8(dictionaryArg);
-    if (const auto refusal = tools::TargetRefusal(target, force); !refusal.empty()) {
-        return Fail(err, kOutput, refusal);
-    }
-
     // The output goes to the temporary file as it is made, a quarter megabyte at a time (the import only appends to
     // bytes), so that a large dictionary is not held twice; it takes the target's place only when complete.
     constexpr std::size_t kFlushBytes = 1 << 18;
-    std::string bytes;
-    ImportSummary summary;
     ProgressBar bar(StderrIsTerminal());
-    try {
+    return tools::RunGuarded(kProgram, err, PathToUtf8(dictionary), [&] {
+        if (const auto refusal = tools::TargetRefusal(target, force); !refusal.empty()) {
+            throw tools::ToolError(tools::Fault::Output, "", refusal);
+        }
+        std::string bytes;
+        ImportSummary summary;
         tools::AtomicFile file(target);
-        summary = ImportDictionary(dictionary, bytes, [&](std::size_t done, std::size_t total) {
-            bar(done, total);
-            if (bytes.size() >= kFlushBytes) {
-                file.Write(bytes);
-                bytes.clear();
-            }
-        });
+        try {
+            summary = ImportDictionary(dictionary, bytes, [&](std::size_t done, std::size_t total) {
+                bar(done, total);
+                if (bytes.size() >= kFlushBytes) {
+                    file.Write(bytes);
+                    bytes.clear();
+                }
+            });
+        } catch (...) {
+            bar.Clear(); // the message takes the bar's line
+            throw;
+        }
         bar.Clear();
         file.Write(bytes);
         // Without --force, a file that appeared at the target while the import ran is kept as well.
         file.Commit(force ? tools::Existing::Replace : tools::Existing::Keep);
-    } catch (const tools::TargetExists& e) {
-        bar.Clear();
-        return Fail(err, kOutput, std::string(e.what()) + "; add --force to replace it");
-    } catch (const tools::WriteError& e) {
-        bar.Clear();
-        return Fail(err, kOutput, e.what());
-    } catch (const InputError& e) {
-        bar.Clear();
-        return Fail(err, kError, e.what());
-    } catch (const std::bad_alloc&) {
-        bar.Clear();
-        return Fail(err, kError, PathToUtf8(dictionary) + ": not enough memory to import it");
-    } catch (const std::exception& e) {
-        bar.Clear();
-        return Fail(err, kError, PathToUtf8(dictionary) + ": " + e.what());
-    }
-    std::fprintf(out, "%sWrote %s\n", SummaryText(summary).c_str(), PathToUtf8(target).c_str());
-    return std::fflush(out) == 0 ? tools::kExitDone : kError;
+        tools::Output output(out);
+        output.Append(SummaryText(summary) + "Wrote " + PathToUtf8(target) + "\n");
+        output.Finish();
+        return tools::kExitDone;
+    });
 }
 
 } // namespace lexidor::import

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "lexidor/cp1250.h"
+#include "lexidor/text.h"
 
 namespace lexidor::tools {
 
@@ -123,6 +124,77 @@ void AppendJsonText(std::string& out, std::string_view bytes, std::string& scrat
         AppendUtf8(scratch, DecodeUtf8(bytes, pos));
     }
     AppendJsonString(out, scratch);
+}
+
+void JsonWriter::Break(int depth) {
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(depth * indent_), ' ');
+}
+
+// A member of the container at depth_: after a key it follows the key; else it needs a comma after the member
+// before, and a line of its own in a spread container.
+void JsonWriter::BeforeValue() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (depth_ == 0) {
+        return;
+    }
+    if (!empty_[depth_ - 1]) {
+        out_ += ',';
+    }
+    empty_[depth_ - 1] = false;
+    if (depth_ <= spread_) {
+        Break(depth_);
+    }
+}
+
+void JsonWriter::Open(char bracket) {
+    BeforeValue();
+    out_ += bracket;
+    empty_[depth_++] = true;
+}
+
+void JsonWriter::Close(char bracket) {
+    --depth_;
+    if (!empty_[depth_] && depth_ < spread_) {
+        Break(depth_);
+    }
+    out_ += bracket;
+}
+
+void JsonWriter::Key(std::string_view name) {
+    BeforeValue();
+    out_ += '"';
+    out_.append(name);
+    out_ += depth_ <= spread_ ? "\": " : "\":";
+    afterKey_ = true;
+}
+
+void JsonWriter::Number(std::size_t value) {
+    BeforeValue();
+    AppendDecimal(out_, value);
+}
+
+void JsonWriter::Bool(bool value) {
+    BeforeValue();
+    out_ += value ? "true" : "false";
+}
+
+void JsonWriter::String(std::string_view utf8) {
+    BeforeValue();
+    AppendJsonString(out_, utf8);
+}
+
+void JsonWriter::Text(std::string_view bytes) {
+    BeforeValue();
+    AppendJsonText(out_, bytes, scratch_);
+}
+
+void JsonWriter::Field(std::string_view cp1250) {
+    BeforeValue();
+    AppendJsonField(out_, cp1250, scratch_);
 }
 
 } // namespace lexidor::tools

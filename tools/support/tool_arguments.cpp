@@ -2,21 +2,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include "buffered_output.h"
 #include "licence.h"
+#include "tool.h"
 
 namespace lexidor::tools {
 
-namespace {
-
-// Whether all written to out has gone: a write can fail before the flush (a stream not open for writing).
-bool Written(std::FILE* out) {
-    return std::fflush(out) == 0 && std::ferror(out) == 0;
-}
-
-} // namespace
-
 std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-                                  int usageStatus, const std::function<void()>& check) {
+                                  const std::function<void()>& check) {
+    const char* program = app.get_name().c_str();
     // The same interface everywhere: on Windows CLI11 would otherwise read an argument such as "/x" as an option.
     app.allow_windows_style_options(false);
     try {
@@ -26,14 +20,22 @@ std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>&
             check();
         }
     } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), out);
-        return Written(out) ? 0 : usageStatus;
+        return RunGuarded(program, err, "", [&] {
+            Output output(out);
+            output.Append(app.help());
+            output.Finish();
+            return kExitDone;
+        });
     } catch (const CLI::CallForVersion& e) {
-        std::fprintf(out, "%s %s\n%s\n", app.get_name().c_str(), e.what(), kLicenceNotice);
-        return Written(out) ? 0 : usageStatus;
+        return RunGuarded(program, err, "", [&] {
+            Output output(out);
+            output.Append(app.get_name() + " " + e.what() + "\n" + kLicenceNotice + "\n");
+            output.Finish();
+            return kExitDone;
+        });
     } catch (const CLI::ParseError& e) {
-        std::fprintf(err, "%s: %s (see --help)\n", app.get_name().c_str(), e.what());
-        return usageStatus;
+        Tell(err, program, std::string(e.what()) + " (see --help)");
+        return StatusOf(Fault::Usage);
     }
     return std::nullopt;
 }

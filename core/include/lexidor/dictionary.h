@@ -17,16 +17,25 @@ namespace lexidor {
 class ByteBuffer;
 
 // The description of a failed load, e.g. `Cannot open file "/x/lexidor.dat". Permission denied`, and its reason
-// alone ("Permission denied") for a caller that names the file in a message of its own.
+// alone ("Permission denied") and file ("x/lexidor.dat" as the caller named it) for a caller that names the file
+// in a message of its own.
 class LoadError : public std::runtime_error {
 public:
     explicit LoadError(const std::string& text) : std::runtime_error(text), reason_(text) {}
     LoadError(const std::string& text, std::string reason) : std::runtime_error(text), reason_(std::move(reason)) {}
+    // file empty: the load read standard input.
+    LoadError(const std::string& text, std::string reason, std::filesystem::path file)
+        : std::runtime_error(text), reason_(std::move(reason)), file_(std::move(file)), named_(true) {}
 
     const std::string& Reason() const noexcept { return reason_; }
+    // Whether the error says which input it is about: File() then holds it, or is empty for standard input.
+    bool NamesInput() const noexcept { return named_; }
+    const std::filesystem::path& File() const noexcept { return file_; }
 
 private:
     std::string reason_;
+    std::filesystem::path file_;
+    bool named_ = false;
 };
 
 struct LineBlock;

@@ -16,6 +16,12 @@ std::string UpperAscii(std::string_view text);
 
 // 57 -> "57": no sign, no leading zeros, no grouping.
 std::string DecimalText(std::size_t value);
+// The same appended to out.
+void AppendDecimal(std::string& out, std::size_t value);
+// The digits of the largest std::size_t.
+inline constexpr std::size_t kMostDigits = 20;
+// The same written at at, which has room for kMostDigits bytes; returns the end of the digits.
+char* WriteDecimal(char* at, std::size_t value) noexcept;
 
 // "57" -> 57. Digits only (no sign, no blanks, no empty text), fitting in size_t; false otherwise.
 bool ParseDecimal(std::string_view text, std::size_t& value) noexcept;
