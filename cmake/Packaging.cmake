@@ -1,12 +1,12 @@
 # Install rules and packages.
 #
 # Layout (prefix P; the same for `cmake --install --prefix P`, the .tar.gz and the .deb with P = /usr):
-#   P/lib/lexidor/   lexidor, lexidor-find, lexidor-import, lexidor-check, lexidor-export and lexidor.dat, side
-#                    by side: each program reads the
+#   P/lib/lexidor/   lexidor, lexidor-popup, lexidor-find, lexidor-import, lexidor-check, lexidor-export and
+#                    lexidor.dat, side by side: each program reads the
 #                    lexidor.dat beside its own executable, so the folder works wherever it is copied.
 #   P/bin/           relative symbolic links to those programs, for the PATH (the programs resolve the link and
 #                    still find lexidor.dat beside the real file).
-#   P/share/         the desktop entry, the AppStream metainfo, hicolor icons 16-256, the documentation and the
+#   P/share/         the desktop entries (the window's and the popup's), the AppStream metainfo, hicolor icons 16-256, the documentation and the
 #                    bash completion of the tools.
 # On Windows everything goes flat into P: the programs with lexidor.dat, README.md, and licenses/ with our licence,
 # Qt's (linked statically into lexidor.exe) and a note on what each covers and how to relink with another Qt.
@@ -34,7 +34,7 @@ endif()
 
 set(_lexidor_programs lexidor-find lexidor-import lexidor-check lexidor-export)
 if(LEXIDOR_BUILD_UI)
-    list(PREPEND _lexidor_programs lexidor)
+    list(PREPEND _lexidor_programs lexidor lexidor-popup)
 endif()
 install(TARGETS ${_lexidor_programs} RUNTIME DESTINATION ${LEXIDOR_INSTALL_PROGRAM_DIR})
 
@@ -136,13 +136,15 @@ if(NOT WIN32)
     endforeach()
 endif()
 
-# Desktop integration on Linux and other freedesktop systems, for the window only.
+# Desktop integration on Linux and other freedesktop systems: the window's entry with its metainfo and icons, and
+# the popup's, which says how to bind it to a key.
 if(LEXIDOR_BUILD_UI AND UNIX AND NOT APPLE)
     set(_lexidor_dist ${PROJECT_SOURCE_DIR}/dist/linux)
     set(_lexidor_desktop ${_lexidor_dist}/${LEXIDOR_APP_ID}.desktop)
+    set(_lexidor_popup_desktop ${_lexidor_dist}/${LEXIDOR_APP_ID}.popup.desktop)
     set(_lexidor_metainfo ${CMAKE_BINARY_DIR}/dist/${LEXIDOR_APP_ID}.metainfo.xml)
     configure_file(${_lexidor_dist}/${LEXIDOR_APP_ID}.metainfo.xml.in ${_lexidor_metainfo} @ONLY)
-    install(FILES ${_lexidor_desktop} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+    install(FILES ${_lexidor_desktop} ${_lexidor_popup_desktop} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
     install(FILES ${_lexidor_metainfo} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
     # hicolor icons, drawn from the application icon at build time.
@@ -174,7 +176,8 @@ if(LEXIDOR_BUILD_UI AND UNIX AND NOT APPLE)
         find_program(LEXIDOR_DESKTOP_FILE_VALIDATE desktop-file-validate)
         find_program(LEXIDOR_APPSTREAMCLI appstreamcli)
         if(LEXIDOR_DESKTOP_FILE_VALIDATE)
-            add_test(NAME desktop_file_validate COMMAND ${LEXIDOR_DESKTOP_FILE_VALIDATE} ${_lexidor_desktop})
+            add_test(NAME desktop_file_validate
+                     COMMAND ${LEXIDOR_DESKTOP_FILE_VALIDATE} ${_lexidor_desktop} ${_lexidor_popup_desktop})
             # It prints hints and warnings but exits 0 on them; any output means something to fix.
             set_tests_properties(desktop_file_validate PROPERTIES FAIL_REGULAR_EXPRESSION ".")
         endif()
@@ -225,9 +228,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /)
 #                                      imported dictionary's GPL-2.0-or-later (without that paragraph when the
 #                                      build packages the sample)
 #   P/share/doc/lexidor/changelog.gz   debian/changelog
-#   P/share/man/man1/*.1.gz            lexidor(1) written by hand; lexidor-find(1), lexidor-import(1),
-#                                      lexidor-check(1) and lexidor-export(1) made by help2man from the programs'
-#                                      --help and --version at build time
+#   P/share/man/man1/*.1.gz            lexidor(1) written by hand; lexidor-popup(1), lexidor-find(1),
+#                                      lexidor-import(1), lexidor-check(1) and lexidor-export(1) made by help2man
+#                                      from the programs' --help and --version at build time (lexidor-popup
+#                                      answers them without a display)
 if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
     set(_lexidor_doc_build ${CMAKE_BINARY_DIR}/dist/doc)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/copyright)
@@ -275,7 +279,12 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
     set(_lexidor_man_names_lexidor-import "turn a StarDict or dictd dictionary or a text table into a lexidor.dat")
     set(_lexidor_man_names_lexidor-check "report the slips of a hand-edited lexidor.dat")
     set(_lexidor_man_names_lexidor-export "write a lexidor.dat for StarDict or dictd readers, or as a table")
-    foreach(_tool lexidor-find lexidor-import lexidor-check lexidor-export)
+    set(_lexidor_man_names_lexidor-popup "show the meaning of the selected word in a small window")
+    set(_lexidor_man_tools lexidor-find lexidor-import lexidor-check lexidor-export)
+    if(TARGET lexidor-popup)
+        list(PREPEND _lexidor_man_tools lexidor-popup)
+    endif()
+    foreach(_tool IN LISTS _lexidor_man_tools)
         add_custom_command(
             OUTPUT ${_lexidor_doc_build}/${_tool}.1.gz
             COMMAND ${LEXIDOR_HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8 --section=1

@@ -3,7 +3,7 @@
 # the .tar.gz with CPack from that same build, installs the .deb into a scratch root (dpkg -x), unpacks the .tar.gz
 # and runs `cmake --install` into scratch folders, and checks what each holds: exactly the expected files, the
 # programs beside the imported stardict-czech dictionary (its entry count) with its notice and the copyright file
-# naming it, the links in bin, the desktop entry, metainfo and icons (validated), the manual pages, the bash
+# naming it, the links in bin, the desktop entries, metainfo and icons (validated), the manual pages, the bash
 # completion, the package's fields, the hardening of every program (hardening-check), the build log (blhc), lintian
 # on the source and binary packages, and that the programs run from there, also after the folder moved.
 #
@@ -18,7 +18,7 @@ build=${1:-build/package}
 app_id=org.example.lexidor
 version=$(sed -n 's/^project(Lexidor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 arch=$(dpkg-architecture -q DEB_HOST_ARCH)
-programs="lexidor lexidor-find lexidor-import lexidor-check lexidor-export"
+programs="lexidor lexidor-popup lexidor-find lexidor-import lexidor-check lexidor-export"
 tools="lexidor-find lexidor-import lexidor-check lexidor-export"
 # The dictionary every package carries: the one stardict-czech installs, one line an entry.
 ifo=/usr/share/stardict/dic/czech-cizi.ifo
@@ -78,6 +78,7 @@ expected() { # <prefix relative to the root, "" or "usr/">
         echo "${p}lib/lexidor/locale -> ../../share/locale"
         for n in $(grep -v '^#' "$src/po/LINGUAS"); do echo "${p}share/locale/$n/LC_MESSAGES/lexidor.mo"; done
         echo "${p}share/applications/$app_id.desktop"
+        echo "${p}share/applications/$app_id.popup.desktop"
         echo "${p}share/metainfo/$app_id.metainfo.xml"
         echo "${p}share/doc/lexidor/$readme"
         echo "${p}share/doc/lexidor/changelog.gz"
@@ -105,8 +106,11 @@ check_tree() {
          grep -q 'https://dl.cihar.com/slovnik/' '$doc/lexidor.dat.copyright' && grep -q 'stardict-czech' '$doc/lexidor.dat.copyright'"
     check "copyright is debian/copyright, naming the dictionary's licence GPL-2.0-or-later" sh -c \
         "cmp -s '$doc/copyright' '$src/debian/copyright' && grep -qx 'License: GPL-2.0-or-later' '$doc/copyright'"
-    check "desktop entry passes desktop-file-validate" \
-        sh -c "[ -z \"\$(desktop-file-validate '$root/${p}share/applications/$app_id.desktop' 2>&1)\" ]"
+    check "desktop entries pass desktop-file-validate" sh -c "[ -z \"\$(desktop-file-validate \
+        '$root/${p}share/applications/$app_id.desktop' '$root/${p}share/applications/$app_id.popup.desktop' 2>&1)\" ]"
+    check "the popup's entry starts lexidor-popup and says how to bind it to a key" sh -c \
+        "grep -qx 'Exec=lexidor-popup' '$root/${p}share/applications/$app_id.popup.desktop' &&
+         grep -q 'GNOME:' '$root/${p}share/applications/$app_id.popup.desktop'"
     check "desktop entry starts lexidor and is filed under Office and Dictionary" \
         grep -qx -e 'Exec=lexidor' "$root/${p}share/applications/$app_id.desktop"
     check "desktop entry categories" grep -qx 'Categories=Office;Dictionary;' "$root/${p}share/applications/$app_id.desktop"
@@ -124,6 +128,10 @@ check_tree() {
     done
     check "lexidor-import(1) is made from its --help, in UTF-8" sh -c \
         "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" a line'"
+    # Without a display, as help2man and a user on a terminal run it.
+    check "lexidor-popup --help and --version need no display" sh -c \
+        "env -u DISPLAY -u WAYLAND_DISPLAY '$root/${p}bin/lexidor-popup' --help | grep -q 'primary selection' &&
+         env -u DISPLAY -u WAYLAND_DISPLAY '$root/${p}bin/lexidor-popup' --version | grep -q 'GPL-3.0-or-later'"
     for prog in $tools; do
         check "$prog --version names the licence" sh -c "'$root/${p}bin/$prog' --version | grep -q 'GPL-3.0-or-later'"
     done

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,19 @@ std::filesystem::path ExecutableDir() {
 bool FileExists(const std::filesystem::path& path) noexcept {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::filesystem::path UserDictionaryDir() {
+    // The base directory specification ignores a relative value.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::filesystem::path(data) / "lexidor";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') {
+        return std::filesystem::path(home) / ".local" / "share" / "lexidor";
+    }
+    return {};
 }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {

@@ -37,6 +37,15 @@ bool FileExists(const std::filesystem::path& path) noexcept {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+std::filesystem::path UserDictionaryDir() {
+    // The wide variable: the folder of a user with a Czech name is not in the ANSI code page.
+    const wchar_t* roaming = ::_wgetenv(L"APPDATA");
+    if (roaming == nullptr || roaming[0] == L'\0') {
+        return {};
+    }
+    return std::filesystem::path(roaming) / L"Lexidor";
+}
+
 std::vector<std::string> Utf8Arguments(int, char**) {
     std::vector<std::string> args;
     int count = 0;

@@ -14,6 +14,10 @@ std::filesystem::path ExecutableDir();
 bool FileExists(const std::filesystem::path& path) noexcept;
 // lexidor.dat beside the running executable.
 std::filesystem::path DataFilePath();
+// The folder of the user's own dictionaries: $XDG_DATA_HOME/lexidor, or ~/.local/share/lexidor when that is unset
+// or not an absolute path; on Windows %APPDATA%\Lexidor. Empty when the system names no such place.
+//   XDG_DATA_HOME=/data -> /data/lexidor;  unset, HOME=/home/eva -> /home/eva/.local/share/lexidor
+std::filesystem::path UserDictionaryDir();
 
 // The program's arguments after its name, as UTF-8. On Windows they are taken again from the wide command line,
 // since argv there is in the ANSI code page and loses every character outside it (Czech letters included).

@@ -1,0 +1,79 @@
+#include "word_lookup.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <new>
+#include <tuple>
+
+#include "lexidor/dictionary.h"
+#include "lexidor/line_stream.h"
+#include "lexidor/search.h"
+#include "lexidor/suggest.h"
+#include "lexidor/variants.h"
+
+namespace lexidor::popup {
+
+WordLookup LookUpWord(const std::vector<std::filesystem::path>& dictionaries, std::string_view word,
+                      const WordForms& forms) {
+    std::vector<std::string> queries{std::string(word)};
+    if (forms) {
+        for (std::string& form : forms(word)) {
+            if (!form.empty() && std::find(queries.begin(), queries.end(), form) == queries.end()) {
+                queries.push_back(std::move(form));
+            }
+        }
+    }
+    WordLookup lookup;
+    // The near words of every dictionary, ranked together at the end: (distance, dictionary, line, word).
+    std::vector<std::tuple<std::size_t, std::size_t, std::size_t, std::string>> near;
+    for (std::size_t d = 0; d < dictionaries.size(); ++d) {
+        try {
+            std::vector<std::unique_ptr<VariantSearch>> searches;
+            for (const std::string& query : queries) {
+                searches.push_back(std::make_unique<VariantSearch>(query, true));
+            }
+            NearWords nearHere(word, true);
+            LineStream stream(dictionaries[d]);
+            LineBlock block;
+            FoundList found;
+            while (stream.Next(block)) {
+                found.clear();
+                for (const auto& search : searches) {
+                    search->Search(block, found);
+                }
+                if (searches.size() > 1) {
+                    // A line that two forms find is one entry, and the entries keep the file's order.
+                    std::sort(found.begin(), found.end());
+                    found.erase(std::unique(found.begin(), found.end()), found.end());
+                }
+                for (const std::size_t n : found) {
+                    const std::string_view line = block[n - block.firstLine];
+                    lookup.entries.push_back({d, n, std::string(EntryWord(line)), std::string(EntryMeaning(line))});
+                }
+                if (lookup.entries.empty()) {
+                    nearHere.OfferLines(block);
+                }
+            }
+            for (const Suggestion& suggestion : nearHere.Best()) {
+                near.emplace_back(suggestion.distance, d, suggestion.line, suggestion.word);
+            }
+        } catch (const LoadError& e) {
+            lookup.problems.push_back({d, e.Reason()});
+        } catch (const std::bad_alloc&) {
+            lookup.problems.push_back({d, "Not enough memory"});
+        }
+    }
+    if (lookup.entries.empty()) {
+        std::sort(near.begin(), near.end());
+        for (const auto& [distance, d, line, text] : near) {
+            if (lookup.nearWords.size() < NearWords::kMaxSuggestions &&
+                std::find(lookup.nearWords.begin(), lookup.nearWords.end(), text) == lookup.nearWords.end()) {
+                lookup.nearWords.push_back(text);
+            }
+        }
+    }
+    return lookup;
+}
+
+} // namespace lexidor::popup
