@@ -2,8 +2,8 @@
 # End-to-end tests of the built window: the real program as a process on a virtual X display (Xvfb), driven with
 # xdotool and read back from the X server (window properties, geometry) and from screenshots.
 #
-# Usage: lexidor_e2e.sh <case> <lexidor> <lexidor-find> <x11_probe> <icons-dir> <artifacts-dir>
-#   cases: window, search, refused, empty
+# Usage: lexidor_e2e.sh <case> <lexidor> <lexidor-find> <x11_probe> <icons-dir> <artifacts-dir> <desktop-entry>
+#   cases: window, search, lists, refused, empty
 #
 # Every case copies the program into a fresh folder with its own small lexidor.dat, so nothing depends on the
 # build tree, and starts it from another current directory. There is no window manager on the display, so the
@@ -14,8 +14,8 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 on_xvfb "$0" "$@"
 
-[ $# -eq 6 ] || {
-    echo "usage: $0 <case> <lexidor> <lexidor-find> <x11_probe> <icons-dir> <artifacts-dir>" >&2
+[ $# -eq 7 ] || {
+    echo "usage: $0 <case> <lexidor> <lexidor-find> <x11_probe> <icons-dir> <artifacts-dir> <desktop-entry>" >&2
     exit 2
 }
 case_name=$1
@@ -24,6 +24,7 @@ finder=$3
 probe=$4
 icons=$5
 artifacts=$6
+desktop_entry=$7
 
 readonly caption='Lexidor cizích slov - [by Brelk]'
 work=$(mktemp -d)
@@ -212,6 +213,13 @@ case_window() {
     title=$(xprop -id "$id" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p')
     [ "$title" = "$caption" ] || fail "title \"$title\", expected \"$caption\""
 
+    # A dock pairs the window with its launcher by WM_CLASS: the desktop entry's StartupWMClass names its instance.
+    local wm_class startup_class
+    wm_class=$(xprop -id "$id" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", .*/\1/p')
+    startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+    [ -n "$startup_class" ] && [ "$wm_class" = "$startup_class" ] ||
+        fail "WM_CLASS instance \"$wm_class\", the desktop entry's StartupWMClass \"$startup_class\""
+
     # Without a window manager the X window is the client area, placed where the program put it.
     local geometry
     geometry=$(xwininfo -id "$id" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
@@ -339,6 +347,98 @@ QUERIES
     [ "$before" = "$after" ] || fail "the program folder changed: before: $before; after: $after"
 }
 
+# The dark (text) pixels of an area, as the box around them: "width height" (0 0 when there are none).
+text_extent() { # <png> <geometry WxH+X+Y>
+    convert "$1" -crop "$2" +repage -colorspace Gray -threshold 35% -negate -format '%@' info: |
+        sed -n 's/^\([0-9]*\)x\([0-9]*\)+.*/\1 \2/p'
+}
+
+# The rows of the result list that are highlighted as selected: the first and last y of the highlight colour in
+# the list area (window coordinates), or nothing.
+highlight_rows() { # <png>
+    convert "$1" -crop 481x106+3+123 +repage -fx 'b > 0.6 && r < 0.4 && g > 0.35 && g < 0.75 ? 1 : 0' \
+        -scale '1x106!' -depth 16 txt:- |
+        awk -F'[,:() ]+' 'NR > 1 && $4 + 0 > 0 { y = $2 + 123; if (first == "") first = y; last = y }
+            END { if (first != "") print first, last }'
+}
+
+# The lists with a long dictionary, 20,000 words under A: the range box's dropped list is as wide as its
+# five-digit ranges, and the first Down in the result list selects its first row.
+case_lists() {
+    local dir id empty
+    dir=$(install_program app)
+    seq -f 'a%05g' 20000 | sed 's/$/\xa4v\xfdznam\r/' >"$dir/lexidor.dat"
+    [ "$("$finder" -d "$dir/lexidor.dat" -m letter -c A)" = 20000 ] || fail "the fixture has not 20,000 words under A"
+    start_watch
+    start_program "$dir"
+    id=$(wait_window "$caption" "the main window")
+    shot "$id" "$work/start.png"
+    empty=$(count_rows "$work/start.png")
+    xdotool mousemove --window "$id" 19 101 click 1 # the letter A: 20,000 words, 30 a page, up to "19981 - 20000"
+    wait_rows "$id" "$empty" 5 "$work/letter.png" "click on A" # the rows the list has room for
+
+    # A range as the search box draws it (typed, then left with Tab, which hides the text cursor), in the same
+    # font as the range box; the dropped list, scrolled to its end, must draw it just as wide: not cut, nor
+    # shortened with an ellipsis.
+    local range='19951 - 19980' typed listed popup w h band
+    xdotool mousemove --window "$id" 200 18 click 1
+    xdotool type --delay 40 "$range"
+    xdotool key Tab
+    sleep 0.5
+    shot "$id" "$work/typed.png"
+    typed=$(text_extent "$work/typed.png" 380x18+9+10)
+    [ "${typed% *}" -ge 60 ] || fail "the search box shows \"$range\" only $typed pixels wide"
+    popup=$(open_popup "$id" 186 45) # cmbOdDo: 137,32 (97 x 24) in panel 2
+    xdotool key End
+    sleep 0.5
+    read -r w h < <(xwininfo -id "$popup" | awk -F: '/^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print w + 0, h + 0 }')
+    [ "$w" -gt 97 ] || fail "the dropped range list is $w pixels wide, not wider than its box of 97"
+    shot "$popup" "$work/ranges.png"
+    # The rows' text left of the scroll bar, whatever that is as wide as: the last row ("19981 - 20000") is
+    # selected, light on dark, so the last dark band is the row above it, the range typed.
+    band=$(convert "$work/ranges.png" -crop "$((w - 18))x$((h - 4))+2+2" +repage -colorspace Gray -threshold 35% \
+        -negate -scale "1x$((h - 4))!" -depth 16 txt:- |
+        awk -F'[,:() ]+' 'NR > 1 { dark = $4 + 0 > 0; y = $2
+            if (dark && start < 0) start = y
+            if (!dark && start >= 0) { last = start " " y; start = -1 } }
+            BEGIN { start = -1 } END { print last }')
+    [ -n "$band" ] || fail "no rows of text in the dropped list"
+    listed=$(text_extent "$work/ranges.png" "$((w - 18))x$((${band#* } - ${band% *}))+2+$((2 + ${band% *}))")
+    [ "${listed% *}" = "${typed% *}" ] ||
+        fail "the dropped list draws \"$range\" $listed pixels (width height) in a list of $w, the search box $typed"
+    mkdir -p "$artifacts"
+    cp "$work/ranges.png" "$artifacts/range-list.png"
+    note "range list $w pixels wide (box 97), \"$range\" drawn ${listed% *} pixels wide as in the search box"
+    xdotool key Escape
+
+    # The range box keeps the focus; two Tabs on, past the search kind, the result list has it, and its first
+    # Down selects the first row.
+    xdotool key Tab Tab
+    sleep 0.5
+    shot "$id" "$work/focused.png"
+    [ -z "$(highlight_rows "$work/focused.png")" ] || fail "a row is selected before any key: $(highlight_rows "$work/focused.png")"
+    local first rows_y
+    first=$(text_bands "$work/letter.png" | sed -n "$((empty + 1))p")
+    [ -n "$first" ] || fail "no first row"
+    xdotool key Down
+    for _ in $(seq 50); do
+        shot "$id" "$work/down.png"
+        rows_y=$(highlight_rows "$work/down.png")
+        [ -n "$rows_y" ] && break
+        sleep 0.1
+    done
+    [ -n "$rows_y" ] || fail "Down in the result list selected no row"
+    # The highlight covers the first row's text (y counted from the list's top, 122 in the window) and ends
+    # before the second row begins.
+    local second
+    second=$(text_bands "$work/letter.png" | sed -n "$((empty + 2))p")
+    [ "${rows_y% *}" -le $((122 + ${first% *})) ] && [ "${rows_y#* }" -ge $((122 + ${first#* })) ] &&
+        [ "${rows_y#* }" -lt $((122 + ${second% *})) ] ||
+        fail "Down highlighted the rows at y $rows_y; the first row is at $((122 + ${first% *}))-$((122 + ${first#* }))"
+    note "first Down: the first row selected (highlight at y $rows_y)"
+    close_window "$id"
+}
+
 # No lexidor.dat beside the program (the decoy in the current directory does not count), or a folder of that
 # name: the "Chyba" box, Return closes it, exit code 0, and the main window is never mapped.
 case_refused() {
@@ -383,7 +483,7 @@ case_empty() {
 }
 
 case "$case_name" in
-window | search | refused | empty)
+window | search | lists | refused | empty)
     rm -rf "${artifacts:?}/failed-$case_name" # screenshots of an earlier failure would mislead
     "case_$case_name"
     ;;

@@ -1,9 +1,15 @@
 #include "widgets/combo_box.h"
 
+#include "widgets/range_list_model.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
+
+#include <algorithm>
 
 namespace lexidor::ui {
 
@@ -39,6 +45,31 @@ QStyle* SharedListPopupStyle() {
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) {
     setStyle(SharedListPopupStyle());
+}
+
+int ComboBox::PopupWidth() const {
+    const QAbstractItemView* list = view();
+    const auto itemWidth = [&](int row) {
+        return list->sizeHintForIndex(model()->index(row, modelColumn(), rootModelIndex())).width();
+    };
+    int widest = 0;
+    if (const auto* ranges = qobject_cast<const RangeListModel*>(model())) {
+        if (count() > 0) {
+            widest = itemWidth(ranges->WidestRow());
+        }
+    } else {
+        for (int row = 0; row < count(); ++row) {
+            widest = std::max(widest, itemWidth(row));
+        }
+    }
+    const int scrollBar = count() > maxVisibleItems() ? list->verticalScrollBar()->sizeHint().width() : 0;
+    return widest + 2 * list->frameWidth() + scrollBar;
+}
+
+void ComboBox::showPopup() {
+    // The list drops at least as wide as the view's minimum; the box itself keeps its width.
+    view()->setMinimumWidth(PopupWidth());
+    QComboBox::showPopup();
 }
 
 } // namespace lexidor::ui

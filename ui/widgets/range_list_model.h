@@ -21,6 +21,10 @@ public:
     // The ranges of count entries at size a page: 45, 30 -> "1 - 30", "31 - 45"; 0, any -> "0 - 0".
     void SetRanges(std::size_t count, std::size_t size);
 
+    // The row with the widest text: the ranges rise, so the last one has the most digits ("17051 - 17060" of
+    // 17,060 entries); 0 when there is none.
+    int WidestRow() const { return rows_ > 0 ? rows_ - 1 : 0; }
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 

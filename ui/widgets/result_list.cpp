@@ -88,6 +88,23 @@ void ResultList::AddRows(const std::vector<std::pair<QString, QString>>& rows) {
         items.append(MakeRow(caption, secondValue));
     }
     addTopLevelItems(items);
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void ResultList::focusInEvent(QFocusEvent* event) {
+    const bool hadCurrentRow = currentIndex().isValid();
+    QTreeWidget::focusInEvent(event);
+    if (!hadCurrentRow && currentIndex().isValid() && selectedItems().isEmpty()) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+}
+
+QModelIndex ResultList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // Without a current row Qt moves every key to the first row; End goes to the last.
+    if (!currentIndex().isValid() && cursorAction == MoveEnd && topLevelItemCount() > 0) {
+        return indexFromItem(topLevelItem(topLevelItemCount() - 1));
+    }
+    return QTreeWidget::moveCursor(cursorAction, modifiers);
 }
 
 QString ResultList::SelectedSecondValue() const {
