@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(lexidor::ui::ApplicationTitle());
     QApplication::setApplicationVersion(QString::fromLatin1(lexidor::kVersion));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lexidor.ico")));
+    // The desktop entry org.example.lexidor.desktop: docks pair the running window with its launcher by this name
+    // (the application id on Wayland), and on X11 by WM_CLASS, whose instance "lexidor" its StartupWMClass names.
+    QGuiApplication::setDesktopFileName(QStringLiteral(LEXIDOR_APP_ID));
+    lexidor::ui::InstallQtTranslation();
 
     TForm1 Form1(lexidor::DataFilePath());
     if (Form1.Refused()) {

@@ -22,7 +22,6 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
 option(LEXIDOR_REQUIRE_IMPORTED_DICTIONARY
        "Fail to configure when the build would package the bundled sample instead of the imported dictionary" OFF)
 set(LEXIDOR_RELEASE_DATE "2026-12-14" CACHE STRING "Date of this version in the AppStream metainfo (YYYY-MM-DD)")
-set(LEXIDOR_APP_ID "org.example.lexidor")
 
 if(WIN32)
     set(LEXIDOR_INSTALL_PROGRAM_DIR .)
@@ -114,12 +113,28 @@ if(WIN32)
             "    The bundled dictionary is a sample of 333 entries written for Lexidor; it is part of Lexidor and under
     the same licence (GPL-3.0-or-later). A dictionary you put in its place keeps its own licence.")
     endif()
+    # The licence list names only what the package holds: without the window, neither lexidor.exe nor Qt.
+    set(_lexidor_exes ${_lexidor_programs})
+    list(TRANSFORM _lexidor_exes APPEND .exe)
+    list(JOIN _lexidor_exes ", " LEXIDOR_PROGRAMS_LIST)
+    set(LEXIDOR_QT_LICENCE_NOTE "")
+    if(LEXIDOR_BUILD_UI)
+        set(_lexidor_qt_note ${PROJECT_SOURCE_DIR}/dist/windows/LICENSES-qt.txt.in)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_lexidor_qt_note})
+        file(READ ${_lexidor_qt_note} LEXIDOR_QT_LICENCE_NOTE)
+        string(STRIP "${LEXIDOR_QT_LICENCE_NOTE}" LEXIDOR_QT_LICENCE_NOTE)
+        set(LEXIDOR_QT_LICENCE_NOTE "\n\n${LEXIDOR_QT_LICENCE_NOTE}")
+    endif()
     configure_file(${PROJECT_SOURCE_DIR}/dist/windows/LICENSES.txt.in ${CMAKE_BINARY_DIR}/dist/LICENSES.txt @ONLY)
     install(FILES ${CMAKE_BINARY_DIR}/dist/LICENSES.txt DESTINATION licenses)
     if(LEXIDOR_BUILD_UI)
         # scripts/build-qt-windows.sh keeps Qt's licence texts and Debian's copyright record in <Qt>/licenses.
         get_filename_component(_lexidor_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
         install(DIRECTORY ${_lexidor_qt_prefix}/licenses/ DESTINATION licenses/qt)
+        # Qt's Czech catalogue in the folder the window looks in first (app/CMakeLists.txt), with its record.
+        install(FILES ${LEXIDOR_QT_CZECH_CATALOGUE} DESTINATION translations)
+        install(FILES ${LEXIDOR_QT_TRANSLATIONS_COPYRIGHT} DESTINATION licenses/qt
+                RENAME qt6-translations-l10n.copyright)
     endif()
 endif()
 

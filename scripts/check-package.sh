@@ -174,6 +174,8 @@ echo "Depends: $depends"
 for lib in libc6 libqt6widgets6 zlib1g; do
     check "Depends names $lib" grep -q "\b$lib\b" <<<"$depends"
 done
+# Qt's Czech catalogue, which the window loads from Qt's translations folder.
+check "Recommends names qt6-translations-l10n" grep -q '\bqt6-translations-l10n\b' <<<"$(dpkg-deb -f "$deb" Recommends)"
 
 section "Hardening of every program (hardening-check)"
 dpkg -x "$deb" "$scratch/root"

@@ -57,15 +57,21 @@ catalogs=$(grep -v '^#' po/LINGUAS | sed 's|.*|locale/&/LC_MESSAGES/lexidor.mo|'
 expected_fixed=$(printf '%s\n' README.md $programs lexidor.dat licenses/LICENSES.txt \
     licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt $catalogs |
     LC_ALL=C sort)
-got_fixed=$(grep -v '^licenses/qt/' <<<"$listing" | LC_ALL=C sort || true)
+got_fixed=$(grep -v -e '^licenses/qt/' -e '^translations/' <<<"$listing" | LC_ALL=C sort || true)
 [ "$got_fixed" = "$expected_fixed" ] || fail "files differ from the expected ones:
 $(diff <(echo "$expected_fixed") <(echo "$got_fixed") || true)"
 if [ "$window" = yes ]; then
+    # Qt's Czech catalogue, where the window looks for it, with its licence record.
+    for qt_file in translations/qtbase_cs.qm licenses/qt/qt6-translations-l10n.copyright; do
+        grep -qx "$qt_file" <<<"$listing" || fail "no $qt_file"
+    done
+    cmp -s "$top/translations/qtbase_cs.qm" /usr/share/qt6/translations/qtbase_cs.qm ||
+        fail "translations/qtbase_cs.qm is not Debian's qt6-translations-l10n catalogue"
     for qt_file in licenses/qt/LGPL-3.0-only.txt licenses/qt/GPL-3.0-only.txt licenses/qt/qt6-base.copyright; do
         grep -qx "$qt_file" <<<"$listing" || fail "no $qt_file"
     done
 else
-    grep -q '^licenses/qt/' <<<"$listing" && fail "Qt's licences in a package without the window"
+    grep -q -e '^licenses/qt/' -e '^translations/' <<<"$listing" && fail "Qt's licences or texts in a package without the window"
 fi
 # The dictionary: the one stardict-czech installs (the build imports it under Wine), one line an entry.
 ifo=/usr/share/stardict/dic/czech-cizi.ifo
@@ -79,6 +85,14 @@ grep -q 'Marcel Dopita' "$notice" && grep -qx 'License: GPL-2.0-or-later' "$noti
     grep -q 'https://dl.cihar.com/slovnik/' "$notice" || fail "licenses/lexidor.dat-copyright.txt does not name the dictionary's authors, licence and source"
 grep -q 'Version 2, June 1991' "$top/licenses/GPL-2.0.txt" || fail "licenses/GPL-2.0.txt is not version 2 of the GPL"
 grep -q 'lexidor.dat-copyright.txt' "$top/licenses/LICENSES.txt" || fail "LICENSES.txt does not point at the dictionary's notice"
+# LICENSES.txt names only what the package holds: every file it names is there, beside it or from the top.
+named=$(grep -oE '[A-Za-z0-9_./-]+\.(exe|txt|dat|qm|md|copyright)\b' "$top/licenses/LICENSES.txt" | sort -u)
+for file in $named; do
+    [ -e "$top/licenses/$file" ] || [ -e "$top/$file" ] || fail "LICENSES.txt names $file, which the package does not hold"
+done
+for exe in $programs; do
+    grep -qF "$exe" "$top/licenses/LICENSES.txt" || fail "LICENSES.txt does not name $exe"
+done
 grep -q 'GNU GENERAL PUBLIC LICENSE' "$top/licenses/lexidor-GPL-3.0-or-later.txt" || fail "our licence is not the GPL"
 grep -q 'Version 3' "$top/licenses/lexidor-GPL-3.0-or-later.txt" || fail "our licence is not version 3 of the GPL"
 echo "$listing"

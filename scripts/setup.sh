@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
     clang libclang-rt-14-dev llvm clang-format-15 shellcheck
     fonts-liberation xvfb xauth xdotool x11-utils libx11-dev imagemagick pngquant optipng

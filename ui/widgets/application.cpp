@@ -2,6 +2,10 @@
 
 #include "messages.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <exception>
 
 namespace lexidor::ui {
@@ -17,6 +21,19 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         ShowErrorReport(QStringLiteral("Unknown failure"));
     }
     return false;
+}
+
+QString InstallQtTranslation() {
+    const QStringList folders{QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations")),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    for (const QString& folder : folders) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(QStringLiteral("qtbase_cs"), folder) && QCoreApplication::installTranslator(translator)) {
+            return translator->filePath();
+        }
+        delete translator;
+    }
+    return {};
 }
 
 } // namespace lexidor::ui
