@@ -51,12 +51,12 @@ std::string Dictionary(const std::string& meaning, bool variants = true) {
               (variants ? "\r\nkáva, kafe¤nápoj; černý\r\nabúzus, abusus¤zneužití\r\n" : "\r\n"));
 }
 
-// Every file in dir but the input, by name, with its bytes.
+// Every file in dir but the inputs (*.dat), by name, with its bytes.
 std::map<std::string, std::string> Outputs(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (name != "in.dat") {
+        if (!name.ends_with(".dat")) {
             files[name] = ReadBytes(entry.path());
         }
     }
@@ -191,9 +191,10 @@ TEST(ExportInterrupted, LeavesAllOldOrAllNewAndNoTemporaryFile) {
             steps = step;
             ASSERT_LT(step, 40) << "the steps never end";
         }
-        // Each file written, the flush, the old file without a new one set aside, each rename, the end.
+        // Each file written, the flush, the lock taken, the old file without a new one set aside, each rename, the
+        // end.
         const std::size_t files = newSet.size();
-        EXPECT_EQ(steps, static_cast<int>(2 * files + 2 + (c.old && !c.variants ? 1 : 0)));
+        EXPECT_EQ(steps, static_cast<int>(2 * files + 3 + (c.old && !c.variants ? 1 : 0)));
     }
 }
 
@@ -359,6 +360,95 @@ TEST(ExportInterrupted, KeepsAFileThatAppearedMeanwhileWithoutForce) {
                       std::string::npos)
                 << run.err;
             EXPECT_EQ(left, (std::map<std::string, std::string>{{"out.syn", "theirs"}}));
+        }
+    }
+}
+
+// Reads fd until its text holds mark or it ends; false when it ended first.
+bool ReadUntil(int fd, std::string& text, const std::string& mark) {
+    char chunk[4096];
+    while (text.find(mark) == std::string::npos) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got == 0) {
+            return false;
+        }
+        if (got > 0) {
+            text.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    return true;
+}
+
+// Two exports to one set at once: the first (a.dat) stopped while it holds the lock, halfway through putting its
+// files in place (--force) or just before (without: the second would otherwise see its files at once and refuse),
+// the second (b.dat) started then. The second waits until the first has put its whole set in place; with --force
+// it then replaces that set whole, without it finds the first one's files, refuses and takes only its own back.
+// The folder ends with one whole set and nothing else, no lock file either.
+TEST(ExportTwoWriters, TheSecondWaitsForTheFirstsWholeSet) {
+    for (const bool force : {true, false}) {
+        SCOPED_TRACE(force ? "--force over an old set" : "without --force");
+        std::map<std::string, std::map<std::string, std::string>> sets;
+        for (const std::string which : {"a", "b", "old"}) {
+            TempDir reference;
+            WriteBytes(*reference / "in.dat", Dictionary(which));
+            ASSERT_EQ(RunProgram(LEXIDOR_EXPORT_EXE, {"--name", "x", "in.dat", "out.ifo"}, *reference).exitCode, 0);
+            sets[which] = Outputs(*reference);
+        }
+        TempDir dir;
+        WriteBytes(*dir / "a.dat", Dictionary("a"));
+        WriteBytes(*dir / "b.dat", Dictionary("b"));
+        if (force) {
+            for (const auto& [name, bytes] : sets["old"]) {
+                WriteBytes(*dir / name, bytes);
+            }
+        }
+        const auto args = [&](const char* in) {
+            std::vector<std::string> list = {"--name", "x", in, "out.ifo"};
+            if (force) {
+                list.insert(list.begin(), "--force");
+            }
+            return list;
+        };
+        std::string secondErr;
+        int secondStatus = -1;
+        bool waited = false;
+        // Step 6: the lock taken; 7: the first file of the four in place as well.
+        const int step = force ? 7 : 6;
+        const auto first = ExportPausedAt(step, args("a.dat"), *dir, [&](pid_t firstPid) {
+            int err[2];
+            ASSERT_EQ(pipe(err), 0);
+            const pid_t second = StartExport(LEXIDOR_PAUSED_EXPORT_EXE, args("b.dat"), *dir, err[1], err[0],
+                                             {"LEXIDOR_PAUSE_AT_STEP=0"});
+            close(err[1]);
+            // Its files written and flushed, it is at the lock: it must not place a file while the first holds it.
+            waited = ReadUntil(err[0], secondErr, " flushed\n");
+            usleep(300000);
+            fcntl(err[0], F_SETFL, O_NONBLOCK);
+            char chunk[4096];
+            for (ssize_t got; (got = read(err[0], chunk, sizeof chunk)) > 0;) {
+                secondErr.append(chunk, static_cast<std::size_t>(got));
+            }
+            waited = waited && secondErr.find("placed") == std::string::npos;
+            fcntl(err[0], F_SETFL, 0);
+            kill(firstPid, SIGINT); // ends the pause: the first puts the rest of its set in place, then ends
+            ReadUntil(err[0], secondErr, "\x01");
+            close(err[0]);
+            waitpid(second, &secondStatus, 0);
+        });
+        ASSERT_TRUE(first.paused) << first.err;
+        EXPECT_NE(first.err.find(force ? "step 7 placed out.idx" : "step 6 locked"), std::string::npos) << first.err;
+        EXPECT_TRUE(WIFSIGNALED(first.status) && WTERMSIG(first.status) == SIGINT) << first.err;
+        EXPECT_TRUE(waited) << secondErr;
+        ASSERT_TRUE(WIFEXITED(secondStatus)) << secondErr;
+        if (force) {
+            EXPECT_EQ(WEXITSTATUS(secondStatus), 0) << secondErr;
+            EXPECT_EQ(Outputs(*dir), sets["b"]);
+        } else {
+            EXPECT_EQ(WEXITSTATUS(secondStatus), 1) << secondErr;
+            EXPECT_NE(secondErr.find("lexidor-export: out.idx: already exists; add --force to replace it\n"),
+                      std::string::npos)
+                << secondErr;
+            EXPECT_EQ(Outputs(*dir), sets["a"]);
         }
     }
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "atomic_file_platform.h"
@@ -141,10 +144,11 @@ fs::path AsideName(const fs::path& target, int attempt) {
     return dir / name;
 }
 
-// One target of a set: where its old file was kept, and whether the new one is in place.
+// One target of a set: where its old file was kept, and whether the new one is in place, as which file.
 struct Placement {
     fs::path aside; // empty: there was no old file
     bool placed = false;
+    std::optional<platform::FileId> placedAs;
 };
 
 // Keeps the old target under a free hidden name; with move, the target's name goes (it is to be removed). Returns
@@ -167,18 +171,78 @@ bool KeepAside(const fs::path& target, fs::path& aside, std::string& reason, boo
     return false;
 }
 
-// Undoes one placed target: the old file back, or the new one removed where there was none.
+// Undoes one placed target: the old file back, or the new one removed where there was none. Only while the target
+// is still the file this commit put there: one that another program put in its place since is theirs, and stays
+// (the old file, which it replaced, goes).
 void Undo(const fs::path& target, const Placement& placement) noexcept {
+    const bool ours = placement.placed && placement.placedAs && platform::IdentityOf(target) == placement.placedAs;
     if (!placement.aside.empty()) {
-        if (placement.placed) {
+        if (!placement.placed) {
+            TakeBack(target, placement.aside); // kept, but not yet replaced
+        } else if (ours) {
             std::string ignored;
             Replace(placement.aside, target, ignored);
         } else {
-            TakeBack(target, placement.aside); // kept, but not yet replaced
+            Unlink(placement.aside.c_str());
         }
-    } else if (placement.placed) {
+    } else if (ours) {
         Unlink(target.c_str());
     }
+}
+
+// The writers' lock of every folder a set lies in (atomic_file_platform.h), taken in the order of their names so
+// that two sets over the same folders never wait for each other. Taken while the interrupts are held, so that a
+// lock is never held while an interrupt can end the program and leave the lock file behind; a wait for another
+// writer still gives way to an interrupt, which then ends the program with nothing placed.
+class FolderLocks {
+public:
+    explicit FolderLocks(std::vector<fs::path> folders) {
+        std::sort(folders.begin(), folders.end());
+        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+        for (const fs::path& folder : folders) {
+            std::string reason;
+            platform::LockHandle handle{};
+            for (;;) {
+                const platform::Locked locked = platform::TryLockFolder(folder, handle, reason);
+                if (locked == platform::Locked::Taken) {
+                    held_.emplace_back(folder, handle);
+                    break;
+                }
+                if (locked == platform::Locked::Unsupported) {
+                    break;
+                }
+                if (locked == platform::Locked::Failed) {
+                    Release();
+                    throw Failure(folder / platform::kLockName, "cannot take the lock that keeps two writers apart",
+                                  reason);
+                }
+                if (InterruptPending()) {
+                    // Let it in: on POSIX it ends the program here; on Windows the handler does while this waits.
+                    platform::ReleaseInterrupts();
+                    platform::HoldInterrupts();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        WriteStep("locked");
+    }
+    ~FolderLocks() { Release(); }
+    FolderLocks(const FolderLocks&) = delete;
+    FolderLocks& operator=(const FolderLocks&) = delete;
+
+    void Release() noexcept {
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it) {
+            platform::UnlockFolder(it->first, it->second);
+        }
+        held_.clear();
+    }
+
+private:
+    std::vector<std::pair<fs::path, platform::LockHandle>> held_;
+};
+
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
 } // namespace
@@ -336,6 +400,21 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
     bool exists = false; // the failure is a target that may not be replaced
     {
         const InterruptsHeld held;
+        // One writer at a time puts its files in place in a folder, so that two sets never interleave and the
+        // undoing of one never meets the other's files. The lock goes before the interrupts are let in again.
+        std::vector<fs::path> folders;
+        for (AtomicFile* file : files) {
+            folders.push_back(FolderOf(file->Target()));
+        }
+        for (const fs::path& path : stale) {
+            folders.push_back(FolderOf(path));
+        }
+        std::optional<FolderLocks> locks;
+        try {
+            locks.emplace(std::move(folders));
+        } catch (const WriteError& e) {
+            failure = e;
+        }
         // The old files the new set has no counterpart for go first, kept aside as the replaced ones are.
         std::vector<Placement> removed(stale.size());
         for (std::size_t i = 0; i < stale.size() && !failure; ++i) {
@@ -360,6 +439,7 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
             std::string reason;  // the system's
             std::string message; // what failed, when it was no rename
             Placed placed = Placed::Exists;
+            const auto placedAs = platform::IdentityOf(file.TempPath());
             // Twice at most: a target that appears between the look and the rename is looked at again.
             for (int look = 0; look < 2 && placed == Placed::Exists; ++look) {
                 std::error_code ec;
@@ -379,6 +459,7 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
                     placed = Replace(file.TempPath(), target, reason);
                 }
             }
+            placement.placedAs = placedAs;
             if (placed == Placed::Exists) {
                 exists = true;
                 failure = TargetExists(PathToUtf8(target) + ": already exists");
@@ -410,6 +491,7 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
                 }
             }
         }
+        locks.reset();
     }
     for (AtomicFile* file : files) {
         file->Discard();

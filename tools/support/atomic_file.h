@@ -14,19 +14,23 @@
 //      one), and each is flushed to the disk before any target is touched.
 //   2. The interrupts are then held back (blocked on POSIX; on Windows, where Ctrl+C runs the handler on a thread
 //      of its own, the handler waits) until the set is wholly in place or wholly undone: an interrupt during the
-//      renames ends the program right after them, with every new file in place.
+//      renames ends the program right after them, with every new file in place. The writers' lock of the folder
+//      is taken (a lock on ".lexidor.lock" there, which its holder removes as it lets go): a second writer, of
+//      this program or another, waits until the first one's set is wholly in place, so that two sets never
+//      interleave and one's undoing never meets the other's files. An interrupt while it waits ends the program.
 //   3. Each old target is first kept aside under ".<name>.old-<pid>-<n>" (a hard link where the file system has
 //      them, so that the target never disappears for a moment), then the new file is renamed over it. The files
 //      go in the order given; the caller puts the one a reader opens first (.ifo, .index) last, so that a reader
 //      that starts meanwhile finds the old entry file, whose sizes do not fit the new data, and refuses the set.
 //   4. When a rename fails (a target that appeared meanwhile without leave to replace it, a target that is no
 //      regular file any more, a full or read-only folder), the files already placed are undone in reverse order:
-//      the kept old file is renamed back, a new file that had no old one is removed. Only when every new file is
-//      in place are the kept old files removed.
+//      the kept old file is renamed back, a new file that had no old one is removed, each only while the target
+//      is still the file this commit put there. Only when every new file is in place are the kept old files
+//      removed.
 //   5. Then the folder is flushed to the disk, once for the whole set and not once per file (a set lies in one
 //      folder; files in several folders flush each of them once), so that the new names are on the disk too.
 // A process killed outright (SIGKILL, a power cut) during the renames can leave the kept old files behind under
-// their hidden names; nothing else can.
+// their hidden names, and an empty lock file, which the next writer takes and removes; nothing else can.
 //
 // What the system is asked for differs per platform: atomic_file_posix.cpp and atomic_file_win.cpp
 // (atomic_file_platform.h). The steps of the writing are marked for the tests (write_steps.h).

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -64,5 +65,28 @@ enum class Aside { Kept, Taken, Failed };
 Aside KeepAsideAs(const fs::path& target, const fs::path& aside, std::string& reason, bool move);
 // Undoes KeepAsideAs for a target that was not yet replaced: the old file is at the target again, and aside is gone.
 void TakeBack(const fs::path& target, const fs::path& aside);
+
+// Which file a name stands for (a link followed): the same file under two names, or through a link, has one
+// identity, and a file put in place of another has a new one. POSIX: device and inode; Windows: the volume's serial
+// number and the file index. nullopt when the name names nothing that can be looked at.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> IdentityOf(const fs::path& path);
+
+// The lock that keeps two writers from putting their files in place in one folder at the same time: a lock on the
+// hidden file kLockName there, made when missing and removed by the holder when it lets go, so that none is left
+// behind. A lock file someone else made, which we may only read, still serves. LockHandle is a descriptor on POSIX, a
+// HANDLE on Windows.
+inline constexpr const char* kLockName = ".lexidor.lock";
+using LockHandle = std::intptr_t;
+enum class Locked { Taken, Busy, Failed, Unsupported };
+// Tries once, never waits: Busy while another writer holds it; Unsupported on a file system without locks, where
+// the writing goes on unlocked as before; Failed with reason set when the lock file cannot be opened or made.
+Locked TryLockFolder(const fs::path& folder, LockHandle& handle, std::string& reason);
+// Removes the lock file and lets go of it.
+void UnlockFolder(const fs::path& folder, LockHandle handle);
 
 } // namespace lexidor::tools::platform

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,56 @@ void TakeBack(const fs::path& target, const fs::path& aside) {
     } else {
         ::rename(aside.c_str(), target.c_str());
     }
+}
+
+std::optional<FileId> IdentityOf(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// flock, not fcntl's record locks: those belong to the process and would be let go by the close of any other
+// descriptor of the file. The holder removes the file before it lets go, so a writer that was waiting on it may
+// hold a lock on a file that has no name any more: it looks whether the name still stands for the file it locked,
+// and else begins again with the new one. O_NOFOLLOW: a link planted under the name is not followed. Opened for
+// writing where it may be (NFS locks only such a file), else for reading (flock needs no more).
+Locked TryLockFolder(const fs::path& folder, LockHandle& handle, std::string& reason) {
+    const fs::path path = folder / kLockName;
+    for (;;) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EACCES) {
+            fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); // another's, which we may only read
+        }
+        if (fd < 0) {
+            reason = std::strerror(errno);
+            return Locked::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK || error == EINTR || error == ENOLCK) {
+                return Locked::Busy;
+            }
+            // No writer can lock here, so none relies on the file.
+            ::unlink(path.c_str());
+            return Locked::Unsupported;
+        }
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            handle = fd;
+            return Locked::Taken;
+        }
+        ::close(fd);
+    }
+}
+
+void UnlockFolder(const fs::path& folder, LockHandle handle) {
+    ::unlink((folder / kLockName).c_str());
+    ::close(static_cast<int>(handle));
 }
 
 } // namespace lexidor::tools::platform

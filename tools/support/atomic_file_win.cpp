@@ -202,4 +202,52 @@ void TakeBack(const fs::path& target, const fs::path& aside) {
     Replace(aside, target, ignored);
 }
 
+std::optional<FileId> IdentityOf(const fs::path& path) {
+    const HANDLE handle = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(handle, &info) != 0;
+    ::CloseHandle(handle);
+    if (!known) {
+        return std::nullopt;
+    }
+    return FileId{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+// Every writer opens the lock file to be deleted when its last handle closes: the file goes once no writer holds
+// or waits for it. Meanwhile the name cannot be opened again (the deletion is pending), which is told as Busy, as
+// the lock of another writer is, so that a second file never stands beside the one still held.
+Locked TryLockFolder(const fs::path& folder, LockHandle& handle, std::string& reason) {
+    const fs::path path = folder / kLockName;
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+            return Locked::Busy;
+        }
+        reason = SystemReason(error);
+        return Locked::Failed;
+    }
+    OVERLAPPED whole{};
+    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(file);
+        return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Locked::Busy : Locked::Unsupported;
+    }
+    handle = reinterpret_cast<LockHandle>(file);
+    return Locked::Taken;
+}
+
+void UnlockFolder(const fs::path&, LockHandle handle) {
+    const HANDLE file = reinterpret_cast<HANDLE>(handle);
+    OVERLAPPED whole{};
+    ::UnlockFileEx(file, 0, 1, 0, &whole);
+    ::CloseHandle(file);
+}
+
 } // namespace lexidor::tools::platform
