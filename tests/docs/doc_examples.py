@@ -4,7 +4,7 @@
     doc_examples.py --bin BUILD/bin [--source REPO] [--print | --update] [FILE.md ...]
 
 Where the examples are:
-  - README.md and docs/*.md: every ```console and ```sh block. In a console block a line "$ COMMAND" is run
+  - README.md, docs/*.md and docs/cs/*.md: every ```console and ```sh block. In a console block a line "$ COMMAND" is run
     and the lines after it, up to the next "$ " line or the block's end, are what it must print (standard
     output, then standard error); a last line "(exit status N)" says it ends with N, otherwise it must end
     with 0. A sh block is commands only (a trailing "\\" joins lines): each must end with 0.
@@ -13,7 +13,7 @@ Where the examples are:
     must end with 0, so that prose and tables cannot name an example that finds nothing.
   - the "Examples:" part of each tool's --help: each "  lexidor-... COMMAND   what it does" line must end
     with 0 (a lookup that finds nothing ends with 1). The tools' manual pages are made from --help.
-  - dist/linux/*.1 (the pages written by hand): the lines between .EX and .EE, as a sh block.
+  - dist/linux/*.1 and dist/linux/cs/*.1 (the pages written by hand): the lines between .EX and .EE, as a sh block.
 
 Each document runs in a temporary folder of its own, which is also HOME: files one example writes are there for
 the next ones of the same document, and the tools come first on PATH. The --help examples find words.txt,
@@ -245,13 +245,16 @@ def main():
     else:
         docs = os.path.join(source, "docs")
         pages = ["README.md"] + sorted(os.path.join("docs", n) for n in os.listdir(docs) if n.endswith(".md"))
+        czech = os.path.join(docs, "cs")
+        pages += sorted(os.path.join("docs", "cs", n) for n in os.listdir(czech) if n.endswith(".md"))
         for rel in pages:
             documents.append(markdown_document(os.path.join(source, rel), rel))
         for tool in TOOLS:
             documents.append(help_document(tool, bin_dir, dictionary))
-        man = os.path.join(source, "dist", "linux")
-        for name in sorted(n for n in os.listdir(man) if n.endswith(".1")):
-            documents.append(man_document(os.path.join(man, name), os.path.join("dist", "linux", name)))
+        for folder in (os.path.join("dist", "linux"), os.path.join("dist", "linux", "cs")):
+            man = os.path.join(source, folder)
+            for name in sorted(n for n in os.listdir(man) if n.endswith(".1")):
+                documents.append(man_document(os.path.join(man, name), os.path.join(folder, name)))
         if not documents[0].examples:
             raise SystemExit("README.md: no examples found; the reader of this test has lost its way")
 
@@ -261,6 +264,7 @@ def main():
             env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""), HOME=folder,
                        LC_ALL="C.UTF-8", LANG="C.UTF-8", TMPDIR=folder)
             env.pop("XDG_DATA_DIRS", None)
+            env.pop("LANGUAGE", None)  # which gettext reads even in C.UTF-8: the documents show the English output
             if doc.setup:
                 doc.setup(folder)
             for ex in doc.examples:
