@@ -93,6 +93,8 @@ else()
     install(CODE "message(WARNING \"${_lexidor_sample_warning}\")")
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
+# The Czech guide, where the README's links find it (docs/cs/ beside the README).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/cs DESTINATION ${LEXIDOR_INSTALL_DOC_DIR}/docs FILES_MATCHING PATTERN "*.md")
 
 if(WIN32)
     # Our licence is the GPL, version 3 or later: the LICENSE file of the source, or the same text from Debian's
@@ -243,6 +245,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /)
 #                                      imported dictionary's GPL-2.0-or-later (without that paragraph when the
 #                                      build packages the sample)
 #   P/share/doc/lexidor/changelog.gz   debian/changelog
+#   P/share/man/cs/man1/*.1.gz         lexidor(1) in Czech, translated by hand
 #   P/share/man/man1/*.1.gz            lexidor(1) written by hand; lexidor-popup(1), lexidor-find(1),
 #                                      lexidor-import(1), lexidor-check(1) and lexidor-export(1) made by help2man
 #                                      from the programs' --help and --version at build time (lexidor-popup
@@ -281,6 +284,7 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
     install(FILES ${_lexidor_doc_build}/changelog.gz DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
 
     set(_lexidor_man_dir ${CMAKE_INSTALL_MANDIR}/man1)
+    set(_lexidor_czech_man_dir ${CMAKE_INSTALL_MANDIR}/cs/man1)
     if(TARGET lexidor)
         add_custom_command(
             OUTPUT ${_lexidor_doc_build}/lexidor.1.gz
@@ -289,6 +293,15 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
             VERBATIM)
         list(APPEND _lexidor_docs ${_lexidor_doc_build}/lexidor.1.gz)
         install(FILES ${_lexidor_doc_build}/lexidor.1.gz DESTINATION ${_lexidor_man_dir})
+        # Its Czech translation, written by hand beside it.
+        add_custom_command(
+            OUTPUT ${_lexidor_doc_build}/cs/lexidor.1.gz
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${_lexidor_doc_build}/cs
+            COMMAND ${LEXIDOR_GZIP} -9nc ${PROJECT_SOURCE_DIR}/dist/linux/cs/lexidor.1 > ${_lexidor_doc_build}/cs/lexidor.1.gz
+            DEPENDS ${PROJECT_SOURCE_DIR}/dist/linux/cs/lexidor.1
+            VERBATIM)
+        list(APPEND _lexidor_docs ${_lexidor_doc_build}/cs/lexidor.1.gz)
+        install(FILES ${_lexidor_doc_build}/cs/lexidor.1.gz DESTINATION ${_lexidor_czech_man_dir})
     endif()
     set(_lexidor_man_names_lexidor-find "look words up in a lexidor.dat dictionary")
     set(_lexidor_man_names_lexidor-import "turn a StarDict or dictd dictionary or a text table into a lexidor.dat")

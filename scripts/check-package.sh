@@ -85,6 +85,15 @@ expected() { # <prefix relative to the root, "" or "usr/">
         echo "${p}share/doc/lexidor/copyright"
         echo "${p}share/doc/lexidor/lexidor.dat.copyright"
         for prog in $programs; do echo "${p}share/man/man1/$prog.1.gz"; done
+        echo "${p}share/man/cs/man1/lexidor.1.gz"
+        # The Czech guide; dh_compress compresses the pages of the .deb that are larger than 4 KiB.
+        for n in "$src"/docs/cs/*.md; do
+            if [ "$p" = usr/ ] && [ "$(stat -c %s "$n")" -gt 4096 ]; then
+                echo "${p}share/doc/lexidor/docs/cs/$(basename "$n").gz"
+            else
+                echo "${p}share/doc/lexidor/docs/cs/$(basename "$n")"
+            fi
+        done
         for prog in $tools; do echo "${p}share/bash-completion/completions/$prog"; done
         for n in 16 22 24 32 48 64 128 256; do echo "${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png"; done
     } | sort
@@ -125,6 +134,10 @@ check_tree() {
     for prog in $programs; do
         check "manual page $prog(1) renders without warnings" sh -c \
             "[ -z \"\$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/${p}share/man/man1/$prog.1.gz' 2>&1 >/dev/null)\" ]"
+    done
+    for page in "$root/${p}share/man/cs/man1/"*.1.gz; do
+        check "Czech manual page $(basename "$page" .1.gz)(1) renders without warnings" sh -c \
+            "[ -z \"\$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$page' 2>&1 >/dev/null)\" ]"
     done
     check "lexidor-import(1) is made from its --help, in UTF-8" sh -c \
         "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" a line'"

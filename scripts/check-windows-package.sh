@@ -54,8 +54,10 @@ listing=$(cd "$top" && find . -type f -printf '%P\n' | sort)
 # Qt's licence texts are checked by name below; the rest of that folder is Qt's own set.
 # The tools' catalogs, one a language of po/LINGUAS, in locale/ beside the programs.
 catalogs=$(grep -v '^#' po/LINGUAS | sed 's|.*|locale/&/LC_MESSAGES/lexidor.mo|')
+# The Czech guide, where the README's links find it.
+czech_guide=$(cd docs/cs && printf 'docs/cs/%s\n' *.md)
 expected_fixed=$(printf '%s\n' README.md $programs lexidor.dat licenses/LICENSES.txt \
-    licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt $catalogs |
+    licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt $catalogs $czech_guide |
     LC_ALL=C sort)
 got_fixed=$(grep -v -e '^licenses/qt/' -e '^translations/' <<<"$listing" | LC_ALL=C sort || true)
 [ "$got_fixed" = "$expected_fixed" ] || fail "files differ from the expected ones:
