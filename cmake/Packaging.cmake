@@ -248,8 +248,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /)
 #   P/share/man/cs/man1/*.1.gz         lexidor(1) in Czech, translated by hand
 #   P/share/man/man1/*.1.gz            lexidor(1) written by hand; lexidor-popup(1), lexidor-find(1),
 #                                      lexidor-import(1), lexidor-check(1) and lexidor-export(1) made by help2man
-#                                      from the programs' --help and --version at build time (lexidor-popup
-#                                      answers them without a display)
+#                                      from the programs' --help and --version at build time (cmake/ManPage.cmake),
+#                                      with SEE ALSO (lexidor-popup answers them without a display)
 if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
     set(_lexidor_doc_build ${CMAKE_BINARY_DIR}/dist/doc)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/copyright)
@@ -313,13 +313,25 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
         list(PREPEND _lexidor_man_tools lexidor-popup)
     endif()
     foreach(_tool IN LISTS _lexidor_man_tools)
+        # SEE ALSO: the window's page, the other tools' and the readers they write for.
+        set(_see_also ".BR lexidor (1)")
+        foreach(_other IN LISTS _lexidor_man_tools)
+            if(NOT _other STREQUAL _tool)
+                string(REPLACE "-" "\\-" _other_roff ${_other})
+                string(APPEND _see_also ",\n.BR ${_other_roff} (1)")
+            endif()
+        endforeach()
+        string(APPEND _see_also ",\n.BR sdcv (1),\n.BR dict (1),\n.BR dictd (8)\n.PP\nThe README and the guide lie in "
+               "${LEXIDOR_INSTALL_DOC_DIR}/ under the folder the package was installed to: /usr/${LEXIDOR_INSTALL_DOC_DIR}/ "
+               "for the .deb.\n")
+        file(CONFIGURE OUTPUT ${_lexidor_doc_build}/${_tool}.h2m CONTENT "[SEE ALSO]\n${_see_also}" @ONLY)
         add_custom_command(
             OUTPUT ${_lexidor_doc_build}/${_tool}.1.gz
-            COMMAND ${LEXIDOR_HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8 --section=1
-                    "--name=${_lexidor_man_names_${_tool}}"
-                    --output=${_lexidor_doc_build}/${_tool}.1 $<TARGET_FILE:${_tool}>
+            COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${LEXIDOR_HELP2MAN} -DPROGRAM=$<TARGET_FILE:${_tool}>
+                    "-DNAME=${_lexidor_man_names_${_tool}}" -DINCLUDE=${_lexidor_doc_build}/${_tool}.h2m
+                    -DOUTPUT=${_lexidor_doc_build}/${_tool}.1 -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
             COMMAND ${LEXIDOR_GZIP} -9nf ${_lexidor_doc_build}/${_tool}.1
-            DEPENDS ${_tool}
+            DEPENDS ${_tool} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake ${_lexidor_doc_build}/${_tool}.h2m
             COMMENT "Writing the manual page of ${_tool} from its --help"
             VERBATIM)
         list(APPEND _lexidor_docs ${_lexidor_doc_build}/${_tool}.1.gz)

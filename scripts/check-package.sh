@@ -140,11 +140,17 @@ check_tree() {
             "[ -z \"\$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$page' 2>&1 >/dev/null)\" ]"
     done
     check "lexidor-import(1) is made from its --help, in UTF-8" sh -c \
-        "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" a line'"
+        "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" entry a line'"
     # Without a display, as help2man and a user on a terminal run it.
     check "lexidor-popup --help and --version need no display" sh -c \
         "env -u DISPLAY -u WAYLAND_DISPLAY '$root/${p}bin/lexidor-popup' --help | grep -q 'primary selection' &&
          env -u DISPLAY -u WAYLAND_DISPLAY '$root/${p}bin/lexidor-popup' --version | grep -q 'GPL-3.0-or-later'"
+    for prog in $tools; do
+        for section in FILES '"EXIT STATUS"' '"SEE ALSO"'; do
+            check "manual page $prog(1) has the section $section" sh -c \
+                "zcat '$root/${p}share/man/man1/$prog.1.gz' | grep -qx '.SH $section'"
+        done
+    done
     for prog in $tools; do
         check "$prog --version names the licence" sh -c "'$root/${p}bin/$prog' --version | grep -q 'GPL-3.0-or-later'"
     done

@@ -2,7 +2,9 @@
 // of them, and a tool's own rules between options are told in the same form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "check_tool.h"
@@ -10,6 +12,7 @@
 #include "file_bytes.h"
 #include "find_tool.h"
 #include "import_tool.h"
+#include "lexidor/text.h"
 #include "lexidor/version.h"
 #include "output_file.h"
 #include "temp_dir.h"
@@ -51,6 +54,14 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
         EXPECT_NE(help.out.find(tool.optionInHelp), std::string::npos) << help.out;
         // One table of exit statuses, word for word in every tool.
         EXPECT_NE(help.out.find(tools::kExitStatusHelp), std::string::npos) << help.out;
+        // Within an 80-column terminal, in our own words rather than the option library's.
+        for (const std::string_view line : SplitLines(help.out)) {
+            const auto characters = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            EXPECT_LE(characters, 80) << line;
+            for (const char* jargon : {"TEXT", "REQUIRED", "Excludes", "Needs", "Positionals"}) {
+                EXPECT_EQ(line.find(jargon), std::string_view::npos) << line;
+            }
+        }
         EXPECT_EQ(help.err, "");
 
         const Result version = RunTool(tool, {"--version"});

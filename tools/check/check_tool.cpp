@@ -48,17 +48,19 @@ std::string SummaryOf(const CheckSummary& summary) {
 
 int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CLI::App app("Checks a Lexidor dictionary for the slips of hand editing; never writes it.", kProgram);
-    app.footer("Each problem is reported as FILE:LINE: message, then a summary line; lines count from 1, as\n"
-               "grep and editors count them.\n"
-               "Checks: a file saved as UTF-8, a line without \"¤\", an empty line, word or meaning, a duplicate\n"
-               "headword, a NUL byte (nothing after it is read), bytes with no character in Windows-1250 (0x81,\n"
-               "0x83, 0x88, 0x90, 0x98), blanks around a word, a lone CR, LF CR, mixed line ends (the first line\n"
-               "of the kind fewer lines have) and a file without any entry.\n\n" +
+    app.footer("Each problem is told as FILE:LINE: message, then a line sums them up; lines count from 1, as grep "
+               "and editors count them. The checks: a file saved as UTF-8, a line without \"¤\", an empty line, "
+               "word or meaning, a headword given twice, a NUL byte (nothing after it is read), bytes that are no "
+               "character in Windows-1250 (0x81, 0x83, 0x88, 0x90, 0x98), blanks around a word, a lone CR, LF CR, "
+               "mixed line ends (told at the first line of the kind fewer lines have) and a file without any "
+               "entry.\n\n"
+               "Files:\n"
+               "  lexidor.dat    the dictionary beside the program, checked when FILE is not given\n\n" +
                std::string(tools::kExitStatusHelp));
     bool json = false;
     std::optional<std::string> fileArg;
     app.add_flag("-j,--json", json, "Write the problems and the summary as one JSON object");
-    app.add_option("FILE", fileArg, "The dictionary (default: the lexidor.dat beside the program)");
+    app.add_option("FILE", fileArg, "The dictionary (default: lexidor.dat beside the program)");
     app.set_version_flag("--version", kToolVersion);
     if (const auto status = tools::ParseArguments(app, args, out, err)) {
         return *status;

@@ -131,25 +131,31 @@ private:
 } // namespace
 
 int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    CLI::App app{"Writes a lexidor.dat in a format other dictionary programs read."};
-    app.footer(
-        "The format is told by OUT's name:\n"
-        "  NAME.ifo    StarDict (version 2.4.2): NAME.ifo, .idx, .dict.dz and .syn (the comma-separated variants)\n"
-        "  NAME.index  dictd: NAME.index and NAME.dict.dz\n"
-        "  NAME.tsv    UTF-8 \"word<TAB>meaning\" lines; \\n for each \"; \", \\t and \\\\ escaped\n"
-        "Lines without \"¤\" or with an empty word have no headword and are left out.\n"
-        "--force replaces only regular files: a folder, device, named pipe or socket is refused, and so\n"
-        "is a symbolic link (it is not written through: name the file itself).\n"
-        "The files are replaced as one set: on failure or an interrupt no output file is created or\n"
-        "changed.\n\n" +
-        std::string(tools::kExitStatusHelp));
+    CLI::App app{"Writes a lexidor.dat in a format that other dictionary programs read."};
+    app.footer("The name of OUT tells the format:\n"
+               "  NAME.ifo      StarDict 2.4.2: NAME.ifo, .idx, .dict.dz, and .syn for the spellings after a "
+               "headword's first\n"
+               "  NAME.index    dictd: NAME.index and NAME.dict.dz\n"
+               "  NAME.tsv      UTF-8 \"word<TAB>meaning\" lines, with \\n for each \"; \" and \\t and \\\\ "
+               "escaped\n"
+               "Lines without \"¤\" or with an empty word have no headword and are left out.\n\n"
+               "--force replaces only regular files: a folder, a device, a named pipe or a socket is refused, and so "
+               "is a symbolic link, which is not written through (name the file itself). The files are replaced as "
+               "one set: on a failure or an interrupt no output file is created or changed.\n\n"
+               "Files:\n"
+               "  IN.dat    the lexidor.dat read\n"
+               "  NAME.*    the files written, each through a temporary file beside it\n\n" +
+               std::string(tools::kExitStatusHelp));
     std::string inArg, outArg, name, url = "unknown";
     bool force = false;
     app.add_flag("--force", force, "Replace output files that exist (regular files only)");
     bool shortForce = false; // -f is lexidor-find's --fold: files are replaced only when --force is spelt out
     app.add_flag("-f", shortForce)->group("");
-    app.add_option("--name", name, "The dictionary's title (default: IN's file name without .dat)");
-    app.add_option("--url", url, "dictd: the 00-database-url entry")->capture_default_str();
+    app.add_option("--name", name, "The dictionary's title (default: the name of IN without .dat)")
+        ->option_text("TITLE");
+    app.add_option("--url", url, "dictd: the URL its 00-database-url entry gives")
+        ->capture_default_str()
+        ->option_text("URL");
     app.add_option("IN.dat", inArg, "The lexidor.dat to export")->required();
     app.add_option("OUT", outArg, "NAME.ifo, NAME.index or NAME.tsv")->required();
     app.set_version_flag("--version", kToolVersion);

@@ -36,46 +36,53 @@
 namespace lexidor::find {
 namespace {
 
-constexpr const char* kExamples = R"(Examples:
-  lexidor-find abs                   words that begin with "abs"
-  lexidor-find -m contains logie     words that contain "logie"
-  lexidor-find -m meaning "věda o"   entries whose meaning contains "věda o"
-  lexidor-find -m letter c           words listed under C: those that begin with c, C, č or Č
-  lexidor-find -m letter č           the same: č is listed under C, as in the window
-  lexidor-find -m word abusus        entries spelt "abusus", also as a variant: "abúzus, abusus"
-  lexidor-find -f -m word abuzus     the same with case and accents forgiven: "abúzus, abusus"
-  lexidor-find -f rezie              words that begin with "rezie", "režie", "REŽIE" and the like
-  lexidor-find -f -m meaning rezim   entries whose meaning contains "režim", "REŽIM", "rezim", ...
-  lexidor-find -c -m meaning lék     how many meanings contain "lék"
-  lexidor-find -j -d slovnik.dat ab  matches as JSON, from another dictionary
-  lexidor-find -n -m word -- -ismus  the line of the entry spelt "-ismus" ("--" before a query with "-")
-  lexidor-find --all -n              every line number of the dictionary: 1, 2, 3, ...
-  lexidor-find --batch -m word < words.txt             each line of words.txt looked up as a word
-  lexidor-find --batch -c -m meaning < queries.txt     QUERY<TAB>N for each line, 0 included
-  lexidor-find --batch --missing -m word < words.txt   the lines of words.txt that no entry spells
+// What --help says after the options; the help lays it out within 80 columns (tool_arguments.h).
+constexpr const char* kHelpFooter = R"(The dictionary is a Windows-1250 text file, one "word¤meaning" entry a line.
+Letters A-Z match in either case, accented letters only as they are written;
+with -f every letter matches in either case, with or without its accent (č, Č,
+c and C alike). A headword may list its spellings separated by commas
+("filozofie, filosofie"); -m word matches one of them whole. -m letter takes one
+letter, A-Z or a Czech accented one, and lists the words under its base letter
+(č under C), as the window's letter bar does. Line numbers (-n, -j, --batch)
+count from 1, as grep and editors count them.
 
-The dictionary is a Windows-1250 text file, one "word¤meaning" entry a line; by default the lexidor.dat
-beside this program. Letters A-Z match regardless of case, accented letters exactly as written; with -f
-every letter matches regardless of case and accents (č, Č, c and C alike). A headword may list spelling
-variants separated by commas ("filozofie, filosofie"); -m word matches one of them whole. -m letter
-takes one letter: A-Z, or a Czech accented one, listed under its base letter (č under C). An empty query,
-or another letter, is refused. Line numbers (-n, -j, --batch) count from 1, as grep and editors do.
-When a word lookup (starts, contains, word) finds nothing, up to 5 near words go to standard error,
-nearest first, each the variant that came near:
+When a word lookup (starts, contains, word) finds nothing, up to 5 near words go
+to standard error, nearest first, each the spelling that came near:
   lexidor-find: nothing found; did you mean: filozofie
-When the query is a later variant of a headword, which the starts mode does not look at, that headword is
-named instead, with -m word, which finds it. --no-suggest leaves them out; they never appear on standard
-output.
+When the query is a later spelling of a headword, which the starts mode does not
+look at, that headword is named instead, with -m word, which finds it.
+--no-suggest leaves them out; they never go to standard output.
 
---batch reads the queries from standard input, one a line (UTF-8; CR LF, LF and CR end a line), looks each
-up in the chosen mode and reads the dictionary only once. It writes
-  QUERY<TAB>WORD<TAB>MEANING   for each entry found (-n: QUERY<TAB>LINE)
-  QUERY<TAB>N                  with -c, for every query, 0 included
-  {"query": ..., "entries": [{"line", "word", "meaning"}, ...]}   with -j, one line for every query
-  QUERY                        with --missing, for each query that found nothing
-in the order of the input, and names no near words. A query that holds a tab is refused (status 2) except
-with -j and --missing, since it would split its output line; -d - cannot be used with --batch.
-With --batch, the status is 0 when any query found something.
+--batch reads one query a line from standard input (UTF-8; CR LF, LF and CR end
+a line), looks each up in the chosen mode on one read of the dictionary and
+answers in the order of the queries, naming no near words:
+  QUERY<TAB>WORD<TAB>MEANING    each entry found (-n: QUERY<TAB>LINE)
+  QUERY<TAB>N                   with -c, every query, 0 included
+  {"query":…,"entries":[…]}     with -j, a line for every query
+  QUERY                         with --missing, each query that found nothing
+A query that holds a tab is refused except with -j and --missing, since it
+would split its line, and -d - cannot go with --batch. The status is 0 when any
+query found something.
+
+Examples:
+  lexidor-find abs                    words that begin with "abs"
+  lexidor-find -m contains logie      words that hold "logie"
+  lexidor-find -m meaning "věda o"    entries whose meaning holds "věda o"
+  lexidor-find -m letter č            the words listed under C, as "-m letter c"
+  lexidor-find -m word abusus         the entry spelt "abúzus, abusus"
+  lexidor-find -f -m word abuzus      the same, case and accents forgiven
+  lexidor-find -f rezie               words that begin with rezie, režie, REŽIE
+  lexidor-find -c -m meaning lék      how many meanings hold "lék"
+  lexidor-find -j -d slovnik.dat ab   the matches as JSON, from another file
+  lexidor-find -n -m word -- -ismus   the line of "-ismus" ("--" before a "-")
+  lexidor-find --all -n               every line number: 1, 2, 3, ...
+  lexidor-find --batch -m word < words.txt
+                                      each line of words.txt looked up as a word
+  lexidor-find --batch --missing -m word < words.txt
+                                      the lines of words.txt that no entry spells
+
+Files:
+  lexidor.dat    the dictionary beside the program, read when -d names none
 
 )";
 
@@ -122,16 +129,16 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
 
 int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
     CLI::App app("Looks words up in a Lexidor dictionary.", kProgram);
-    app.footer(kExamples + std::string(tools::kExitStatusHelp));
+    app.footer(kHelpFooter + std::string(tools::kExitStatusHelp));
     app.set_version_flag("--version", kToolVersion);
 
     std::optional<std::string> dictPath;
     SearchMode mode = smWordStarts;
     std::optional<std::string> query;
     app.add_option("-d,--dict", dictPath,
-                   "Dictionary file (default: lexidor.dat beside this program); - reads standard input")
+                   "The dictionary (default: lexidor.dat beside the program); - reads standard input")
         ->option_text("FILE");
-    app.add_option("-m,--mode", mode, "starts (default), contains, meaning, letter or word")
+    app.add_option("-m,--mode", mode, "How to look: starts (the default), contains, meaning, letter or word")
         ->transform(
             [](const std::string& name) {
                 const auto found = kModes.find(name);
@@ -149,28 +156,25 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     bool numbers = false;
     bool json = false;
     bool all = false;
-    auto* numbersFlag =
-        app.add_flag("-n,--numbers", numbers, "Print only the line numbers, counting from 1 as grep and editors do");
-    auto* jsonFlag =
-        app.add_flag("-j,--json", json, "Print a JSON array of {line, word, meaning}, lines counted from 1");
+    auto* numbersFlag = app.add_flag("-n,--numbers", numbers, "Print only the line numbers of the entries found");
+    auto* jsonFlag = app.add_flag("-j,--json", json, "Print a JSON array of {line, word, meaning}");
     numbersFlag->excludes(jsonFlag);
     bool count = false;
-    auto* countFlag = app.add_flag("-c,--count", count, "Print only the number of matching entries");
+    auto* countFlag = app.add_flag("-c,--count", count, "Print only how many entries were found");
     countFlag->excludes(numbersFlag);
     countFlag->excludes(jsonFlag);
     bool fold = false;
     bool noSuggest = false;
-    auto* foldFlag = app.add_flag("-f,--fold", fold, "Match every letter regardless of case and accents");
+    auto* foldFlag = app.add_flag("-f,--fold", fold, "Forgive case and accents in every letter");
     app.add_flag("--no-suggest", noSuggest, "Name no near words when a word lookup finds nothing");
-    auto* allFlag = app.add_flag("--all", all, "Print every line of the dictionary instead of searching");
-    auto* queryOption = app.add_option("QUERY", query, "Text to look for (UTF-8, not trimmed)");
+    auto* allFlag = app.add_flag("--all", all, "Print every entry of the dictionary");
+    auto* queryOption = app.add_option("QUERY", query, "The text to look for (UTF-8, blanks kept)");
     allFlag->excludes(queryOption);
     allFlag->excludes("--mode");
     allFlag->excludes(foldFlag);
     bool batch = false;
     bool missing = false;
-    auto* batchFlag =
-        app.add_flag("--batch", batch, "Look up each line of standard input as a query, on one read of the dictionary");
+    auto* batchFlag = app.add_flag("--batch", batch, "Look up each line of standard input");
     batchFlag->excludes(queryOption);
     batchFlag->excludes(allFlag);
     auto* missingFlag = app.add_flag("--missing", missing, "With --batch: print only the queries that found nothing");

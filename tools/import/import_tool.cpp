@@ -28,14 +28,20 @@ constexpr const char* kProgram = "lexidor-import";
 
 int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     CLI::App app{"Turns a StarDict or dictd dictionary, or a text table, into a lexidor.dat: Windows-1250 text, one "
-                 "\"word¤meaning\" a line."};
-    app.footer("The format is told by the name: DICT.ifo is StarDict (its .idx[.gz] and .dict[.dz] lie beside it),\n"
-               "DICT.index is dictd (its .dict or .dict.dz lies beside it), DICT.tsv or DICT.txt a text table:\n"
-               "\"word<TAB>meaning\" or \"word¤meaning\" a line, UTF-8 (with or without a byte-order mark) or\n"
-               "Windows-1250; after a tab \\n is a line break (\"; \"), \\t a tab and \\\\ a backslash.\n"
-               "--force replaces only a regular file: a folder, device, named pipe or socket is refused, and so\n"
-               "is a symbolic link (it is not written through: name the file itself).\n"
-               "On failure OUT.dat is neither created nor changed.\n\n" +
+                 "\"word¤meaning\" entry a line."};
+    app.footer("The name tells the format:\n"
+               "  DICT.ifo      StarDict, its DICT.idx (or .idx.gz) and DICT.dict (or .dict.dz) beside it\n"
+               "  DICT.index    dictd, its DICT.dict (or .dict.dz) beside it\n"
+               "  DICT.tsv      a text table, as DICT.txt\n"
+               "A text table has one \"word<TAB>meaning\" or \"word¤meaning\" entry a line, in UTF-8 (with or "
+               "without a byte-order mark) or Windows-1250; after a tab, \\n is a line break (\"; \"), \\t a tab "
+               "and \\\\ a backslash.\n\n"
+               "--force replaces only a regular file: a folder, a device, a named pipe or a socket is refused, and so "
+               "is a symbolic link, which is not written through (name the file itself). On failure OUT.dat is "
+               "neither created nor changed.\n\n"
+               "Files:\n"
+               "  DICT       the dictionary read, with the files beside it that its format names\n"
+               "  OUT.dat    the lexidor.dat written, through a temporary file beside it\n\n" +
                std::string(tools::kExitStatusHelp));
     bool force = false;
     std::string dictionaryArg;
@@ -43,7 +49,7 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     app.add_flag("--force", force, "Replace OUT.dat when it exists (a regular file only)");
     bool shortForce = false; // -f is lexidor-find's --fold: a file is replaced only when --force is spelt out
     app.add_flag("-f", shortForce)->group("");
-    app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo, a dictd .index, or a .tsv or .txt table")
+    app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo, a dictd .index, a .tsv or .txt table")
         ->required();
     app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
     app.set_version_flag("--version", kToolVersion);

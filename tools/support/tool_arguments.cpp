@@ -2,11 +2,163 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+
 #include "buffered_output.h"
+#include "lexidor/text.h"
 #include "licence.h"
 #include "tool.h"
 
 namespace lexidor::tools {
+
+namespace {
+
+constexpr std::size_t kColumns = 80;           // the width of a terminal that nobody widened
+constexpr std::size_t kDescriptionColumn = 24; // where an option's description begins
+
+// Columns a UTF-8 text takes: one a character.
+std::size_t Width(std::string_view utf8) {
+    std::size_t width = 0;
+    for (const char c : utf8) {
+        width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    return width;
+}
+
+// text's words laid out in lines of at most kColumns, the first begun at column (where the caller's text before it
+// ends), the others after indent blanks; a word longer than a line stands alone. Ends with a line break.
+//   ("a b c", 0, 2) with 3 columns -> "a b\n  c\n"
+std::string Wrap(std::string_view text, std::size_t column, std::size_t indent) {
+    std::string lines;
+    bool lineEmpty = true;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        at = end;
+        if (!lineEmpty && column + 1 + Width(word) > kColumns) {
+            lines += '\n';
+            lines.append(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            lines += ' ';
+            ++column;
+        }
+        lines.append(word);
+        column += Width(word);
+        lineEmpty = false;
+    }
+    return lines + '\n';
+}
+
+// A footer as it is given (any line breaks) laid out within kColumns: a line that begins with two blanks is a
+// row of a table, "  left  what it does", whose right side wraps under its own start; the other lines are prose,
+// joined into paragraphs that end at a blank line or a row (so a heading before a table stays on its own).
+std::string LayOut(std::string_view footer) {
+    std::string text;
+    std::string prose;
+    const auto flush = [&] {
+        if (!prose.empty()) {
+            text += Wrap(prose, 0, 0);
+            prose.clear();
+        }
+    };
+    for (const std::string_view line : SplitLines(footer)) {
+        if (line.empty()) {
+            flush();
+            text += '\n';
+        } else if (line.starts_with("  ")) {
+            flush();
+            const std::size_t start = line.find_first_not_of(' ');
+            const std::size_t gap = line.find("  ", start);
+            const std::size_t right = gap == std::string_view::npos ? gap : line.find_first_not_of(' ', gap);
+            if (right == std::string_view::npos) {
+                text.append(start, ' ');
+                text += Wrap(line.substr(start), start, start + 2);
+            } else {
+                text.append(line.substr(0, right));
+                text += Wrap(line.substr(right), Width(line.substr(0, right)), Width(line.substr(0, right)));
+            }
+        } else {
+            prose += prose.empty() ? "" : " ";
+            prose.append(line);
+        }
+    }
+    flush();
+    return text;
+}
+
+// "-d, --dict FILE", "    --no-suggest": the short name first, the long ones aligned after it.
+std::string OptionNames(const CLI::Option& option) {
+    std::string names;
+    for (const std::string& name : option.get_snames()) {
+        names += (names.empty() ? "-" : ", -") + name;
+    }
+    names = names.empty() ? "    " : names + ", ";
+    for (std::size_t i = 0; i < option.get_lnames().size(); ++i) {
+        names += (i == 0 ? "--" : ", --") + option.get_lnames()[i];
+    }
+    if (names.ends_with(", ")) {
+        names.resize(names.size() - 2);
+    }
+    if (option.get_type_size() != 0) {
+        names += " " + (option.get_option_text().empty() ? std::string("VALUE") : option.get_option_text());
+    }
+    return names;
+}
+
+// One line (or more) of the help for an option or an argument: its names, then its description from
+// kDescriptionColumn, on a line of its own when the names reach that far.
+std::string HelpRow(const std::string& names, const std::string& description) {
+    std::string row = "  " + names;
+    if (Width(row) + 2 > kDescriptionColumn) {
+        row += '\n';
+        row.append(kDescriptionColumn, ' ');
+    } else {
+        row.append(kDescriptionColumn - Width(row), ' ');
+    }
+    return row + Wrap(description, kDescriptionColumn, kDescriptionColumn);
+}
+
+} // namespace
+
+std::string HelpText(const CLI::App& app) {
+    const std::vector<const CLI::Option*> arguments =
+        app.get_options([](const CLI::Option* option) { return option->get_positional(); });
+    // --help and --version come last, in words of our own, as every tool has them.
+    const auto isOwn = [](const CLI::Option* option) {
+        return option->check_lname("help") || option->check_lname("version");
+    };
+    const std::vector<const CLI::Option*> options = app.get_options([&](const CLI::Option* option) {
+        return option->nonpositional() && !option->get_group().empty() && !isOwn(option);
+    });
+    std::string usage = "Usage: " + app.get_name() + " [OPTIONS]";
+    for (const CLI::Option* argument : arguments) {
+        usage += " " + (argument->get_required() ? argument->get_name() : "[" + argument->get_name() + "]");
+    }
+    std::string text = Wrap(usage, 0, 7) + Wrap(app.get_description(), 0, 0);
+    if (!arguments.empty()) {
+        text += "\nArguments:\n";
+        for (const CLI::Option* argument : arguments) {
+            text += HelpRow(argument->get_name(), argument->get_description());
+        }
+    }
+    text += "\nOptions:\n";
+    for (const CLI::Option* option : options) {
+        text += HelpRow(OptionNames(*option), option->get_description());
+    }
+    text += HelpRow("-h, --help", "Show this help and end");
+    text += HelpRow("    --version", "Show the version and the licence and end");
+    if (!app.get_footer().empty()) {
+        text += "\n" + LayOut(app.get_footer());
+    }
+    return text;
+}
 
 std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                                   const std::function<void()>& check) {
@@ -22,7 +174,7 @@ std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>&
     } catch (const CLI::CallForHelp&) {
         return RunGuarded(program, err, "", [&] {
             Output output(out);
-            output.Append(app.help());
+            output.Append(HelpText(app));
             output.Finish();
             return kExitDone;
         });

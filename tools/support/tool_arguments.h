@@ -25,6 +25,12 @@ inline constexpr const char* kExitStatusHelp =
     "     cannot hold, bytes that are not UTF-8), the input cannot be read, or\n"
     "     another error (not enough memory, standard output cannot be written)";
 
+// The help of app within 80 columns: the usage, the description, the arguments and the options, each with its
+// description, and the footer laid out (a line that begins with two blanks is a table's row, whose right side
+// wraps under itself; other lines are prose, wrapped as paragraphs).
+//   "Usage: lexidor-check [OPTIONS] [FILE]\nChecks ...\n\nArguments:\n  FILE                  The dictionary ..."
+std::string HelpText(const CLI::App& app);
+
 // Parses args (UTF-8, after the program's name) into app, whose name is the program's and whose version flag is
 // set. --help writes the help and --version "NAME VERSION" and the licence notice to out; the tool then ends with
 // 0, or as when standard output cannot be written. A wrong argument is told on err as "NAME: what (see --help)"
