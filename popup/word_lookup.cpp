@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <tuple>
 
 #include "lexidor/dictionary.h"
 #include "lexidor/line_stream.h"
@@ -25,8 +24,7 @@ WordLookup LookUpWord(const std::vector<std::filesystem::path>& dictionaries, st
         }
     }
     WordLookup lookup;
-    // The near words of every dictionary, ranked together at the end: (distance, dictionary, line, word).
-    std::vector<std::tuple<std::size_t, std::size_t, std::size_t, std::string>> near;
+    std::vector<std::vector<Suggestion>> near; // each dictionary's, ranked together at the end
     for (std::size_t d = 0; d < dictionaries.size(); ++d) {
         try {
             std::vector<std::unique_ptr<VariantSearch>> searches;
@@ -55,9 +53,7 @@ WordLookup LookUpWord(const std::vector<std::filesystem::path>& dictionaries, st
                     nearHere.OfferLines(block);
                 }
             }
-            for (const Suggestion& suggestion : nearHere.Best()) {
-                near.emplace_back(suggestion.distance, d, suggestion.line, suggestion.word);
-            }
+            near.push_back(nearHere.Best());
         } catch (const LoadError& e) {
             lookup.problems.push_back({d, e.Reason()});
         } catch (const std::bad_alloc&) {
@@ -65,12 +61,8 @@ WordLookup LookUpWord(const std::vector<std::filesystem::path>& dictionaries, st
         }
     }
     if (lookup.entries.empty()) {
-        std::sort(near.begin(), near.end());
-        for (const auto& [distance, d, line, text] : near) {
-            if (lookup.nearWords.size() < NearWords::kMaxSuggestions &&
-                std::find(lookup.nearWords.begin(), lookup.nearWords.end(), text) == lookup.nearWords.end()) {
-                lookup.nearWords.push_back(text);
-            }
+        for (Suggestion& suggestion : NearestOfAll(near)) {
+            lookup.nearWords.push_back(std::move(suggestion.word));
         }
     }
     return lookup;

@@ -324,4 +324,25 @@ void NearWords::OfferEveryLine(std::string_view text, std::size_t firstLine) {
              [&](std::size_t offset, std::size_t length) { Offer(line++, EntryWord(text.substr(offset, length))); });
 }
 
+std::vector<Suggestion> NearestOfAll(const std::vector<std::vector<Suggestion>>& each) {
+    std::vector<Suggestion> all;
+    for (const std::vector<Suggestion>& one : each) {
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Suggestion& a, const Suggestion& b) { return a.distance < b.distance; });
+    std::vector<Suggestion> nearest;
+    for (Suggestion& suggestion : all) {
+        if (nearest.size() == NearWords::kMaxSuggestions) {
+            break;
+        }
+        const bool seen = std::any_of(nearest.begin(), nearest.end(),
+                                      [&](const Suggestion& kept) { return kept.word == suggestion.word; });
+        if (!seen) {
+            nearest.push_back(std::move(suggestion));
+        }
+    }
+    return nearest;
+}
+
 } // namespace lexidor

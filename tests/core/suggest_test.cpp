@@ -206,5 +206,28 @@ TEST(NearWords, HandlesQueriesLongerThan64Letters) {
     EXPECT_EQ(Words(near), (std::vector<std::string>{word + " 1@0", std::string(68, 'a') + "áá 1@2"}));
 }
 
+// Several dictionaries' suggestions: nearest first, the order asked at one distance, each word once, five at most.
+TEST(NearestOfAll, RanksTheDictionariesSuggestionsTogether) {
+    const auto S = [](const char* word, std::size_t distance) { return Suggestion{0, distance, word}; };
+    struct Case {
+        std::vector<std::vector<Suggestion>> each;
+        std::vector<std::string> words;
+    } cases[] = {
+        {{{S("abstrakce", 1), S("abstrakt", 2)}, {S("abstrakce", 1), S("abstraktní", 2)}},
+         {"abstrakce", "abstrakt", "abstraktní"}},
+        {{{S("b", 2)}, {S("a", 1)}, {}}, {"a", "b"}},
+        {{{S("a", 0), S("b", 0), S("c", 1)}, {S("d", 0), S("e", 0), S("f", 0)}}, {"a", "b", "d", "e", "f"}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.size());
+        std::vector<std::string> words;
+        for (const Suggestion& suggestion : NearestOfAll(c.each)) {
+            words.push_back(suggestion.word);
+        }
+        EXPECT_EQ(words, c.words);
+    }
+}
+
 } // namespace
 } // namespace lexidor

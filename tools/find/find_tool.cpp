@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include "batch.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/dictionary_list.h"
 #include "lexidor/fold.h"
 #include "lexidor/line_stream.h"
 #include "lexidor/lines.h"
@@ -82,17 +84,23 @@ Examples:
                                       the lines of words.txt that no entry spells
 
 Files:
-  lexidor.dat    the dictionary beside the program, read when -d names none
+  lexidor.dat    the dictionary beside the program, read first when -d names
+                 none
+  ~/.local/share/lexidor/*.dat
+                 your own dictionaries ($XDG_DATA_HOME/lexidor; on Windows
+                 %APPDATA%\Lexidor), read after it in the order of their names
+                 when -d names none; with several dictionaries each entry
+                 begins with its dictionary's name and a tab
 
 )";
 
 // One line on err naming the near headwords, when there are any. A headword with a later variant that is the
 // query itself is what the reader meant, and the exact-word mode finds it: it is named alone.
 //   "abusus" -> nothing found; "abusus" is a spelling of "abúzus, abusus", which -m word finds
-void SuggestNearWords(const NearWords& near, std::string_view query, std::FILE* err) {
-    if (!near.Spellings().empty()) {
+void SuggestNearWords(const std::vector<Suggestion>& best, const std::vector<Suggestion>& spellings,
+                      std::string_view query, std::FILE* err) {
+    if (!spellings.empty()) {
         std::string text = "nothing found; \"" + std::string(query) + "\" is a spelling of ";
-        const std::vector<Suggestion>& spellings = near.Spellings();
         for (std::size_t i = 0; i < spellings.size(); ++i) {
             text += i == 0 ? "\"" : i + 1 < spellings.size() ? ", \"" : " and \"";
             AppendCp1250AsUtf8(text, spellings[i].word);
@@ -101,17 +109,91 @@ void SuggestNearWords(const NearWords& near, std::string_view query, std::FILE* 
         Message(err, text + ", which -m word finds");
         return;
     }
-    if (near.Best().empty()) {
+    if (best.empty()) {
         return;
     }
     std::string text = "nothing found; did you mean: ";
-    for (std::size_t i = 0; i < near.Best().size(); ++i) {
+    for (std::size_t i = 0; i < best.size(); ++i) {
         if (i > 0) {
             text += " | "; // headwords hold ", " themselves ("abak, abakus")
         }
-        AppendCp1250AsUtf8(text, near.Best()[i].word);
+        AppendCp1250AsUtf8(text, best[i].word);
     }
     Message(err, text);
+}
+
+// Looks the query up in one dictionary, read through stream, and hands each entry found to writer (with all,
+// every line). matched counts the entries found so far, in this and the dictionaries before it; while it is 0
+// and suggest is set, the near words are gathered into near on the way.
+void LookUpIn(LineStream& stream, const std::string& name, const std::string& cp1250, SearchMode mode, bool fold,
+              bool all, bool suggest, NearWords& near, EntryWriter& writer, std::size_t& matched, std::FILE* err) {
+    LineBlock block;
+    Utf8Watch utf8;
+    if (all) {
+        while (stream.Next(block)) {
+            utf8.Add(block.text);
+            for (std::size_t i = 0; i < block.Count(); ++i) {
+                writer.Add(block.firstLine + i, block[i]);
+            }
+            matched += block.Count();
+        }
+        WarnIfUtf8(utf8, name, err);
+        return;
+    }
+    FoldedSearch folded(cp1250, mode);
+    if (mode == smWordVariant) {
+        VariantSearch words(cp1250, fold);
+        FoundList found;
+        while (stream.Next(block)) {
+            utf8.Add(block.text);
+            found.clear();
+            words.Search(block, found);
+            for (const std::size_t n : found) {
+                writer.Add(n, block[n - block.firstLine]);
+            }
+            matched += found.size();
+            if (suggest && matched == 0) {
+                near.OfferLines(block);
+            }
+        }
+    }
+    std::vector<TextMatch> matches;
+    std::string_view text;
+    std::size_t firstLine = 0;
+    // The passes over a stretch count its lines and find its NUL themselves, which spares the stream a pass of its
+    // own over the text.
+    while (mode != smWordVariant && stream.NextUncheckedText(text, firstLine)) {
+        matches.clear();
+        std::size_t lineEnds = 0;
+        std::size_t nul = text.size();
+        if (suggest && matched == 0) {
+            // Near words are gathered on the way for as long as nothing is found: a lookup that finds nothing then
+            // has them without reading the file again (standard input cannot be read again). Their pass comes
+            // first, for it looks at every word with a piece of the query and so tells when no word holds it all:
+            // the search would find nothing there.
+            std::optional<bool> mayHold = near.OfferUncheckedText(text, firstLine, lineEnds);
+            if (!mayHold) {
+                lineEnds = CountLineEnds(text.data(), text.size(), &nul);
+                text = text.substr(0, nul);
+                mayHold = near.OfferText(text, firstLine);
+            }
+            if (*mayHold) {
+                fold ? folded.SearchText(text, firstLine, matches) : SearchText(text, firstLine, cp1250, mode, matches);
+            }
+        } else if (fold) {
+            folded.SearchTextToNul(text, firstLine, matches, lineEnds, nul);
+        } else {
+            SearchTextToNul(text, firstLine, cp1250, mode, matches, lineEnds, nul);
+        }
+        stream.Account(lineEnds, nul);
+        text = text.substr(0, nul);
+        utf8.Add(text);
+        for (const TextMatch& match : matches) {
+            writer.Add(match.line, text.substr(match.offset, match.length));
+        }
+        matched += matches.size();
+    }
+    WarnIfUtf8(utf8, name, err);
 }
 
 // The names of -m; the options' help lists them in its own words.
@@ -132,12 +214,14 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     app.footer(kHelpFooter + std::string(tools::kExitStatusHelp));
     app.set_version_flag("--version", kToolVersion);
 
-    std::optional<std::string> dictPath;
+    std::vector<std::string> dictPaths;
     SearchMode mode = smWordStarts;
     std::optional<std::string> query;
-    app.add_option("-d,--dict", dictPath,
-                   "The dictionary (default: lexidor.dat beside the program); - reads standard input")
-        ->option_text("FILE");
+    app.add_option("-d,--dict", dictPaths,
+                   "A dictionary, any number of times, asked in the order given (default: lexidor.dat beside the "
+                   "program, then each *.dat of the user's folder); - reads standard input")
+        ->option_text("FILE")
+        ->allow_extra_args(false); // "-d a.dat abs": abs is the query
     app.add_option("-m,--mode", mode, "How to look: starts (the default), contains, meaning, letter or word")
         ->transform(
             [](const std::string& name) {
@@ -199,16 +283,24 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
             }
             *query = std::string(1, *letter);
         }
-        if (dictPath && dictPath->empty()) {
-            throw CLI::ValidationError("--dict", "the dictionary's name is empty");
+        for (const std::string& dictPath : dictPaths) {
+            if (dictPath.empty()) {
+                throw CLI::ValidationError("--dict", "the dictionary's name is empty");
+            }
+        }
+        if (std::count(dictPaths.begin(), dictPaths.end(), "-") > 1) {
+            throw CLI::ValidationError("--dict", "standard input (-) can be read only once");
         }
         if (fold && mode == smInitialLetter) {
             // The letter mode has its own fold, the one the letter bar of the window uses.
             throw CLI::ValidationError("--fold", "works with the modes starts, contains, meaning and word");
         }
-        if (batch && dictPath == "-") {
+        if (batch && std::count(dictPaths.begin(), dictPaths.end(), "-") > 0) {
             // Standard input holds the queries.
             throw CLI::ValidationError("--batch", "reads the queries from standard input, so -d - cannot be used");
+        }
+        if (batch && dictPaths.size() > 1) {
+            throw CLI::ValidationError("--batch", "reads one dictionary: give -d once");
         }
     });
     if (status) {
@@ -217,107 +309,100 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
 
     const Format format = numbers ? Format::Numbers : json ? Format::Json : count ? Format::Count : Format::Entries;
 
-    // On Windows std::filesystem::path from std::string would read the ANSI code page.
-    const std::filesystem::path path =
-        !dictPath ? DataFilePath() : std::filesystem::path(std::u8string(dictPath->begin(), dictPath->end()));
-    const std::string name = dictPath == "-" ? tools::StandardInputName() : dictPath ? *dictPath : PathToUtf8(path);
-    return tools::RunGuarded(kProgram, err, name, [&] {
-        if (batch) {
-            return RunBatch(path, name, mode, fold, format, missing, in, out, err);
+    // The dictionaries asked, in order, each with the name its messages and entries give it: as the user named it,
+    // or the full path of a default one.
+    struct Asked {
+        std::filesystem::path path;
+        std::string name;
+        bool standardInput = false;
+    };
+    std::vector<Asked> dictionaries;
+    for (const std::string& dictPath : dictPaths) {
+        // On Windows std::filesystem::path from std::string would read the ANSI code page.
+        dictionaries.push_back(dictPath == "-" ? Asked{{}, tools::StandardInputName(), true}
+                                               : Asked{PathFromUtf8(dictPath), dictPath});
+    }
+    bool listFailed = false;
+    if (dictionaries.empty()) {
+        // --batch reads one dictionary: the lexidor.dat beside the program unless -d names another.
+        DictionaryList list = batch ? DictionaryList{{DataFilePath()}, {}} : DefaultDictionaries();
+        for (const std::string& problem : list.problems) {
+            Message(err, problem);
+            listFailed = true;
         }
-        // A one-shot lookup reads the file through one reused buffer and never holds all of it.
-        LineStream stream = dictPath == "-" ? LineStream::StandardInput() : LineStream(path);
+        for (const std::filesystem::path& path : list.files) {
+            dictionaries.push_back({path, PathToUtf8(path)});
+        }
+    }
+    if (batch) {
+        const Asked& one = dictionaries.front();
+        return tools::RunGuarded(kProgram, err, one.name, [&] {
+            return RunBatch(one.path, one.name, mode, fold, format, missing, in, out, err);
+        });
+    }
 
-        Output output(out);
-        EntryWriter writer(format, output);
-        LineBlock block;
-        Utf8Watch utf8;
-        bool refused = false;
-        if (all) {
-            while (stream.Next(block)) {
-                utf8.Add(block.text);
-                for (std::size_t i = 0; i < block.Count(); ++i) {
-                    writer.Add(block.firstLine + i, block[i]);
-                }
-            }
-            WarnIfUtf8(utf8, name, err);
-        } else {
-            Cp1250Failure failure;
-            const std::optional<std::string> cp1250 = Utf8ToCp1250(*query, &failure);
+    Cp1250Failure failure;
+    const std::optional<std::string> cp1250 = all ? std::string() : Utf8ToCp1250(*query, &failure);
+    const bool suggest =
+        !all && !noSuggest && (mode == smWordStarts || mode == smWordContains || mode == smWordVariant);
+    Output output(out);
+    EntryWriter writer(format, output);
+    std::size_t matched = 0;
+    std::vector<std::vector<Suggestion>> nearBest;
+    std::vector<std::vector<Suggestion>> nearSpellings;
+    bool failed = listFailed;
+    bool outputFailed = false;
+    std::size_t answered = 0; // the dictionaries read to their end
+    for (const Asked& dictionary : dictionaries) {
+        // A dictionary that cannot be read is told, and the others still answer.
+        const int status = tools::RunGuarded(kProgram, err, dictionary.name, [&] {
+            // A one-shot lookup reads the file through one reused buffer and never holds all of it.
+            LineStream stream = dictionary.standardInput ? LineStream::StandardInput() : LineStream(dictionary.path);
             if (cp1250) {
-                const bool suggest =
-                    !noSuggest && (mode == smWordStarts || mode == smWordContains || mode == smWordVariant);
+                if (dictionaries.size() > 1) {
+                    writer.BeginDictionary(dictionary.name);
+                }
                 NearWords near(*cp1250, fold);
-                FoldedSearch folded(*cp1250, mode);
-                std::size_t matched = 0;
-                if (mode == smWordVariant) {
-                    VariantSearch words(*cp1250, fold);
-                    FoundList found;
-                    while (stream.Next(block)) {
-                        utf8.Add(block.text);
-                        found.clear();
-                        words.Search(block, found);
-                        for (const std::size_t n : found) {
-                            writer.Add(n, block[n - block.firstLine]);
-                        }
-                        matched += found.size();
-                        if (suggest && matched == 0) {
-                            near.OfferLines(block);
-                        }
-                    }
+                try {
+                    LookUpIn(stream, dictionary.name, *cp1250, mode, fold, all, suggest, near, writer, matched, err);
+                } catch (const tools::ToolError& e) {
+                    outputFailed = e.Kind() == tools::Fault::StandardOutput;
+                    throw;
                 }
-                std::vector<TextMatch> matches;
-                std::string_view text;
-                std::size_t firstLine = 0;
-                // The passes over a stretch count its lines and find its NUL themselves, which spares the stream
-                // a pass of its own over the text.
-                while (mode != smWordVariant && stream.NextUncheckedText(text, firstLine)) {
-                    matches.clear();
-                    std::size_t lineEnds = 0;
-                    std::size_t nul = text.size();
-                    if (suggest && matched == 0) {
-                        // Near words are gathered on the way for as long as nothing is found: a lookup that finds
-                        // nothing then has them without reading the file again (standard input cannot be read
-                        // again). Their pass comes first, for it looks at every word with a piece of the query and
-                        // so tells when no word holds it all: the search would find nothing there.
-                        std::optional<bool> mayHold = near.OfferUncheckedText(text, firstLine, lineEnds);
-                        if (!mayHold) {
-                            lineEnds = CountLineEnds(text.data(), text.size(), &nul);
-                            text = text.substr(0, nul);
-                            mayHold = near.OfferText(text, firstLine);
-                        }
-                        if (*mayHold) {
-                            fold ? folded.SearchText(text, firstLine, matches)
-                                 : SearchText(text, firstLine, *cp1250, mode, matches);
-                        }
-                    } else if (fold) {
-                        folded.SearchTextToNul(text, firstLine, matches, lineEnds, nul);
-                    } else {
-                        SearchTextToNul(text, firstLine, *cp1250, mode, matches, lineEnds, nul);
-                    }
-                    stream.Account(lineEnds, nul);
-                    text = text.substr(0, nul);
-                    utf8.Add(text);
-                    for (const TextMatch& match : matches) {
-                        writer.Add(match.line, text.substr(match.offset, match.length));
-                    }
-                    matched += matches.size();
-                }
-                WarnIfUtf8(utf8, name, err);
-                if (suggest && matched == 0) {
-                    SuggestNearWords(near, *query, err);
-                }
-            } else {
-                // No line of a Windows-1250 file can hold that character, so nothing can match: the query is
-                // refused as an empty one is, though still answered (empty) in the chosen format.
-                Message(err, QueryRefusal(failure));
-                refused = true;
+                nearBest.push_back(near.Best());
+                nearSpellings.push_back(near.Spellings());
             }
+            ++answered;
+            return tools::kExitDone;
+        });
+        failed = failed || status != tools::kExitDone;
+        if (outputFailed) {
+            return status;
         }
-        const std::size_t written = writer.Finish();
+    }
+    if (answered == 0) {
+        return tools::StatusOf(tools::Fault::Input);
+    }
+    if (!cp1250) {
+        // No line of a Windows-1250 file can hold that character, so nothing can match: the query is refused as
+        // an empty one is, though still answered (empty) in the chosen format.
+        Message(err, QueryRefusal(failure));
+    } else if (suggest && matched == 0) {
+        SuggestNearWords(NearestOfAll(nearBest), NearestOfAll(nearSpellings), *query, err);
+    }
+    const int finished = tools::RunGuarded(kProgram, err, dictionaries.front().name, [&] {
+        writer.Finish();
         output.Finish();
-        return refused ? tools::StatusOf(tools::Fault::Usage) : written > 0 ? tools::kExitDone : tools::kExitNo;
+        return tools::kExitDone;
     });
+    if (finished != tools::kExitDone) {
+        return finished;
+    }
+    if (!cp1250) {
+        return tools::StatusOf(tools::Fault::Usage);
+    }
+    // As grep: a dictionary that could not be read makes the status an error's, whatever the others found.
+    return failed ? tools::StatusOf(tools::Fault::Input) : matched > 0 ? tools::kExitDone : tools::kExitNo;
 }
 
 } // namespace lexidor::find

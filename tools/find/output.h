@@ -33,9 +33,33 @@ public:
         }
     }
 
+    // When several dictionaries are asked: the entries that follow come from the one named name (UTF-8), and each
+    // names it: "NAME<TAB>" begins its text or number line, a "dictionary" member its JSON object; with -c, each
+    // dictionary's count is a line "NAME<TAB>N".
+    //   "eng-ces.dat", then line 4 "house¤dům" -> "eng-ces.dat\thouse\tdům\n"; -n -> "eng-ces.dat\t5\n"
+    void BeginDictionary(std::string_view name) {
+        EndDictionary();
+        FlushNumbers();
+        dictionary_ = name;
+        named_ = true;
+        here_ = 0;
+    }
+
     // n is the line's index in the dictionary; it is written counting from 1.
     void Add(std::size_t n, std::string_view line) {
         std::string& out = output_.Buffer();
+        ++here_;
+        if (named_ && (format_ == Format::Entries || format_ == Format::Numbers)) {
+            out += dictionary_;
+            out += '\t';
+            if (format_ == Format::Numbers) {
+                AppendLineNumber(out, n);
+                out += '\n';
+                ++written_;
+                output_.MaybeFlush();
+                return;
+            }
+        }
         switch (format_) {
         case Format::Numbers:
             // Gathered in a small array and handed on a few thousand at a time: a lookup with many hits would
@@ -59,6 +83,10 @@ public:
         case Format::Json:
             // {"line":1,"word":"…","meaning":"…"}, one object a line.
             json_.BeginObject();
+            if (named_) {
+                json_.Key("dictionary");
+                json_.String(dictionary_);
+            }
             json_.Key("line");
             json_.Number(n + 1);
             json_.Key("word");
@@ -77,10 +105,11 @@ public:
     // Closes the JSON array, or writes the count; returns how many entries were written (or counted).
     std::size_t Finish() {
         FlushNumbers();
+        EndDictionary();
         if (format_ == Format::Json) {
             json_.EndArray();
             output_.Buffer() += '\n';
-        } else if (format_ == Format::Count) {
+        } else if (format_ == Format::Count && !named_) {
             AppendDecimal(output_.Buffer(), written_);
             output_.Buffer() += '\n';
         }
@@ -88,6 +117,14 @@ public:
     }
 
 private:
+    void EndDictionary() {
+        if (named_ && format_ == Format::Count) {
+            output_.Buffer() += dictionary_;
+            output_.Buffer() += '\t';
+            AppendDecimal(output_.Buffer(), here_);
+            output_.Buffer() += '\n';
+        }
+    }
     void FlushNumbers() {
         output_.Buffer().append(numbers_.data(), numbersUsed_);
         numbersUsed_ = 0;
@@ -98,6 +135,9 @@ private:
     Output& output_;
     tools::JsonWriter json_;
     std::size_t written_ = 0;
+    bool named_ = false;             // BeginDictionary was called: each entry names its dictionary
+    std::string dictionary_;         // the name of the dictionary the entries come from
+    std::size_t here_ = 0;           // the entries of that dictionary so far
     std::array<char, 8192> numbers_; // with Format::Numbers, the lines not yet handed to output_
     std::size_t numbersUsed_ = 0;
 };

@@ -91,4 +91,10 @@ private:
     std::unique_ptr<Pieces> pieces_;
 };
 
+// The suggestions of several dictionaries asked in turn (each one's Best, or each one's Spellings) as one list:
+// nearest first, in the order the dictionaries were asked at one distance, each word once, kMaxSuggestions at
+// most.
+//   {{abstrakce (1), abstrakt (2)}, {abstrakce (1), abstraktní (2)}} -> abstrakce, abstrakt, abstraktní
+std::vector<Suggestion> NearestOfAll(const std::vector<std::vector<Suggestion>>& each);
+
 } // namespace lexidor
