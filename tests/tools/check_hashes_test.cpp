@@ -31,8 +31,13 @@ bool EngineShares(const std::vector<std::uint64_t>& hashes) {
         kept.Add(hash);
         words += hash != 0 ? 1 : 0;
     }
+    // The lines come back as added, those without a word between the words too.
+    WordHashes::Reader reader(kept);
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        EXPECT_EQ(reader.Next(), hashes[i]) << "line " << i;
+    }
     HashBits twice(words);
-    const bool shares = MaySharePairs(kept, hashes.size(), words, twice);
+    const bool shares = MaySharePairs(kept, twice);
     // Every hash met twice has its bit in twice: the second reading looks only at those.
     std::unordered_set<std::uint64_t> seen;
     for (const std::uint64_t hash : hashes) {
@@ -63,6 +68,7 @@ TEST(CheckHashes, MatchTheNaiveReference) {
         {"one word", {7}},
         {"distinct", {1, 2, 3, 0, 4}},
         {"equal around lines without words", {5, 0, 9, 0, 5}},
+        {"runs of lines without words at both ends", {0, 0, 5, 0, 0, 0, 9, 9, 0}},
         {"the same low bits, distinct", sharingLowBits(4, 0xABCD)},
         {"the same low bits, growing the exact set", sharingLowBits(3000, 0x1234)},
     };

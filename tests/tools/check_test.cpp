@@ -13,6 +13,7 @@
 #include "check_tool.h"
 #include "checker.h"
 #include "file_bytes.h"
+#include "line_rules.h"
 #include "lexidor/dictionary.h"
 #include "output_file.h"
 #include "temp_dir.h"
@@ -75,6 +76,13 @@ TEST(Check, FindsEachSlipOnItsLine) {
         {"line breaks only", "\r\n\n\r", {{1, K::EmptyFile}}},
         {"a NUL first is no empty file", "\0"s, {{1, K::Nul}}},
         {"lone CR", "a\xA4x\rb\xA4y\r\n", {{1, K::LineEnd}}},
+        {"empty lines of lone CRs in a row: both problems on each",
+         "a\xA4x\r\r\rb\xA4y\r\n",
+         {{1, K::LineEnd}, {2, K::LineEnd}, {2, K::EmptyLine}, {3, K::LineEnd}, {3, K::EmptyLine}}},
+        {"separators alone in a row, the last cut by a NUL",
+         "\xA4\n\xA4\n\xA4\0"s,
+         {{1, K::EmptyWord}, {1, K::EmptyMeaning}, {2, K::EmptyWord}, {2, K::EmptyMeaning}, {3, K::EmptyWord},
+          {3, K::Nul}}},
         {"LF CR: one report for the empty line it makes", "a\xA4x\n\rb\xA4y\n", {{2, K::LineEnd}}},
         {"mixed, as many of each: reported once, at the first unlike line 1",
          "a\xA4x\r\nb\xA4y\nc\xA4z\nd\xA4w\r\n",
@@ -90,6 +98,31 @@ TEST(Check, FindsEachSlipOnItsLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Check(c.bytes), c.found);
+    }
+}
+
+// Lines in a row with the same slips are kept as one note and no hash, whatever their number, and still told one
+// by one: a file of a million empty lines or lone CRs costs the check no memory a line.
+TEST(Check, LinesInARowWithTheSameSlipsCostOneNote) {
+    const std::pair<const char*, std::size_t> shapes[] = {
+        {"\r\n", 1}, {"\r", 2}, {"\xA4\r\n", 2}, {"\xA4\r", 3}, {"no separator\r\n", 1}};
+    constexpr std::size_t kLines = 100000;
+    for (const auto& [shape, problems] : shapes) {
+        SCOPED_TRACE(shape);
+        std::string text = "a\xA4x\r\n";
+        for (std::size_t i = 0; i < kLines; ++i) {
+            text += shape;
+        }
+        text += "b\xA4y\r\n";
+        FirstPass first;
+        first.Read(text);
+        first.Finish(text.size());
+        EXPECT_EQ(first.notes.size(), 1u);
+        EXPECT_EQ(first.hashes.Words(), 2u);
+        const auto found = Check(text);
+        ASSERT_EQ(found.size(), problems * kLines);
+        EXPECT_EQ(found.front().first, 2u);
+        EXPECT_EQ(found.back().first, kLines + 1);
     }
 }
 

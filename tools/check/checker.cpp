@@ -42,8 +42,11 @@ public:
             if (!note || !before(noteLine, 0)) {
                 return;
             }
-            Give(ProblemOf(first_.notes[note_], noteLine));
-            if (++inRun_ == first_.notes[note_].count) {
+            const Note& current = first_.notes[note_];
+            for (std::size_t k = 0; k < current.Kinds(); ++k) {
+                Give(ProblemOf(current, current.Kind(k), noteLine));
+            }
+            if (++inRun_ == current.count) {
                 ++note_;
                 inRun_ = 0;
             }
@@ -56,13 +59,13 @@ public:
     }
 
 private:
-    Problem ProblemOf(const Note& note, std::size_t line) const {
-        Problem problem{line, note.kind, FixedMessage(note.kind)};
-        if (note.kind == ProblemKind::LineEnd) {
+    Problem ProblemOf(const Note& note, ProblemKind kind, std::size_t line) const {
+        Problem problem{line, kind, FixedMessage(kind)};
+        if (kind == ProblemKind::LineEnd) {
             problem.message = LoneCrMessage(note.detail == kLfCr);
-        } else if (note.kind == ProblemKind::UndefinedByte) {
+        } else if (kind == ProblemKind::UndefinedByte) {
             problem.message = UndefinedByteMessage(note.detail, note.value);
-        } else if (note.kind == ProblemKind::Blanks) {
+        } else if (kind == ProblemKind::Blanks) {
             problem.message = BlanksMessage(first_.blankWords[note.value], first_.utf8);
         }
         return problem;
@@ -81,25 +84,21 @@ private:
 void FindDuplicates(const TextReader& read, const FirstPass& first, const HashBits& twice, Giver& giver) {
     std::deque<std::string> words; // the words the map's keys view, never moved
     std::unordered_map<std::string_view, std::size_t> firstLine;
-    std::vector<Dictionary::Span> spans;
+    WordHashes::Reader lineHashes(first.hashes);
     std::size_t index = 0;
     bool changed = false;
     Problem problem{0, ProblemKind::Duplicate, {}};
     read([&](std::string_view text) {
-        spans.clear();
         CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
-            spans.push_back({offset, length});
-        });
-        for (const Dictionary::Span& span : spans) {
-            const std::size_t i = index++;
-            if (i >= first.lines || changed) {
+            if (index >= first.lines || changed) {
                 return;
             }
-            const std::uint64_t hash = first.hashes[i];
+            const std::size_t i = index++;
+            const std::uint64_t hash = lineHashes.Next();
             if (hash == 0 || !twice.Test(hash)) {
-                continue;
+                return;
             }
-            const std::string_view word = EntryWord(text.substr(span.offset, span.length));
+            const std::string_view word = EntryWord(text.substr(offset, length));
             if (word.empty() || WordHash(word) != hash) {
                 changed = true;
                 return;
@@ -112,7 +111,7 @@ void FindDuplicates(const TextReader& read, const FirstPass& first, const HashBi
             } else {
                 firstLine.emplace(words.emplace_back(word), i);
             }
-        }
+        });
     });
     if (changed || index < first.lines) {
         throw TextChanged("the text changed while it was checked");
@@ -131,7 +130,7 @@ CheckSummary CheckText(const TextReader& read, std::uint64_t fileSize, const Pro
     Giver giver(first, sink, summary);
     if (first.words > 1) {
         HashBits twice(first.words);
-        if (MaySharePairs(first.hashes, first.lines, first.words, twice)) {
+        if (MaySharePairs(first.hashes, twice)) {
             FindDuplicates(read, first, twice, giver);
         }
     }

@@ -18,9 +18,10 @@ constexpr bool IsUndefined(unsigned char byte) noexcept {
     return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
 }
 
-// Calls found(offset) for every byte of text that Windows-1250 leaves undefined, sixteen bytes at a time.
-template <typename Found> void FindUndefinedBytes(std::string_view text, Found&& found) {
-    std::size_t i = 0;
+// The offset of the first byte at or after from that Windows-1250 leaves undefined, sixteen bytes at a time; npos
+// when there is none.
+std::size_t NextUndefinedByte(std::string_view text, std::size_t from) noexcept {
+    std::size_t i = from;
 #if defined(__SSE2__)
     const __m128i b81 = _mm_set1_epi8(static_cast<char>(0x81)), b83 = _mm_set1_epi8(static_cast<char>(0x83));
     const __m128i b88 = _mm_set1_epi8(static_cast<char>(0x88)), b90 = _mm_set1_epi8(static_cast<char>(0x90));
@@ -31,16 +32,17 @@ template <typename Found> void FindUndefinedBytes(std::string_view text, Found&&
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, b81), _mm_cmpeq_epi8(block, b83)),
                          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, b88), _mm_cmpeq_epi8(block, b90)),
                                       _mm_cmpeq_epi8(block, b98)));
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
-            found(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0) {
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
         }
     }
 #endif
     for (; i < text.size(); ++i) {
         if (IsUndefined(static_cast<unsigned char>(text[i]))) {
-            found(i);
+            return i;
         }
     }
+    return std::string_view::npos;
 }
 
 // The break that ends the line whose bytes end at offset end, by the line cutter's rules.
@@ -61,28 +63,32 @@ const char* LineEndName(LineEnd end) noexcept {
 } // namespace
 
 void FirstPass::Read(std::string_view text) {
-    spans_.clear();
+    // The first character of more than one byte, while the text may still be UTF-8: its line is the one whose
+    // bytes reach past it. A stretch ends after a line break, which no UTF-8 sequence holds, so the stretches are
+    // scanned each on its own.
+    std::size_t utf8At = utf8_.Add(text);
+    if (utf8At != Utf8Watch::npos) {
+        utf8Message_ = Utf8Message(utf8_.FirstCharacter());
+    }
+    // The undefined bytes are looked for from one line's end to the next hit, so every byte is scanned once.
+    std::size_t hit = NextUndefinedByte(text, 0);
     CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
-        spans_.push_back({offset, length});
-    });
-    FindUtf8(text);
-    hits_.clear();
-    FindUndefinedBytes(text, [&](std::size_t at) { hits_.push_back(at); });
-    std::size_t hit = 0;
-    for (const Dictionary::Span& span : spans_) {
         const std::size_t line = ++lineCount_;
-        const std::string_view bytes = text.substr(span.offset, span.length);
-        const std::size_t endAt = span.offset + span.length;
-        // The lines and their breaks tile the text and no break byte is undefined, so the hits before this
-        // line's end lie in it.
-        if (hit < hits_.size() && hits_[hit] < endAt) {
-            Add({line, hits_[hit] - span.offset + 1, 1, ProblemKind::UndefinedByte,
-                 static_cast<unsigned char>(text[hits_[hit]])});
-            while (hit < hits_.size() && hits_[hit] < endAt) {
-                ++hit;
-            }
+        const std::size_t endAt = offset + length;
+        if (utf8At != Utf8Watch::npos && endAt > utf8At) {
+            utf8Line_ = line;
+            utf8At = Utf8Watch::npos;
         }
-        Line(line, bytes, LineEndAt(text, endAt));
+        // The lines and their breaks tile the text and no break byte is undefined, so a hit before this line's
+        // end lies in it.
+        if (hit < endAt) {
+            Add(Note::Of(line, ProblemKind::UndefinedByte, hit - offset + 1, static_cast<unsigned char>(text[hit])));
+            hit = NextUndefinedByte(text, endAt);
+        }
+        Line(line, text.substr(offset, length), LineEndAt(text, endAt));
+    });
+    if (utf8At != Utf8Watch::npos) {
+        utf8Line_ = lineCount_ + 1;
     }
     textSize_ += text.size();
 }
@@ -98,7 +104,7 @@ void FirstPass::Finish(std::uint64_t fileSize) {
     utf8 = utf8_.LooksUtf8();
     if (utf8) {
         // In UTF-8 these bytes are parts of characters; in Windows-1250 they are none.
-        std::erase_if(notes, [](const Note& note) { return note.kind == ProblemKind::UndefinedByte; });
+        std::erase_if(notes, [](const Note& note) { return note.Kind(0) == ProblemKind::UndefinedByte; });
         late.push_back({utf8Line_, -1, {utf8Line_, ProblemKind::Utf8, std::move(utf8Message_)}});
     }
     if (ends_.crLf.count > 0 && ends_.lf.count > 0) {
@@ -121,10 +127,8 @@ void FirstPass::Finish(std::uint64_t fileSize) {
         const bool cut = allLines > 0 && !lastEnded_;
         const std::size_t line = allLines - (cut ? 1 : 0) + 1;
         if (cut) {
-            std::erase_if(notes, [&](const Note& note) {
-                return note.line == line &&
-                       (note.kind == ProblemKind::NoSeparator || note.kind == ProblemKind::EmptyMeaning);
-            });
+            DropFromLastLine(line, ProblemKind::NoSeparator);
+            DropFromLastLine(line, ProblemKind::EmptyMeaning);
         }
         late.push_back({line, 2, {line, ProblemKind::Nul, NulMessage(fileSize - textSize_ - 1)}});
     }
@@ -138,10 +142,14 @@ void FirstPass::Finish(std::uint64_t fileSize) {
 
 void FirstPass::Line(std::size_t line, std::string_view bytes, LineEnd end) {
     lastEnded_ = end != LineEnd::None;
+    // The line's problems of fixed message, in the order they are told.
+    Note fixed{line, 0, 1, 0, 0};
+    auto add = [&](ProblemKind kind) { fixed.Add(kind); };
     bool told = false; // the empty line an LF CR makes is reported once, as that
     if (end == LineEnd::Cr) {
         told = bytes.empty() && previousEnd_ == LineEnd::Lf;
-        Add({line, 0, 1, ProblemKind::LineEnd, told ? kLfCr : kLoneCr});
+        add(ProblemKind::LineEnd);
+        fixed.detail = told ? kLfCr : kLoneCr;
     } else if (end != LineEnd::None) {
         Ends::Kind& kind = end == LineEnd::CrLf ? ends_.crLf : ends_.lf;
         if (kind.count++ == 0) {
@@ -152,14 +160,16 @@ void FirstPass::Line(std::size_t line, std::string_view bytes, LineEnd end) {
 
     if (bytes.empty()) {
         if (!told) {
-            Add({line, 0, 1, ProblemKind::EmptyLine});
+            add(ProblemKind::EmptyLine);
         }
+        Add(fixed);
         hashes.Add(0);
         return; // kept only if a line follows
     }
     const char* at = SeparatorIn(bytes.data(), bytes.data() + bytes.size());
     if (at == nullptr) {
-        Add({line, 0, 1, ProblemKind::NoSeparator});
+        add(ProblemKind::NoSeparator);
+        Add(fixed);
         hashes.Add(0);
         Keep();
         return;
@@ -167,29 +177,36 @@ void FirstPass::Line(std::size_t line, std::string_view bytes, LineEnd end) {
     const auto separator = static_cast<std::size_t>(at - bytes.data());
     const std::string_view word = bytes.substr(0, separator);
     if (word.empty()) {
-        Add({line, 0, 1, ProblemKind::EmptyWord});
+        add(ProblemKind::EmptyWord);
         hashes.Add(0);
     } else {
         hashes.Add(WordHash(word));
         ++words;
     }
     if (separator + 1 == bytes.size()) {
-        Add({line, 0, 1, ProblemKind::EmptyMeaning});
+        add(ProblemKind::EmptyMeaning);
     }
+    Add(fixed);
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     if (!word.empty() && (blank(word.front()) || blank(word.back()))) {
         blankWords.emplace_back(word);
-        Add({line, blankWords.size() - 1, 1, ProblemKind::Blanks});
+        Add(Note::Of(line, ProblemKind::Blanks, blankWords.size() - 1));
     }
     Keep();
 }
 
 void FirstPass::Add(const Note& note) {
+    if (note.Kinds() == 0) {
+        return;
+    }
     if (!notes.empty()) {
         Note& last = notes.back();
-        if (last.kind == note.kind && last.detail == note.detail && last.value == note.value &&
-            last.line + last.count == note.line && last.count < std::numeric_limits<std::uint32_t>::max() &&
-            (note.kind == ProblemKind::EmptyLine || note.kind == ProblemKind::LineEnd)) {
+        const bool fixed = note.Kind(0) != ProblemKind::UndefinedByte && note.Kind(0) != ProblemKind::Blanks;
+        Note next = last;
+        next.line = note.line;
+        next.count = note.count;
+        if (fixed && next == note && last.line + last.count == note.line &&
+            last.count < std::numeric_limits<std::uint32_t>::max()) {
             ++last.count;
             return;
         }
@@ -197,15 +214,31 @@ void FirstPass::Add(const Note& note) {
     notes.push_back(note);
 }
 
-void FirstPass::FindUtf8(std::string_view text) {
-    const std::size_t first = utf8_.Add(text);
-    if (first == Utf8Watch::npos) {
+void FirstPass::DropFromLastLine(std::size_t line, ProblemKind kind) {
+    for (std::size_t i = notes.size(); i-- > 0 && notes[i].line + notes[i].count > line;) {
+        Note& note = notes[i];
+        std::size_t k = 0;
+        while (k < note.Kinds() && note.Kind(k) != kind) {
+            ++k;
+        }
+        if (k == note.Kinds()) {
+            continue;
+        }
+        if (note.count > 1) { // the line is the last of a run: it leaves the run first
+            --note.count;
+            Note alone = note;
+            alone.line = line;
+            alone.count = 1;
+            notes.insert(notes.begin() + static_cast<std::ptrdiff_t>(i) + 1, alone);
+            DropFromLastLine(line, kind);
+            return;
+        }
+        note.Drop(k);
+        if (note.Kinds() == 0) {
+            notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
         return;
     }
-    const auto in = std::partition_point(
-        spans_.begin(), spans_.end(), [&](const Dictionary::Span& span) { return span.offset + span.length <= first; });
-    utf8Line_ = lineCount_ + static_cast<std::size_t>(in - spans_.begin()) + 1;
-    utf8Message_ = Utf8Message(utf8_.FirstCharacter());
 }
 
 } // namespace lexidor::check

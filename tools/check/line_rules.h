@@ -17,15 +17,38 @@ namespace lexidor::check {
 
 enum class LineEnd { None, CrLf, Lf, Cr };
 
-// A problem the first reading found, kept small: its message is written when it is given out, once the whole
-// text has told whether the file is UTF-8. Empty lines in a row with the same problem share one note.
+// The problems the first reading found on a line, kept small: their messages are written when they are given
+// out, once the whole text has told whether the file is UTF-8. A note holds one problem with a value (an undefined
+// byte, blanks) or the problems of fixed message a line has, in the order they are told ("¤" alone: empty word,
+// empty meaning); lines in a row with the same problems share one note, so that a file of empty lines, lone CRs
+// or "¤" alone costs one note, not one a line.
 struct Note {
     std::size_t line = 0;  // 1-based, the first of count lines
     std::size_t value = 0; // UndefinedByte: the column; Blanks: the word's index in FirstPass::blankWords
     std::uint32_t count = 1;
-    ProblemKind kind{};
+    std::uint16_t kinds = 0;  // up to three kinds, four bits each from the lowest, and their number in the top four
     unsigned char detail = 0; // UndefinedByte: the byte; LineEnd: kLoneCr or kLfCr
+
+    static Note Of(std::size_t line, ProblemKind kind, std::size_t value = 0, unsigned char detail = 0) {
+        Note note{line, value, 1, 0, detail};
+        note.Add(kind);
+        return note;
+    }
+    std::size_t Kinds() const noexcept { return kinds >> 12; }
+    ProblemKind Kind(std::size_t i) const noexcept { return static_cast<ProblemKind>(kinds >> (4 * i) & 15); }
+    void Add(ProblemKind kind) noexcept {
+        kinds = static_cast<std::uint16_t>((kinds & 0x0FFF) | static_cast<unsigned>(kind) << (4 * Kinds()) |
+                                           (Kinds() + 1) << 12);
+    }
+    // Drops the i-th kind.
+    void Drop(std::size_t i) noexcept {
+        const unsigned low = kinds & ((1u << (4 * i)) - 1);
+        const unsigned high = (kinds & 0x0FFF) >> (4 * (i + 1)) << (4 * i);
+        kinds = static_cast<std::uint16_t>(low | high | (Kinds() - 1) << 12);
+    }
+    bool operator==(const Note&) const = default;
 };
+static_assert(kProblemKinds <= 16, "a note holds a kind in four bits");
 constexpr unsigned char kLoneCr = 0;
 constexpr unsigned char kLfCr = 1;
 
@@ -68,17 +91,14 @@ private:
     void Line(std::size_t line, std::string_view bytes, LineEnd end);
 
     void Add(const Note& note);
+    // Drops kind from the problems of line, the last line read.
+    void DropFromLastLine(std::size_t line, ProblemKind kind);
 
     // Marks all read so far as part of the dictionary: a line with bytes has followed.
     void Keep() { kept_ = {notes.size(), notes.empty() ? 1 : notes.back().count, lineCount_, ends_}; }
 
-    // The line of the first character of more than one byte, while the text may still be UTF-8. A stretch ends
-    // after a line break, which no UTF-8 sequence holds, so the stretches are scanned each on its own.
-    void FindUtf8(std::string_view text);
 
-    std::vector<Dictionary::Span> spans_; // of the stretch being read
-    std::vector<std::size_t> hits_;       // its undefined bytes
-    std::size_t lineCount_ = 0;           // lines read, the empty ones at the end too
+    std::size_t lineCount_ = 0; // lines read, the empty ones at the end too
     std::uint64_t textSize_ = 0;
     bool lastEnded_ = false; // the last line read ended in a line break
     LineEnd previousEnd_ = LineEnd::None;

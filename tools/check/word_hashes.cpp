@@ -23,15 +23,16 @@ std::uint64_t WordHash(std::string_view word) noexcept {
     return h != 0 ? h : 1;
 }
 
-bool MaySharePairs(const WordHashes& hashes, std::size_t count, std::size_t words, HashBits& twice) {
-    HashBits seen(words);
+bool MaySharePairs(const WordHashes& hashes, HashBits& twice) {
+    const std::size_t count = hashes.Words();
+    HashBits seen(count);
     constexpr std::size_t kAhead = 16; // the bits are far apart: ask for them before they are needed
     std::size_t bits = 0;              // set in twice
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
-            seen.Prefetch(hashes[i + kAhead]);
+            seen.Prefetch(hashes.Word(i + kAhead));
         }
-        if (const std::uint64_t hash = hashes[i]; hash != 0 && seen.Set(hash)) {
+        if (const std::uint64_t hash = hashes.Word(i); seen.Set(hash)) {
             bits += twice.Set(hash) ? 0 : 1;
         }
     }
@@ -59,8 +60,8 @@ bool MaySharePairs(const WordHashes& hashes, std::size_t count, std::size_t word
         }
     };
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint64_t hash = hashes[i];
-        if (hash == 0 || !twice.Test(hash)) {
+        const std::uint64_t hash = hashes.Word(i);
+        if (!twice.Test(hash)) {
             continue;
         }
         if (!insert(met, hash)) {
