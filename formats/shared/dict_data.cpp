@@ -460,13 +460,17 @@ bool IsCompressed(const fs::path& file) {
     return ext == ".gz" || ext == ".dz";
 }
 
-std::string ReadFile(const fs::path& file) {
+std::unique_ptr<ByteBuffer> ReadFileBuffer(const fs::path& file) {
     try {
-        const auto bytes = ReadWholeFile(file);
-        return std::string(bytes->data(), bytes->size());
+        return ReadWholeFile(file);
     } catch (const LoadError& e) {
         throw InputError(file, "cannot read (" + e.Reason() + ")");
     }
+}
+
+std::string ReadFile(const fs::path& file) {
+    const auto bytes = ReadFileBuffer(file);
+    return std::string(bytes->data(), bytes->size());
 }
 
 std::unique_ptr<DictData> MakeDictData(std::unique_ptr<ByteSource> source, bool compressed, const fs::path& file) {

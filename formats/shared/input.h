@@ -3,9 +3,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "lexidor/byte_buffer.h"
 
 namespace lexidor::formats {
 
@@ -21,6 +24,8 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // A whole regular file's bytes (a named pipe, a device or a folder is refused at once). Throws InputError
 // `<file>: cannot read (<reason>)`.
 std::string ReadFile(const std::filesystem::path& file);
+// The same in the buffer it is read into, for a large file that should not be copied.
+std::unique_ptr<ByteBuffer> ReadFileBuffer(const std::filesystem::path& file);
 
 // True for names ending in ".gz" or ".dz": data read through zlib (gzip, or dictzip by its chunk table).
 bool IsCompressed(const std::filesystem::path& file);

@@ -2,6 +2,7 @@
 
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/lines.h" // core's own line cutter
 #include "shared/input.h"
 
 namespace lexidor::formats {
@@ -64,56 +65,71 @@ void AppendEscapedTabField(std::string& out, std::string_view text) {
     }
 }
 
-TextTable ReadTextTable(std::string_view bytes, const std::filesystem::path& file) {
-    TextTable table;
+TableEncoding ReadTextTable(std::string_view bytes, const std::filesystem::path& file,
+                            const std::function<void(const TableRow& row, std::size_t bytesRead)>& row,
+                            const std::function<void(std::size_t line)>& noSeparator) {
+    TableEncoding encoding = TableEncoding::Utf8;
     std::size_t lineOffset = 0; // a byte-order mark is not part of the first line
     if (bytes.starts_with(kUtf8Bom)) {
-        table.encoding = TableEncoding::Utf8WithBom;
+        encoding = TableEncoding::Utf8WithBom;
         bytes.remove_prefix(kUtf8Bom.size());
         lineOffset = kUtf8Bom.size();
     } else {
-        table.encoding = ScanUtf8(bytes).valid ? TableEncoding::Utf8 : TableEncoding::Cp1250;
+        encoding = ScanUtf8(bytes).valid ? TableEncoding::Utf8 : TableEncoding::Cp1250;
     }
-    const bool utf8 = table.encoding != TableEncoding::Cp1250;
-    const Dictionary lines = Dictionary::FromBytes(bytes);
-    if (lines.Text().size() < bytes.size()) {
-        const auto spans = lines.Spans();
-        std::size_t line = 1;
-        for (const auto& span : spans) { // the line that holds the NUL: the first that does not end before it
-            if (span.offset + span.length >= lines.Text().size()) {
-                break;
-            }
-            ++line;
-        }
+    const bool utf8 = encoding != TableEncoding::Cp1250;
+    // The text ends at a NUL, as a dictionary's does; here it tells that the file is no text table.
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+        std::size_t line = 1; // the line that holds the NUL: the first that does not end before it
+        CutLines(bytes.data(), nul, false, [&](std::size_t offset, std::size_t length) {
+            line += offset + length < nul ? 1 : 0;
+        });
         throw InputError(file, "line " + std::to_string(line) + " holds a NUL byte (at byte " +
-                                   std::to_string(lines.Text().size() + lineOffset) +
+                                   std::to_string(nul + lineOffset) +
                                    "); a text table holds none, so this is no text table");
     }
     const std::string_view separator = utf8 ? std::string_view("\xC2\xA4") : std::string_view("\xA4");
-    auto toUtf8 = [&](std::string_view text) { return utf8 ? std::string(text) : Cp1250ToUtf8(text); };
-    table.rows.reserve(lines.Count());
-    for (std::size_t i = 0; i < lines.Count(); ++i) {
-        const std::string_view line = lines[i];
+    auto assign = [&](std::string& to, std::string_view text) {
+        if (utf8) {
+            to.assign(text);
+        } else {
+            to = Cp1250ToUtf8(text);
+        }
+    };
+    TableRow found;
+    std::size_t number = 0;
+    CutLines(bytes.data(), bytes.size(), false, [&](std::size_t offset, std::size_t length) {
+        ++number;
+        const std::string_view line = bytes.substr(offset, length);
         if (line.empty()) {
-            continue;
+            return;
         }
         const std::size_t tab = line.find('\t');
         const std::size_t sign = line.substr(0, tab).find(separator);
         if (tab == std::string_view::npos && sign == std::string_view::npos) {
-            table.noSeparator.push_back(i + 1);
-            continue;
+            noSeparator(number);
+            return;
         }
-        TableRow row;
-        row.line = i + 1;
+        found.line = number;
         if (sign == std::string_view::npos) {
-            row.word = UnescapeTabField(toUtf8(line.substr(0, tab)), "\n");
-            row.meaning = UnescapeTabField(toUtf8(line.substr(tab + 1)), "; ");
+            assign(found.word, line.substr(0, tab));
+            found.word = UnescapeTabField(found.word, "\n");
+            assign(found.meaning, line.substr(tab + 1));
+            found.meaning = UnescapeTabField(found.meaning, "; ");
         } else {
-            row.word = toUtf8(line.substr(0, sign));
-            row.meaning = toUtf8(line.substr(sign + separator.size()));
+            assign(found.word, line.substr(0, sign));
+            assign(found.meaning, line.substr(sign + separator.size()));
         }
-        table.rows.push_back(std::move(row));
-    }
+        row(found, lineOffset + offset + length);
+    });
+    return encoding;
+}
+
+TextTable ReadTextTable(std::string_view bytes, const std::filesystem::path& file) {
+    TextTable table;
+    table.encoding = ReadTextTable(
+        bytes, file, [&](const TableRow& row, std::size_t) { table.rows.push_back(row); },
+        [&](std::size_t line) { table.noSeparator.push_back(line); });
     return table;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,13 @@ struct TextTable {
 // Empty lines are passed over. Throws InputError naming file for a NUL byte (the file is no text table).
 //   "a\tb\\nc\r\n" "x¤y\\nz\r\n" "none\r\n" -> {1, "a", "b; c"}, {2, "x", "y\\nz"}; noSeparator {3}
 TextTable ReadTextTable(std::string_view bytes, const std::filesystem::path& file);
+
+// The same a line at a time, holding nothing a line: row is called for each row (the row lives for the call)
+// with the bytes read so far, noSeparator for each line with neither a tab nor "¤", in line order. Returns the
+// encoding. The NUL is looked for before the first call.
+TableEncoding ReadTextTable(std::string_view bytes, const std::filesystem::path& file,
+                            const std::function<void(const TableRow& row, std::size_t bytesRead)>& row,
+                            const std::function<void(std::size_t line)>& noSeparator);
 
 // "b\\nc\\\\d\\te" -> "b" + lineBreak + "c\\d\te"
 std::string UnescapeTabField(std::string_view text, std::string_view lineBreak);

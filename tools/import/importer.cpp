@@ -9,6 +9,7 @@
 
 #include "dictd/dictd.h"
 #include "headwords.h"
+#include "lexidor/byte_buffer.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
 #include "lexidor/variants.h"
@@ -465,33 +466,39 @@ ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& o
 }
 
 ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const ImportProgress& progress) {
-    const TextTable table = ReadTextTable(ReadFile(file), file);
+    const auto buffer = ReadFileBuffer(file);
+    const std::string_view bytes(buffer->data(), buffer->size());
     ImportSummary summary;
     summary.bookname = PathToUtf8(file.stem());
-    summary.encoding = TableEncodingName(table.encoding);
-    summary.entries = table.rows.size() + table.noSeparator.size();
     Cp1250Writer writer;
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        const TableRow& row = table.rows[i];
-        const std::string word = Printable(row.word);
-        if (const auto skip = CheckHeadword(row.word, true)) {
-            NoteSkipped(summary, *skip, "line " + std::to_string(row.line), word);
-        } else {
-            // A table is the user's own dictionary (often a lexidor.dat saved as UTF-8): its words are taken as
-            // written, blanks and all, so that it comes back byte for byte; lexidor-check points out the blanks.
-            writer.AppendText(out, row.word, word);
-            out += '\xA4';
-            writer.AppendText(out, row.meaning, word);
-            out += "\r\n";
-            ++summary.written;
-        }
-        if (progress) {
-            progress(i + 1, table.rows.size());
-        }
-    }
-    for (const std::size_t line : table.noSeparator) {
-        Note(summary.skipped[SkipReason::NoSeparator], "line " + std::to_string(line));
-    }
+    std::size_t rows = 0, noSeparator = 0;
+    const TableEncoding encoding = ReadTextTable(
+        bytes, file,
+        [&](const TableRow& row, std::size_t bytesRead) {
+            ++rows;
+            const std::string word = Printable(row.word);
+            if (const auto skip = CheckHeadword(row.word, true)) {
+                NoteSkipped(summary, *skip, "line " + std::to_string(row.line), word);
+            } else {
+                // A table is the user's own dictionary (often a lexidor.dat saved as UTF-8): its words are taken
+                // as written, blanks and all, so that it comes back byte for byte; lexidor-check points out the
+                // blanks.
+                writer.AppendText(out, row.word, word);
+                out += '\xA4';
+                writer.AppendText(out, row.meaning, word);
+                out += "\r\n";
+                ++summary.written;
+            }
+            if (progress) {
+                progress(bytesRead, bytes.size());
+            }
+        },
+        [&](std::size_t line) {
+            ++noSeparator;
+            NoteWith(summary.skipped[SkipReason::NoSeparator], [&] { return "line " + std::to_string(line); });
+        });
+    summary.encoding = TableEncodingName(encoding);
+    summary.entries = rows + noSeparator;
     TakeWriterCounts(writer, summary);
     return summary;
 }
