@@ -207,16 +207,22 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 void AppendCp1250AsUtf8(std::string& out, std::string_view bytes) {
     // Every byte copies its four table bytes and moves on by its UTF-8 length (at most 3): no branch per byte,
-    // and room for the last unused byte is made beforehand.
-    const std::size_t start = out.size();
-    out.resize(start + 4 * bytes.size());
-    char* dst = out.data() + start;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        std::memcpy(dst, kUtf8Forms.bytes[b].data(), 4);
-        dst += kUtf8Forms.length[b];
+    // and room for the last unused byte is made beforehand. The room is made a block at a time, so that a long
+    // text (a line of 100 MB) costs what it converts to, not four times its bytes.
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    while (!bytes.empty()) {
+        const std::string_view block = bytes.substr(0, kBlock);
+        bytes.remove_prefix(block.size());
+        const std::size_t start = out.size();
+        out.resize(start + 4 * block.size());
+        char* dst = out.data() + start;
+        for (const char c : block) {
+            const auto b = static_cast<unsigned char>(c);
+            std::memcpy(dst, kUtf8Forms.bytes[b].data(), 4);
+            dst += kUtf8Forms.length[b];
+        }
+        out.resize(static_cast<std::size_t>(dst - out.data()));
     }
-    out.resize(static_cast<std::size_t>(dst - out.data()));
 }
 
 std::string Cp1250ToUtf8(std::string_view bytes) {

@@ -123,17 +123,15 @@ std::string_view EntryMeaning(std::string_view line) noexcept {
 std::string MeaningForDisplay(std::string_view meaning) {
     std::string out;
     out.reserve(meaning.size() + 8);
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = meaning.find("; ", from);
-        if (at == std::string_view::npos) {
-            out.append(meaning.substr(from));
-            return out;
+    bool first = true;
+    ForEachMeaningLine(meaning, [&](std::string_view line) {
+        if (!first) {
+            out.append("\r\n");
         }
-        out.append(meaning.substr(from, at - from));
-        out.append("\r\n");
-        from = at + 2;
-    }
+        first = false;
+        out.append(line);
+    });
+    return out;
 }
 
 } // namespace lexidor

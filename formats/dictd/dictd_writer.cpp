@@ -41,11 +41,11 @@ void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, c
     std::uint64_t dictSize = 0;
     std::size_t count = 0;
     // An article: the headword on its first line, then the body.
-    const auto articleLength = [](std::string_view headword, std::string_view body) {
-        return std::uint64_t{headword.size() + 1 + body.size() + 1};
+    const auto articleLength = [](std::string_view headword, std::uint64_t body) {
+        return std::uint64_t{headword.size() + 1 + body + 1};
     };
     entries.ForEach([&](const EntryView& entry) {
-        const std::uint64_t length = articleLength(entry.word, MeaningLines(entry.meaning));
+        const std::uint64_t length = articleLength(entry.word, MeaningLinesSize(entry.meaning));
         const std::size_t first = index.size();
         addKey(DictdKey(entry.word), dictSize, length);
         for (const std::string_view variant : HeadwordVariants(entry.word)) {
@@ -69,7 +69,7 @@ void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, c
         {"00-database-url", OneLine(info.url)},
     };
     for (const auto& [name, body] : meta) {
-        const std::uint64_t length = articleLength(name, body);
+        const std::uint64_t length = articleLength(name, body.size());
         addKey(name, dictSize, length);
         dictSize += length;
     }
@@ -77,27 +77,27 @@ void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, c
     {
         ByteSink& dict = out.Create(".dict.dz");
         DictzipWriter writer(dict, dictSize);
-        std::string article;
-        const auto write = [&](std::string_view headword, std::string_view body) {
-            article.clear();
-            article += headword;
-            article += '\n';
-            article += body;
-            article += '\n';
-            writer.Write(article);
-        };
+        // An article goes to the writer in pieces: a long one is never copied whole.
         std::uint64_t at = 0;
+        const auto write = [&](std::string_view piece) {
+            writer.Write(piece);
+            at += piece.size();
+        };
         for (std::size_t i = 0; i < count; ++i) {
             const EntryView entry = entries.At(i);
-            write(entry.word, MeaningLines(entry.meaning));
-            at += article.size();
+            write(entry.word);
+            write("\n");
+            ForEachMeaningLinesPiece(entry.meaning, write);
+            write("\n");
             if (progress) {
                 progress(i + 1, count);
             }
         }
         for (const auto& [name, body] : meta) {
-            write(name, body);
-            at += article.size();
+            write(name);
+            write("\n");
+            write(body);
+            write("\n");
         }
         if (at != dictSize) {
             throw std::runtime_error("the dictionary changed while it was exported");

@@ -31,7 +31,8 @@ DatEntries::DatEntries(const std::filesystem::path& dat) : stream_(dat), input_(
 
 void DatEntries::ForEach(const std::function<void(const EntryView&)>& each, const Progress& progress) {
     const std::size_t size = static_cast<std::size_t>(input_.SizeAtOpen());
-    for (LineBlock block; stream_.Next(block);) {
+    LineStream& stream = *stream_;
+    for (LineBlock block; stream.Next(block);) {
         for (std::size_t i = 0; i < block.Count(); ++i) {
             const std::string_view line = block[i];
             const std::string_view word = EntryWord(line);
@@ -41,7 +42,7 @@ void DatEntries::ForEach(const std::function<void(const EntryView&)>& each, cons
                 }
                 continue;
             }
-            lines_.push_back({stream_.TextOffset() + block.spans[i].offset, static_cast<std::uint32_t>(line.size())});
+            lines_.push_back({stream.TextOffset() + block.spans[i].offset, static_cast<std::uint32_t>(line.size())});
             word_.clear();
             meaning_.clear();
             AppendCp1250AsUtf8(word_, word);
@@ -49,9 +50,11 @@ void DatEntries::ForEach(const std::function<void(const EntryView&)>& each, cons
             each({word_, meaning_});
         }
         if (progress && !block.text.empty()) {
-            progress(static_cast<std::size_t>(stream_.TextOffset()) + block.text.size(), size);
+            progress(static_cast<std::size_t>(stream.TextOffset()) + block.text.size(), size);
         }
     }
+    // The stream's buffer (or the window it maps) may have grown to the longest line: it is not needed again.
+    stream_.reset();
     if (progress) {
         progress(size, size); // the line breaks after the last line, and whatever a NUL ended
     }
@@ -127,10 +130,14 @@ ByteSink& MemoryFiles::Create(std::string_view suffix) {
 }
 
 std::string MeaningLines(std::string_view meaning) {
-    // The dictionary's rule gives CR LF; a line of the dictionary holds no CR of its own, so every CR is one.
-    std::string lines = MeaningForDisplay(meaning);
-    lines.erase(std::remove(lines.begin(), lines.end(), '\r'), lines.end());
+    std::string lines;
+    lines.reserve(meaning.size());
+    ForEachMeaningLinesPiece(meaning, [&](std::string_view piece) { lines += piece; });
     return lines;
+}
+
+std::uint64_t MeaningLinesSize(std::string_view meaning) {
+    return ForEachMeaningLinesPiece(meaning, [](std::string_view) {});
 }
 
 std::string OneLine(std::string_view text) {

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
 #include "lexidor/line_stream.h"
 
@@ -82,7 +84,7 @@ private:
     };
     std::string_view ReadLine(const Line& line);
 
-    LineStream stream_;
+    std::optional<LineStream> stream_; // until ForEach has read it
     InputFile input_; // read at the entries' places, apart from the stream
     std::vector<Line> lines_;
     std::size_t leftOut_ = 0;
@@ -133,6 +135,24 @@ private:
 // A meaning with its "; " line breaks (taken by the dictionary's own rule, scanning on after each pair) as LF:
 // "a; b;  c;d" -> "a\nb\n c;d"
 std::string MeaningLines(std::string_view meaning);
+// The same in pieces, for a meaning too long to copy: calls piece(bytes) for each line and each LF between them,
+// in order. "a; b" -> "a", "\n", "b". Returns the size of the whole.
+template <class Piece> std::uint64_t ForEachMeaningLinesPiece(std::string_view meaning, Piece&& piece) {
+    std::uint64_t size = 0;
+    bool first = true;
+    ForEachMeaningLine(meaning, [&](std::string_view line) {
+        if (!first) {
+            piece(std::string_view("\n"));
+            ++size;
+        }
+        first = false;
+        piece(line);
+        size += line.size();
+    });
+    return size;
+}
+// The size of MeaningLines(meaning), without making it.
+std::uint64_t MeaningLinesSize(std::string_view meaning);
 
 // The one-line form of a text for a header value (an .ifo line, a dictd meta entry): line breaks become blanks.
 // "a\nb" -> "a b"

@@ -52,7 +52,7 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
     entries.ForEach([&](const EntryView& entry) {
         words += entry.word;
         wordEnds.push_back(words.size());
-        sizes.push_back(Fits32(MeaningLines(entry.meaning).size(), "an article exceeds 4 GB"));
+        sizes.push_back(Fits32(MeaningLinesSize(entry.meaning), "an article exceeds 4 GB"));
     });
     const std::size_t count = wordEnds.size();
     const auto word = [&](std::size_t i) {
@@ -74,11 +74,12 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
         ByteSink& dict = out.Create(".dict.dz");
         DictzipWriter writer(dict, length);
         for (std::size_t position = 0; position < count; ++position) {
-            const std::string article = MeaningLines(entries.At(order[position]).meaning);
-            if (article.size() != sizes[order[position]]) {
+            // In pieces: an article is never copied whole.
+            const std::uint64_t size = ForEachMeaningLinesPiece(entries.At(order[position]).meaning,
+                                                                [&](std::string_view piece) { writer.Write(piece); });
+            if (size != sizes[order[position]]) {
                 throw std::runtime_error("the dictionary changed while it was exported");
             }
-            writer.Write(article);
             if (progress) {
                 progress(position + 1, count);
             }

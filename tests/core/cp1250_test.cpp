@@ -53,11 +53,13 @@ TEST(Cp1250, EveryByteSurvivesTheRoundTrip) {
 }
 
 TEST(Cp1250, BulkConversionAppendsWhatTheCharacterTableGives) {
+    // Every byte, over and over: a text longer than the blocks the conversion makes room for.
     std::string all;
     std::string expected = "kept ";
-    for (unsigned byte = 0; byte < 256; ++byte) {
+    for (unsigned n = 0; n < 300 * 256 + 7; ++n) {
+        const auto byte = static_cast<unsigned char>(n);
         all.push_back(static_cast<char>(byte));
-        AppendUtf8(expected, Cp1250ToUnicode(static_cast<unsigned char>(byte)));
+        AppendUtf8(expected, Cp1250ToUnicode(byte));
     }
     std::string out = "kept ";
     AppendCp1250AsUtf8(out, all);

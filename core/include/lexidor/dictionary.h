@@ -113,7 +113,21 @@ inline LineBlock Dictionary::Lines() const noexcept {
 inline constexpr char kSeparator = '\xA4'; // "¤" in Windows-1250
 std::string_view EntryWord(std::string_view line) noexcept;
 std::string_view EntryMeaning(std::string_view line) noexcept;
-// Every "; " becomes CR LF, scanning on after each pair: "a; b;  c;d" -> "a\r\nb\r\n c;d".
+// The lines of a meaning: every "; " ends one, scanning on after each pair. Calls line(text) for each:
+// "a; b;  c;d" -> "a", "b", " c;d"; "" -> "".
+template <class Line> void ForEachMeaningLine(std::string_view meaning, Line&& line) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = meaning.find("; ", from);
+        if (at == std::string_view::npos) {
+            line(meaning.substr(from));
+            return;
+        }
+        line(meaning.substr(from, at - from));
+        from = at + 2;
+    }
+}
+// The lines parted by CR LF: "a; b;  c;d" -> "a\r\nb\r\n c;d".
 std::string MeaningForDisplay(std::string_view meaning);
 
 } // namespace lexidor
