@@ -10,6 +10,8 @@
 #                    bash completion of the tools.
 # On Windows everything goes flat into P: the programs with lexidor.dat, README.md, and licenses/ with our licence,
 # Qt's (linked statically into lexidor.exe) and a note on what each covers and how to relink with another Qt.
+# The guide goes with every package, as Markdown with its pictures, laid out as in the source so that its links
+# hold: README.md, DEVELOPERS.md and docs/ in P/share/doc/lexidor (the ZIP: its top folder).
 #
 # The dictionary installed is the build's lexidor.dat: the stardict-czech dictionary the build imports (GPL-2+),
 # with its notice (P/share/doc/lexidor/lexidor.dat.copyright; licenses/ on Windows). A build without that data
@@ -92,9 +94,30 @@ else()
     message(WARNING "${_lexidor_sample_warning}")
     install(CODE "message(WARNING \"${_lexidor_sample_warning}\")")
 endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
-# The Czech guide, where the README's links find it (docs/cs/ beside the README).
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/cs DESTINATION ${LEXIDOR_INSTALL_DOC_DIR}/docs FILES_MATCHING PATTERN "*.md")
+
+# The README as the package gives it: its link to the licence points where the package keeps that (the copyright
+# file; licenses/ on Windows), and a ZIP without the window says first that it holds the tools alone.
+file(READ ${PROJECT_SOURCE_DIR}/README.md _lexidor_readme)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+if(WIN32)
+    string(REPLACE "](LICENSE)" "](licenses/lexidor-GPL-3.0-or-later.txt)" _lexidor_readme "${_lexidor_readme}")
+    if(NOT LEXIDOR_BUILD_UI)
+        string(CONCAT _lexidor_readme
+               "> **The tools-only ZIP.** This folder holds the four command-line tools (`lexidor-find.exe`, "
+               "`lexidor-import.exe`, `lexidor-check.exe`, `lexidor-export.exe`) and the dictionary, but not the "
+               "window `lexidor.exe`, which is built only with the Qt for Windows "
+               "([Windows](docs/windows.md#building-for-windows)). What this README says of the window is about "
+               "the full ZIP.\n\n" "${_lexidor_readme}")
+    endif()
+else()
+    string(REPLACE "](LICENSE)" "](copyright)" _lexidor_readme "${_lexidor_readme}")
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/dist/README.md.new "${_lexidor_readme}")
+file(COPY_FILE ${CMAKE_BINARY_DIR}/dist/README.md.new ${CMAKE_BINARY_DIR}/dist/README.md ONLY_IF_DIFFERENT)
+install(FILES ${CMAKE_BINARY_DIR}/dist/README.md ${PROJECT_SOURCE_DIR}/DEVELOPERS.md
+        DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${LEXIDOR_INSTALL_DOC_DIR}/docs
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
 if(WIN32)
     # Our licence is the GPL, version 3 or later: the LICENSE file of the source, or the same text from Debian's

@@ -3,7 +3,8 @@
 # the .tar.gz with CPack from that same build, installs the .deb into a scratch root (dpkg -x), unpacks the .tar.gz
 # and runs `cmake --install` into scratch folders, and checks what each holds: exactly the expected files, the
 # programs beside the imported stardict-czech dictionary (its entry count) with its notice and the copyright file
-# naming it, the links in bin, the desktop entries, metainfo and icons (validated), the manual pages, the bash
+# naming it, the links in bin, the desktop entries, metainfo and icons (validated), the guide with every link of
+# its pages and of the manual pages resolving in share/doc/lexidor (scripts/check-doc-links.py), the manual pages, the bash
 # completion, the package's fields, the hardening of every program (hardening-check), the build log (blhc), lintian
 # on the source and binary packages, and that the programs run from there, also after the folder moved.
 #
@@ -65,11 +66,13 @@ listing() {
     (cd "$1" && find . \( -type f -printf '%P\n' \) -o \( -type l -printf '%P -> %l\n' \) | sort)
 }
 expected() { # <prefix relative to the root, "" or "usr/">
-    local p=$1 n readme=README.md
-    # The .deb's README is compressed, as Debian's policy asks of documentation, and it holds lintian's overrides.
-    [ "$p" = usr/ ] && readme=README.md.gz
+    local p=$1 n page
+    # The .deb holds lintian's overrides. The guide's pages are not compressed in it, so that their links hold.
     {
         [ "$p" = usr/ ] && echo "usr/share/lintian/overrides/lexidor"
+        for page in README.md DEVELOPERS.md $(git -C "$src" ls-files 'docs/*.md' 'docs/*.png'); do
+            echo "${p}share/doc/lexidor/$page"
+        done
         for prog in $programs; do
             echo "${p}bin/$prog -> ../lib/lexidor/$prog"
             echo "${p}lib/lexidor/$prog"
@@ -80,20 +83,11 @@ expected() { # <prefix relative to the root, "" or "usr/">
         echo "${p}share/applications/$app_id.desktop"
         echo "${p}share/applications/$app_id.popup.desktop"
         echo "${p}share/metainfo/$app_id.metainfo.xml"
-        echo "${p}share/doc/lexidor/$readme"
         echo "${p}share/doc/lexidor/changelog.gz"
         echo "${p}share/doc/lexidor/copyright"
         echo "${p}share/doc/lexidor/lexidor.dat.copyright"
         for prog in $programs; do echo "${p}share/man/man1/$prog.1.gz"; done
         echo "${p}share/man/cs/man1/lexidor.1.gz"
-        # The Czech guide; dh_compress compresses the pages of the .deb that are larger than 4 KiB.
-        for n in "$src"/docs/cs/*.md; do
-            if [ "$p" = usr/ ] && [ "$(stat -c %s "$n")" -gt 4096 ]; then
-                echo "${p}share/doc/lexidor/docs/cs/$(basename "$n").gz"
-            else
-                echo "${p}share/doc/lexidor/docs/cs/$(basename "$n")"
-            fi
-        done
         for prog in $tools; do echo "${p}share/bash-completion/completions/$prog"; done
         for n in 16 22 24 32 48 64 128 256; do echo "${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png"; done
     } | sort
@@ -159,6 +153,9 @@ check_tree() {
             bash --norc --noprofile -c "source /usr/share/bash-completion/bash_completion && __load_completion $prog &&
                 complete -p $prog >/dev/null"
     done
+    check "every link of the installed guide and of the manual pages resolves in share/doc/lexidor" \
+        "$src/scripts/check-doc-links.py" "$root/${p}share/doc/lexidor" "$root/${p}share/man"
+    check "the README's licence link names the copyright file" grep -qF '](copyright)' "$doc/README.md"
     check "copyright names the licence GPL-3.0-or-later" \
         grep -qx 'License: GPL-3.0-or-later' "$root/${p}share/doc/lexidor/copyright"
     # Through the link in bin, from another folder: the program still reads the lexidor.dat beside it.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows ZIP (lexidor-<version>-win64.zip) from a Windows build and checks it: exactly the expected
-# files, the imported stardict-czech dictionary as lexidor.dat (its entry count) with its notice and licence in
+# files, the guide with every link resolving inside the ZIP, a README and a licence list that name only what it
+# holds, the imported stardict-czech dictionary as lexidor.dat (its entry count) with its notice and licence in
 # licenses/, programs that import only DLLs every Windows has (so the folder runs on a bare Windows), and the
 # programs run from the unpacked folder under Wine, reading the lexidor.dat beside them.
 #
@@ -54,10 +55,10 @@ listing=$(cd "$top" && find . -type f -printf '%P\n' | sort)
 # Qt's licence texts are checked by name below; the rest of that folder is Qt's own set.
 # The tools' catalogs, one a language of po/LINGUAS, in locale/ beside the programs.
 catalogs=$(grep -v '^#' po/LINGUAS | sed 's|.*|locale/&/LC_MESSAGES/lexidor.mo|')
-# The Czech guide, where the README's links find it.
-czech_guide=$(cd docs/cs && printf 'docs/cs/%s\n' *.md)
-expected_fixed=$(printf '%s\n' README.md $programs lexidor.dat licenses/LICENSES.txt \
-    licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt $catalogs $czech_guide |
+# The guide, as in the source: the README, DEVELOPERS.md and docs/ with its pictures.
+guide=$(git ls-files DEVELOPERS.md 'docs/*.md' 'docs/*.png')
+expected_fixed=$(printf '%s\n' README.md $guide $programs lexidor.dat licenses/LICENSES.txt \
+    licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt $catalogs |
     LC_ALL=C sort)
 got_fixed=$(grep -v -e '^licenses/qt/' -e '^translations/' <<<"$listing" | LC_ALL=C sort || true)
 [ "$got_fixed" = "$expected_fixed" ] || fail "files differ from the expected ones:
@@ -87,6 +88,15 @@ grep -q 'Marcel Dopita' "$notice" && grep -qx 'License: GPL-2.0-or-later' "$noti
     grep -q 'https://dl.cihar.com/slovnik/' "$notice" || fail "licenses/lexidor.dat-copyright.txt does not name the dictionary's authors, licence and source"
 grep -q 'Version 2, June 1991' "$top/licenses/GPL-2.0.txt" || fail "licenses/GPL-2.0.txt is not version 2 of the GPL"
 grep -q 'lexidor.dat-copyright.txt' "$top/licenses/LICENSES.txt" || fail "LICENSES.txt does not point at the dictionary's notice"
+# The guide holds together: every link of its pages names a file of the ZIP (and a heading there).
+scripts/check-doc-links.py "$top" || fail "dead links in the guide the ZIP carries (above)"
+grep -qF '](licenses/lexidor-GPL-3.0-or-later.txt)' "$top/README.md" ||
+    fail "the README's licence link does not name licenses/lexidor-GPL-3.0-or-later.txt"
+if [ "$window" = yes ]; then
+    grep -q 'tools-only ZIP' "$top/README.md" && fail "the README of the ZIP with the window calls it the tools-only ZIP"
+else
+    head -n 1 "$top/README.md" | grep -q 'The tools-only ZIP' || fail "the README does not begin by saying this is the tools-only ZIP"
+fi
 # LICENSES.txt names only what the package holds: every file it names is there, beside it or from the top.
 named=$(grep -oE '[A-Za-z0-9_./-]+\.(exe|txt|dat|qm|md|copyright)\b' "$top/licenses/LICENSES.txt" | sort -u)
 for file in $named; do
