@@ -112,6 +112,7 @@ DictdPaths FindDictdFiles(const fs::path& index) {
     if (!name.ends_with(kIndex)) {
         throw InputError(index, "a dictd dictionary is named by its .index file");
     }
+    CheckReadable(index);
     const auto base = name.substr(0, name.size() - kIndex.size());
     DictdPaths files;
     files.index = index;

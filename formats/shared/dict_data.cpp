@@ -313,8 +313,7 @@ std::optional<ChunkTable> FindChunkTable(ByteSource& source) {
     // writes an empty last block (03 00) that no chunk's size counts. Anything else there, another member or
     // padding, only a stream reads.
     const std::uint64_t chunksEnd = table->offsets.back();
-    if (chunksEnd > source.Size() || source.Size() - chunksEnd < 8 ||
-        source.Size() - chunksEnd - 8 > kMaxStreamEnd) {
+    if (chunksEnd > source.Size() || source.Size() - chunksEnd < 8 || source.Size() - chunksEnd - 8 > kMaxStreamEnd) {
         return std::nullopt;
     }
     std::string end(static_cast<std::size_t>(source.Size() - chunksEnd - 8), '\0');
@@ -437,8 +436,8 @@ private:
     fs::path file_;
     Inflater inflater_;
     std::string in_, joined_;
-    std::vector<Kept> kept_;           // by chunk
-    std::list<std::uint64_t> recent_;  // the kept chunks, the last used first
+    std::vector<Kept> kept_;          // by chunk
+    std::list<std::uint64_t> recent_; // the kept chunks, the last used first
     std::size_t keptBytes_ = 0;
 };
 
@@ -471,6 +470,14 @@ std::unique_ptr<ByteBuffer> ReadFileBuffer(const fs::path& file) {
 std::string ReadFile(const fs::path& file) {
     const auto bytes = ReadFileBuffer(file);
     return std::string(bytes->data(), bytes->size());
+}
+
+void CheckReadable(const fs::path& file) {
+    try {
+        InputFile probe(file);
+    } catch (const LoadError& e) {
+        throw InputError(file, "cannot read (" + e.Reason() + ")");
+    }
 }
 
 std::unique_ptr<DictData> MakeDictData(std::unique_ptr<ByteSource> source, bool compressed, const fs::path& file) {

@@ -33,6 +33,7 @@ void DatEntries::ForEach(const std::function<void(const EntryView&)>& each, cons
     const std::size_t size = static_cast<std::size_t>(input_.SizeAtOpen());
     LineStream& stream = *stream_;
     for (LineBlock block; stream.Next(block);) {
+        utf8_.Add(block.text);
         for (std::size_t i = 0; i < block.Count(); ++i) {
             const std::string_view line = block[i];
             const std::string_view word = EntryWord(line);

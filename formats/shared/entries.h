@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lexidor/cp1250.h" // Utf8Watch
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
 #include "lexidor/line_stream.h"
@@ -71,6 +72,9 @@ public:
     std::size_t Count() const noexcept { return lines_.size(); }
     std::size_t LeftOut() const noexcept { return leftOut_; }
     std::size_t FirstLeftOut() const noexcept { return firstLeftOut_; } // 1-based line number, when LeftOut() > 0
+    // Whether the text read by ForEach looks like UTF-8 rather than Windows-1250, and its first character of more
+    // than one byte: a file an editor saved as UTF-8, whose accented letters the export would write as two each.
+    const Utf8Watch& Utf8() const noexcept { return utf8_; }
 
 private:
     struct Line {
@@ -89,6 +93,7 @@ private:
     std::vector<Line> lines_;
     std::size_t leftOut_ = 0;
     std::size_t firstLeftOut_ = 0;
+    Utf8Watch utf8_;
     std::vector<Block> blocks_; // the file's last read blocks: a sorted order stays near the file's
     std::uint64_t uses_ = 0;
     std::string spanning_; // a line across two blocks

@@ -27,6 +27,10 @@ std::string ReadFile(const std::filesystem::path& file);
 // The same in the buffer it is read into, for a large file that should not be copied.
 std::unique_ptr<ByteBuffer> ReadFileBuffer(const std::filesystem::path& file);
 
+// Opens file and lets it go again, so that a dictionary named by a file that is missing (or is a folder) says so
+// before its other files are looked for. Throws InputError `<file>: cannot read (<reason>)`.
+void CheckReadable(const std::filesystem::path& file);
+
 // True for names ending in ".gz" or ".dz": data read through zlib (gzip, or dictzip by its chunk table).
 bool IsCompressed(const std::filesystem::path& file);
 

@@ -194,6 +194,7 @@ StarDictPaths FindFiles(const fs::path& ifo) {
     if (!name.ends_with(".ifo")) {
         throw InputError(ifo, "the dictionary is named by its .ifo file");
     }
+    CheckReadable(ifo);
     const auto base = name.substr(0, name.size() - 4);
     auto pick = [&](const char* plain, const char* compressed) {
         std::error_code ec;

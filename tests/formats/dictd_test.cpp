@@ -438,6 +438,21 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
     }
 }
 
+// An index key may be empty (FreeDict writes some); the summary counts it but gives no example that shows nothing.
+TEST(DictdImport, AnEmptyKeyIsCountedButShownInNoExample) {
+    std::string out;
+    const auto s = ImportEntries({{"00-database-utf8", "00-database-utf8\n"},
+                                  {"", "Akut-Zeichen\nacute\n"},
+                                  {"akutzeichen", SameAs("")},
+                                  {"", "-\nminus\n"},
+                                  {"6 am", "6 AM\nmorning\n"}},
+                                 out);
+    EXPECT_EQ(s.fromHeadLine.count, 3u);
+    EXPECT_EQ(s.fromHeadLine.examples, std::vector<std::string>{"\"6 am\" -> \"6 AM\""});
+    EXPECT_EQ(s.sameArticle.count, 1u);
+    EXPECT_EQ(s.sameArticle.examples, std::vector<std::string>{"\"akutzeichen\" -> \"Akut-Zeichen\""});
+}
+
 // Dictionaries that list a word under several keys, and articles whose first line writes more than a key: each
 // article once, under the headword its first line writes, the keys it does not write as variants; nothing of the
 // line lost; equal headwords one line wherever they stand. Each case a small copy of what GCIDE, FOLDOC, Jargon,

@@ -59,10 +59,13 @@ touch "$prefix/dicts/czech.dat" "$prefix/dicts/czech.ifo" "$prefix/dicts/czech.t
 expect "lexidor-find offers files after -d" \
     "$(printf '%s\n' "$prefix/dicts/czech.dat" "$prefix/dicts/czech.ifo" "$prefix/dicts/czech.txt")" \
     "$(complete_words lexidor-find -d "$prefix/dicts/cz" | sort)"
-expect "lexidor-import offers a .ifo or .index first" "$prefix/dicts/czech.ifo" \
-    "$(complete_words lexidor-import "$prefix/dicts/cz")"
+expect "lexidor-import offers a .ifo, .index, .tsv or .txt first" \
+    "$(printf '%s\n' "$prefix/dicts/czech.ifo" "$prefix/dicts/czech.txt")" \
+    "$(complete_words lexidor-import "$prefix/dicts/cz" | sort)"
 expect "lexidor-check offers a .dat to check" "$prefix/dicts/czech.dat" \
     "$(complete_words lexidor-check -j "$prefix/dicts/cz")"
+expect "lexidor-check offers no second file" "" \
+    "$(complete_words lexidor-check "$prefix/dicts/czech.dat" "$prefix/dicts/cz")"
 expect "lexidor-export offers a .dat as IN, also after --name and its value" "$prefix/dicts/czech.dat" \
     "$(complete_words lexidor-export --name Slovník "$prefix/dicts/cz")"
 expect "lexidor-export offers any file as OUT" \

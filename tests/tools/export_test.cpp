@@ -2,6 +2,7 @@
 // back in tests/formats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +69,25 @@ TEST(ExportTool, WritesEachFormatAndRefusesToReplaceWithoutForce) {
     EXPECT_EQ(shortForce.status, 2);
     EXPECT_NE(shortForce.err.find("-f: is no short --force: write --force"), std::string::npos) << shortForce.err;
     EXPECT_EQ(ReadBytes(base + ".tsv"), tsvBefore);
+}
+
+// A dictionary an editor saved as UTF-8 is exported as asked, with the warning find and check give: each of its
+// accented letters becomes two in the files. A Windows-1250 one gets none.
+TEST(ExportTool, WarnsOfADictionarySavedAsUtf8) {
+    test::TempDir dir;
+    const auto utf8 = (*dir / "utf8.dat").string();
+    WriteBytes(utf8, "káva¤nápoj\r\n");
+    const auto run = Export({utf8, (*dir / "out.tsv").string()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.starts_with("lexidor-export: warning: " + utf8 + " is UTF-8, not Windows-1250: \"á\""))
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+
+    const auto cp1250 = (*dir / "cp1250.dat").string();
+    WriteBytes(cp1250, Cp("káva¤nápoj\r\n"));
+    const auto clean = Export({cp1250, (*dir / "out2.tsv").string()});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.err, "");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #endif
 
 #include "find_run.h"
+#include "lexidor/version.h"
 #include "output_file.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -244,7 +245,9 @@ TEST_F(Find, HelpAndVersion) {
     EXPECT_EQ(help.err, "");
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), "lexidor-find 1.0.0\n");
+    // The one version of the window, the packages and every tool: all four parts.
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1),
+              std::string("lexidor-find ") + lexidor::kVersion + "\n");
     EXPECT_NE(version.out.find("\nLicense GPL-3.0-or-later: GNU GPL version 3 or later"), std::string::npos)
         << version.out;
 }

@@ -299,6 +299,12 @@ TEST(ImportTool, RefusesCorruptInputWithoutWritingAnything) {
          "d.ifo",
          "no .dict or .dict.dz file beside it",
          [](const fs::path& dir) { fs::remove(dir / "d.dict"); }},
+        {"missing ifo", // named itself, not as a dictionary without its other files
+         {},
+         {},
+         "d.ifo",
+         ": cannot read (",
+         [](const fs::path& dir) { fs::remove(dir / "d.ifo"); }},
         {"broken article", [](StarDict& s) { s.sametypesequence = "tWg"; },
          [](StarDict& s) { s.dict.replace(9, 4, Be32(0xFFFF)); }, "d.dict",
          "entry 1 \"a capella\": field 'W' is longer than its article"},

@@ -66,8 +66,7 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
 
         const Result version = RunTool(tool, {"--version"});
         EXPECT_EQ(version.status, 0);
-        EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1),
-                  std::string(tool.name) + " " + kToolVersion + "\n");
+        EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1), std::string(tool.name) + " " + kVersion + "\n");
         EXPECT_NE(version.out.find("\nLicense GPL-3.0-or-later"), std::string::npos) << version.out;
 
         std::vector<std::string> args = tool.given;

@@ -61,7 +61,7 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     std::optional<std::string> fileArg;
     app.add_flag("-j,--json", json, "Write the problems and the summary as one JSON object");
     app.add_option("FILE", fileArg, "The dictionary (default: lexidor.dat beside the program)");
-    app.set_version_flag("--version", kToolVersion);
+    app.set_version_flag("--version", kVersion);
     if (const auto status = tools::ParseArguments(app, args, out, err)) {
         return *status;
     }

@@ -23,6 +23,7 @@
 #include "table/table_writer.h"
 #include "tool.h"
 #include "tool_arguments.h"
+#include "utf8_advice.h"
 #include "write_steps.h"
 
 namespace lexidor::exporter {
@@ -158,7 +159,7 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         ->option_text("URL");
     app.add_option("IN.dat", inArg, "The lexidor.dat to export")->required();
     app.add_option("OUT", outArg, "NAME.ifo, NAME.index or NAME.tsv")->required();
-    app.set_version_flag("--version", kToolVersion);
+    app.set_version_flag("--version", kVersion);
     app.name(kProgram);
     if (const auto status = tools::ParseArguments(app, args, out, err, [&] {
             if (shortForce) {
@@ -198,11 +199,10 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
                 WriteStarDict(entries, name, files, std::ref(bar));
                 break;
             case Format::Dictd:
-                WriteDictd(entries,
-                           {name,
-                            "Exported from " + PathToUtf8(in.filename()) + " by lexidor-export " + kToolVersion + ".",
-                            url},
-                           files, std::ref(bar));
+                WriteDictd(
+                    entries,
+                    {name, "Exported from " + PathToUtf8(in.filename()) + " by lexidor-export " + kVersion + ".", url},
+                    files, std::ref(bar));
                 break;
             case Format::Tsv:
                 WriteTsv(entries, files.Create(".tsv"), std::ref(bar));
@@ -227,6 +227,8 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         }
         // Without --force, a file that appeared at a target while the export ran is kept as well.
         tools::CommitAll(order, force ? tools::Existing::Replace : tools::Existing::Keep, stale);
+        // Written as asked, but a reader of the files would see each accented letter as two.
+        tools::WarnIfUtf8(err, kProgram, entries.Utf8(), inArg);
         tools::Output output(out);
         std::string& text = output.Buffer();
         text += "Exported " + DecimalText(entries.Count()) + " entries";

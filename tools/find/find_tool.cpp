@@ -212,7 +212,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
 int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
     CLI::App app("Looks words up in a Lexidor dictionary.", kProgram);
     app.footer(kHelpFooter + std::string(tools::kExitStatusHelp));
-    app.set_version_flag("--version", kToolVersion);
+    app.set_version_flag("--version", kVersion);
 
     std::vector<std::string> dictPaths;
     SearchMode mode = smWordStarts;

@@ -41,12 +41,8 @@ std::string LetterRefusal(std::string_view utf8) {
            std::string(utf8) + "\"";
 }
 
-// Says once, on err, that the dictionary read is UTF-8 and how to mend it: its accented letters then match no
-// query, and the entries print as two wrong letters for each of them. The output itself stays as it is.
 void WarnIfUtf8(const Utf8Watch& watch, const std::string& name, std::FILE* err) {
-    if (watch.LooksUtf8()) {
-        tools::Warn(err, kProgram, name + " " + tools::Utf8Advice(watch.FirstCharacter()));
-    }
+    tools::WarnIfUtf8(err, kProgram, watch, name);
 }
 
 } // namespace lexidor::find

@@ -22,8 +22,7 @@ std::string QueryRefusal(const Cp1250Failure& failure);
 std::optional<char> ListedQueryLetter(std::string_view utf8);
 // The refusal of a letter mode query that is no letter the window lists.
 std::string LetterRefusal(std::string_view utf8);
-// Says once, on err, that the dictionary read is UTF-8 and how to mend it: its accented letters then match no
-// query, and the entries print as two wrong letters for each of them. The output itself stays as it is.
+// tools::WarnIfUtf8 for lexidor-find: the warning for a dictionary saved as UTF-8.
 void WarnIfUtf8(const Utf8Watch& watch, const std::string& name, std::FILE* err);
 
 } // namespace lexidor::find

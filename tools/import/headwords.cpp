@@ -37,9 +37,7 @@ std::string Printable(std::string_view utf8) {
 }
 
 void Note(ImportSummary::Examples& examples, std::string example) {
-    if (examples.count++ < kExamples) {
-        examples.examples.push_back(std::move(example));
-    }
+    NoteWith(examples, [&] { return std::move(example); });
 }
 
 // Why a headword cannot be written (it would break the line format); nullopt when it can. A headword of blanks

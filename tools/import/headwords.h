@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "lexidor/cp1250.h"
@@ -32,10 +33,14 @@ std::string Quoted(std::string_view utf8);
 // Counts an example and keeps it while fewer than kExamples are kept.
 void Note(ImportSummary::Examples& examples, std::string example);
 
-// Note for counts of many entries: the example is made only while one is wanted.
+// Note for counts of many entries: the example is made only while one is wanted, and one that would show nothing
+// (made "") is counted but not kept, so that the summary never gives `e.g. "" -> "-"`.
 template <class MakeExample> void NoteWith(ImportSummary::Examples& examples, MakeExample&& make) {
-    if (examples.count++ < kExamples) {
-        examples.examples.push_back(make());
+    ++examples.count;
+    if (examples.examples.size() < kExamples) {
+        if (std::string example = make(); !example.empty()) { // "" when it would show nothing
+            examples.examples.push_back(std::move(example));
+        }
     }
 }
 

@@ -52,7 +52,7 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo, a dictd .index, a .tsv or .txt table")
         ->required();
     app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
-    app.set_version_flag("--version", kToolVersion);
+    app.set_version_flag("--version", kVersion);
     app.name(kProgram);
     if (const auto status = tools::ParseArguments(app, args, out, err, [&] {
             if (shortForce) {

@@ -365,11 +365,16 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
             if (keys.size() > 1) {
                 summary.sameArticle.count += keys.size() - 1;
                 if (summary.sameArticle.examples.size() < kExamples) {
+                    // An empty key shows nothing: the example names the others.
                     std::string list;
                     for (const auto& key : keys) {
-                        list += (list.empty() ? "" : ", ") + Quoted(key);
+                        if (!key.empty()) {
+                            list += (list.empty() ? "" : ", ") + Quoted(key);
+                        }
                     }
-                    summary.sameArticle.examples.push_back(list + " -> " + Quoted(word));
+                    if (!list.empty()) {
+                        summary.sameArticle.examples.push_back(list + " -> " + Quoted(word));
+                    }
                 }
             }
             if (const auto skip = CheckHeadword(word)) {
@@ -379,8 +384,10 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
                 if (!parts.repeatsKey) {
                     NoteWith(summary.keysKept, [&] { return Quoted(keys.front()); });
                 } else if (parts.headword != keys.front()) {
-                    NoteWith(summary.fromHeadLine,
-                             [&] { return Quoted(keys.front()) + " -> " + Quoted(parts.headword); });
+                    NoteWith(summary.fromHeadLine, [&] {
+                        return keys.front().empty() ? std::string()
+                                                    : Quoted(keys.front()) + " -> " + Quoted(parts.headword);
+                    });
                 }
                 // The parts as places in the article: an empty part may point anywhere.
                 const auto place = [&](std::string_view part, std::size_t empty) {
