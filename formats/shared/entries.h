@@ -89,7 +89,7 @@ private:
     std::string_view ReadLine(const Line& line);
 
     std::optional<LineStream> stream_; // until ForEach has read it
-    InputFile input_; // read at the entries' places, apart from the stream
+    InputFile input_;                  // read at the entries' places, apart from the stream
     std::vector<Line> lines_;
     std::size_t leftOut_ = 0;
     std::size_t firstLeftOut_ = 0;
