@@ -29,16 +29,24 @@ down to its word or phrase, and looked up as lexidor-find -f -m word looks it up
 capitals and accents forgiven. The entries found show in a small window beside the pointer; Escape, a click
 elsewhere or the loss of the focus closes it. Nothing is written and nothing is kept.
 
-Without -d, the dictionaries are the lexidor.dat beside this program, then every *.dat file of the folder
-$XDG_DATA_HOME/lexidor (~/.local/share/lexidor; on Windows %APPDATA%\Lexidor), in the order of their names.
+Without -d, the dictionaries are the lexidor.dat beside this program, then every *.dat file of the user's
+folder, in the order of their names; with several, each entry names its dictionary.
 
 Bind it to a key in the desktop's keyboard settings as a custom shortcut that runs "lexidor-popup", for example
 Ctrl+Alt+L; the guide says how in GNOME, KDE and Xfce.
 
+Files:
+  lexidor.dat    the dictionary beside the program, read first when -d names
+                 none
+  ~/.local/share/lexidor/*.dat
+                 your own dictionaries ($XDG_DATA_HOME/lexidor; on Windows
+                 %APPDATA%\Lexidor), read after it when -d names none
+
 Exit status:
   0  entries were shown
   1  nothing was found
-  2  wrong usage, nothing to look up (an empty selection, a long text, no text), or no dictionary could be read)";
+  2  wrong usage, nothing to look up (an empty selection, a long text, no text),
+     or a dictionary could not be read and nothing was found)";
 
 void Say(std::FILE* err, const QString& text) {
     std::fprintf(err, "%s: %s\n", kProgram, text.toUtf8().constData());

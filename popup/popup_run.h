@@ -29,7 +29,8 @@ bool AsksHelpOrVersion(const std::vector<std::string>& args);
 
 // Looks the word (or the selection) up and shows the popup until it is closed; needs a QApplication. Each problem
 // also goes to err as "lexidor-popup: text". Returns 0 when entries were shown, 1 when nothing was found, 2 when
-// nothing could be looked up or no dictionary could be read. forms: the further forms to look for.
+// nothing could be looked up or a dictionary could not be read and nothing was found. forms: the further forms
+// to look for.
 int RunPopup(const PopupOptions& options, std::FILE* err, const WordForms& forms = {});
 
 } // namespace lexidor::popup

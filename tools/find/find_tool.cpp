@@ -32,6 +32,7 @@
 #include "lexidor/version.h"
 #include "messages.h"
 #include "output.h"
+#include "terminal.h"
 #include "tool.h"
 #include "tool_arguments.h"
 
@@ -54,6 +55,12 @@ to standard error, nearest first, each the spelling that came near:
 When the query is a later spelling of a headword, which the starts mode does not
 look at, that headword is named instead, with -m word, which finds it.
 --no-suggest leaves them out; they never go to standard output.
+
+With no QUERY on a terminal, the queries are asked for one by one after the
+prompt "lexidor-find> " on standard error, each looked up as a QUERY is (with
+line editing and the history of the session where GNU readline is installed);
+Ctrl+D ends it (Ctrl+Z and Enter on Windows), with status 0. With standard input
+not a terminal, a QUERY is needed.
 
 --batch reads one query a line from standard input (UTF-8; CR LF, LF and CR end
 a line), looks each up in the chosen mode on one read of the dictionary and
@@ -267,8 +274,12 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     missingFlag->excludes(jsonFlag);
     missingFlag->excludes(countFlag);
 
+    // No query on a terminal: the queries are typed one by one (standard input cannot then hold the dictionary).
+    bool terminal = false;
     const auto status = tools::ParseArguments(app, args, out, err, [&] {
-        if (!all && !batch && !query) {
+        terminal = !all && !batch && !query && IsTerminal(in) &&
+                   std::find(dictPaths.begin(), dictPaths.end(), "-") == dictPaths.end();
+        if (!all && !batch && !query && !terminal) {
             throw CLI::RequiredError("QUERY");
         }
         if (query && query->empty()) {
@@ -341,68 +352,101 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         });
     }
 
-    Cp1250Failure failure;
-    const std::optional<std::string> cp1250 = all ? std::string() : Utf8ToCp1250(*query, &failure);
-    const bool suggest =
-        !all && !noSuggest && (mode == smWordStarts || mode == smWordContains || mode == smWordVariant);
-    Output output(out);
-    EntryWriter writer(format, output);
-    std::size_t matched = 0;
-    std::vector<std::vector<Suggestion>> nearBest;
-    std::vector<std::vector<Suggestion>> nearSpellings;
-    bool failed = listFailed;
+    // One query looked up in every dictionary, its answer written and flushed; returns its status. text is the
+    // query in UTF-8, unused with --all.
     bool outputFailed = false;
-    std::size_t answered = 0; // the dictionaries read to their end
-    for (const Asked& dictionary : dictionaries) {
-        // A dictionary that cannot be read is told, and the others still answer.
-        const int status = tools::RunGuarded(kProgram, err, dictionary.name, [&] {
-            // A one-shot lookup reads the file through one reused buffer and never holds all of it.
-            LineStream stream = dictionary.standardInput ? LineStream::StandardInput() : LineStream(dictionary.path);
-            if (cp1250) {
-                if (dictionaries.size() > 1) {
-                    writer.BeginDictionary(dictionary.name);
+    const auto lookUp = [&](const std::string& text) -> int {
+        Cp1250Failure failure;
+        const std::optional<std::string> cp1250 = all ? std::string() : Utf8ToCp1250(text, &failure);
+        const bool suggest =
+            !all && !noSuggest && (mode == smWordStarts || mode == smWordContains || mode == smWordVariant);
+        Output output(out);
+        EntryWriter writer(format, output);
+        std::size_t matched = 0;
+        std::vector<std::vector<Suggestion>> nearBest;
+        std::vector<std::vector<Suggestion>> nearSpellings;
+        bool failed = listFailed;
+        std::size_t answered = 0; // the dictionaries read to their end
+        for (const Asked& dictionary : dictionaries) {
+            // A dictionary that cannot be read is told, and the others still answer.
+            const int status = tools::RunGuarded(kProgram, err, dictionary.name, [&] {
+                // A one-shot lookup reads the file through one reused buffer and never holds all of it.
+                LineStream stream =
+                    dictionary.standardInput ? LineStream::StandardInput() : LineStream(dictionary.path);
+                if (cp1250) {
+                    if (dictionaries.size() > 1) {
+                        writer.BeginDictionary(dictionary.name);
+                    }
+                    NearWords near(*cp1250, fold);
+                    try {
+                        LookUpIn(stream, dictionary.name, *cp1250, mode, fold, all, suggest, near, writer, matched,
+                                 err);
+                    } catch (const tools::ToolError& e) {
+                        outputFailed = e.Kind() == tools::Fault::StandardOutput;
+                        throw;
+                    }
+                    nearBest.push_back(near.Best());
+                    nearSpellings.push_back(near.Spellings());
                 }
-                NearWords near(*cp1250, fold);
-                try {
-                    LookUpIn(stream, dictionary.name, *cp1250, mode, fold, all, suggest, near, writer, matched, err);
-                } catch (const tools::ToolError& e) {
-                    outputFailed = e.Kind() == tools::Fault::StandardOutput;
-                    throw;
-                }
-                nearBest.push_back(near.Best());
-                nearSpellings.push_back(near.Spellings());
+                ++answered;
+                return tools::kExitDone;
+            });
+            failed = failed || status != tools::kExitDone;
+            if (outputFailed) {
+                return status;
             }
-            ++answered;
+        }
+        if (answered == 0) {
+            return tools::StatusOf(tools::Fault::Input);
+        }
+        if (!cp1250) {
+            // No line of a Windows-1250 file can hold that character, so nothing can match: the query is refused as
+            // an empty one is, though still answered (empty) in the chosen format.
+            Message(err, QueryRefusal(failure));
+        } else if (suggest && matched == 0) {
+            SuggestNearWords(NearestOfAll(nearBest), NearestOfAll(nearSpellings), text, err);
+        }
+        const int finished = tools::RunGuarded(kProgram, err, dictionaries.front().name, [&] {
+            writer.Finish();
+            output.Finish();
             return tools::kExitDone;
         });
-        failed = failed || status != tools::kExitDone;
+        if (finished != tools::kExitDone) {
+            outputFailed = true;
+            return finished;
+        }
+        if (!cp1250) {
+            return tools::StatusOf(tools::Fault::Usage);
+        }
+        // As grep: a dictionary that could not be read makes the status an error's, whatever the others found.
+        return failed ? tools::StatusOf(tools::Fault::Input) : matched > 0 ? tools::kExitDone : tools::kExitNo;
+    };
+    if (!terminal) {
+        return lookUp(all ? std::string() : *query);
+    }
+
+    // The terminal mode: each line typed is a query, looked up as one given on the command line; an empty line
+    // is passed over. The end of the input ends it, with 0.
+    QueryReader reader(in, err);
+    const std::string prompt = std::string(kProgram) + "> ";
+    while (std::optional<std::string> line = reader.Next(prompt.c_str())) {
+        if (line->empty()) {
+            continue;
+        }
+        if (mode == smInitialLetter) {
+            const std::optional<char> letter = ListedQueryLetter(*line);
+            if (!letter) {
+                Message(err, LetterRefusal(*line));
+                continue;
+            }
+            *line = std::string(1, *letter);
+        }
+        const int status = lookUp(*line);
         if (outputFailed) {
             return status;
         }
     }
-    if (answered == 0) {
-        return tools::StatusOf(tools::Fault::Input);
-    }
-    if (!cp1250) {
-        // No line of a Windows-1250 file can hold that character, so nothing can match: the query is refused as
-        // an empty one is, though still answered (empty) in the chosen format.
-        Message(err, QueryRefusal(failure));
-    } else if (suggest && matched == 0) {
-        SuggestNearWords(NearestOfAll(nearBest), NearestOfAll(nearSpellings), *query, err);
-    }
-    const int finished = tools::RunGuarded(kProgram, err, dictionaries.front().name, [&] {
-        writer.Finish();
-        output.Finish();
-        return tools::kExitDone;
-    });
-    if (finished != tools::kExitDone) {
-        return finished;
-    }
-    if (!cp1250) {
-        return tools::StatusOf(tools::Fault::Usage);
-    }
-    // As grep: a dictionary that could not be read makes the status an error's, whatever the others found.
-    return failed ? tools::StatusOf(tools::Fault::Input) : matched > 0 ? tools::kExitDone : tools::kExitNo;
+    return tools::kExitDone;
 }
 
 } // namespace lexidor::find
