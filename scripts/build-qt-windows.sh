@@ -112,23 +112,8 @@ for tool in cmake ninja perl x86_64-w64-mingw32-g++-posix dpkg-source; do
 done
 
 stage "finding a deb-src entry for Debian's main archive"
-if ! grep -Eqs '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/*; then
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    entry="Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "build-qt-windows: no deb-src entry; as root, write this to /etc/apt/sources.list.d/debian-src.sources" >&2
-        echo "and run apt-get update:" >&2
-        echo "$entry" >&2
-        false
-    fi
-    stage "adding a deb-src entry for $codename main and updating the package lists"
-    echo "$entry" >/etc/apt/sources.list.d/debian-src.sources
-    apt-get -o DPkg::Lock::Timeout=900 update >&2
-fi
+. "$repo/scripts/debian-source.sh"
+need_debian_source build-qt-windows
 
 mkdir -p "$work"
 log=$work/build.log

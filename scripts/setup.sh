@@ -10,6 +10,7 @@ packages=(
     clang libclang-rt-14-dev llvm clang-format-15 shellcheck
     fonts-liberation xvfb xauth xdotool x11-utils libx11-dev imagemagick pngquant optipng
     dbus-daemon at-spi2-core python3-pyatspi xclip libreadline8
+    libhunspell-dev hunspell-cs hunspell hunspell-tools
     hyperfine ripgrep time file unzip strace sdcv dictd dict dictzip
     stardict-czech dict-freedict-eng-ces dict-freedict-ces-eng desktop-file-utils appstream dpkg-dev help2man lintian
     bash-completion build-essential debhelper devscripts blhc diffoscope-minimal strip-nondeterminism

@@ -2,7 +2,8 @@
 # Cross-builds the core, the tools and their tests for 64-bit Windows with mingw-w64 and runs every test under
 # Wine: the same ctest that runs natively, plus the Windows-only cases in tests/windows.
 # Needs the packages scripts/setup.sh installs (g++-mingw-w64-x86-64-posix, binutils-mingw-w64-x86-64,
-# libz-mingw-w64-dev, wine64). Extra arguments go to ctest, e.g. scripts/test-windows.sh -R WindowsTest.
+# libz-mingw-w64-dev, wine64), and the static Hunspell of scripts/build-hunspell-windows.sh, which it runs.
+# Extra arguments go to ctest, e.g. scripts/test-windows.sh -R WindowsTest.
 #
 #   scripts/test-windows.sh [--ui] [ctest arguments]
 #
@@ -25,6 +26,8 @@ fi
 build=build/$preset
 wineserver=$(command -v wineserver 2>/dev/null || echo /usr/lib/wine/wineserver)
 
+# Hunspell for Windows, from Debian's source into the cache (a minute the first time, nothing after).
+scripts/build-hunspell-windows.sh >/dev/null
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 

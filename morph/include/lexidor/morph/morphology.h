@@ -1,0 +1,75 @@
+// Czech inflected forms: which headwords a form such as "abstrakcemi" belongs to, and every form of a headword,
+// by the rules and the word list of Hunspell's Czech dictionary (cs_CZ.aff and cs_CZ.dic). Words are in
+// Windows-1250, as the dictionary holds them.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexidor/morph/affixes.h"
+#include "lexidor/morph/word_flags.h"
+
+namespace lexidor::morph {
+
+struct MorphologyFiles {
+    std::filesystem::path aff;
+    std::filesystem::path dic;
+};
+
+// Where cs_CZ.aff and cs_CZ.dic are: in the folders DICPATH lists (":"-separated, ";" on Windows), when it is
+// set, as Hunspell's own programs look; otherwise in "hunspell" beside the program, then in
+// /usr/share/hunspell. nullopt when no folder holds both.
+std::optional<MorphologyFiles> FindCzechFiles();
+
+// A headword that a form belongs to: its index in the list asked about.
+struct Lemma {
+    std::size_t index = 0;
+    bool guessed = false; // the headword's flags were borrowed from words that end as it does (FindFlags)
+    bool exact = false;   // the form is one of the headword's as written; otherwise only with case and accents
+                          // forgiven
+};
+
+class Morphology {
+public:
+    // Reads the rules; the word list is read only when flags are needed. Throws std::runtime_error when a file
+    // cannot be read or is not what it should be, its text naming the file.
+    explicit Morphology(MorphologyFiles files);
+
+    const AffixRules& Rules() const noexcept { return rules_; }
+
+    // The flags of each headword (Windows-1250 words; FindFlags).
+    std::vector<WordFlags> Flags(const std::vector<std::string>& words) const;
+
+    // The headwords among words (Windows-1250, single words) that form is a form of, most likely first:
+    // those whose forms hold it as written before those that hold it only with case and accents forgiven; then
+    // listed before borrowed flags; then the headword that keeps more of the form; then the order of words.
+    // Hunspell itself stems the form as written, on the rules and these words alone.
+    //   ("abstrakcemi", {"abstrakt", "abstrakce"}) -> {index 1, exact}
+    //   ("rezimu", {"režim"}) -> {index 0, not exact}
+    std::vector<Lemma> LemmasOf(std::string_view form, const std::vector<std::string>& words) const;
+
+private:
+    MorphologyFiles files_;
+    std::string aff_;
+    AffixRules rules_;
+};
+
+// A form looked for, prepared once for the test of each headword of a dictionary.
+class FormQuery {
+public:
+    FormQuery(std::string_view form, const AffixRules& rules);
+    // Whether the rules may make form of headword (a single word, Windows-1250): after a prefix the form may
+    // have, it begins as headword does but for at most the longest strip of its end, case and accents forgiven.
+    //   "abstrakcemi": "abstrakce" -> true, "abstrakt" -> true, "absint" -> false
+    bool MayBeFormOf(std::string_view headword) const;
+
+private:
+    std::vector<std::string> starts_; // the folded form, and the same after each prefix it begins with
+    std::size_t longestStrip_;
+};
+
+} // namespace lexidor::morph

@@ -1,0 +1,261 @@
+#include "lexidor/morph/affixes.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "lexidor/cp1250.h"
+#include "lexidor/text.h"
+
+namespace lexidor::morph {
+
+namespace {
+
+// The blank-separated fields of a line, up to a "#" that begins a field (a comment).
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+            ++i;
+        }
+        if (i > start) {
+            if (line[start] == '#') {
+                break;
+            }
+            fields.push_back(line.substr(start, i - start));
+        }
+    }
+    return fields;
+}
+
+// "0" is Hunspell's empty text.
+std::optional<std::string> AffixText(std::string_view utf8) {
+    if (utf8 == "0") {
+        return std::string();
+    }
+    return Utf8ToCp1250(utf8);
+}
+
+// "[^aeo]k" -> {not "aeo"}, {"k"}; nullopt when a letter it requires has no Windows-1250 form (no word of ours
+// can match it).
+std::optional<std::vector<Affix::ByteSet>> Condition(std::string_view utf8) {
+    std::vector<Affix::ByteSet> sets;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        Affix::ByteSet set;
+        if (utf8[pos] == '[') {
+            ++pos;
+            if (pos < utf8.size() && utf8[pos] == '^') {
+                set.negated = true;
+                ++pos;
+            }
+            bool any = false;
+            while (pos < utf8.size() && utf8[pos] != ']') {
+                const int byte = UnicodeToCp1250(DecodeUtf8(utf8, pos));
+                if (byte >= 0) {
+                    set.bytes += static_cast<char>(byte);
+                }
+                any = true;
+            }
+            if (pos == utf8.size()) {
+                throw std::runtime_error("a condition's \"[\" has no \"]\"");
+            }
+            ++pos;
+            if (!any || (!set.negated && set.bytes.empty())) {
+                return std::nullopt;
+            }
+        } else if (utf8[pos] == '.') {
+            ++pos;
+        } else {
+            const int byte = UnicodeToCp1250(DecodeUtf8(utf8, pos));
+            if (byte < 0) {
+                return std::nullopt;
+            }
+            set.bytes = std::string(1, static_cast<char>(byte));
+        }
+        sets.push_back(std::move(set));
+    }
+    return sets;
+}
+
+bool InSet(const Affix::ByteSet& set, char byte) noexcept {
+    if (set.bytes.empty() && !set.negated) {
+        return true;
+    }
+    return (set.bytes.find(byte) != std::string::npos) != set.negated;
+}
+
+} // namespace
+
+AffixRules AffixRules::Parse(std::string_view aff) {
+    AffixRules rules;
+    std::size_t lineNumber = 0;
+    std::size_t pending = 0; // lines of the table begun last still to come
+    bool pendingCross = false;
+    for (const std::string_view raw : SplitLines(aff)) {
+        ++lineNumber;
+        const std::vector<std::string_view> f = Fields(raw);
+        const auto fail = [&](const std::string& why) {
+            throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + why);
+        };
+        if (f.empty()) {
+            continue;
+        }
+        if (f[0] == "SET" && f.size() > 1 && f[1] != "UTF-8") {
+            fail("the rules are in " + std::string(f[1]) + ", not UTF-8");
+        }
+        if (f[0] == "FLAG") {
+            fail("flags of the kind " + std::string(f.size() > 1 ? f[1] : "") + " are not read, only single bytes");
+        }
+        if (f[0] != "PFX" && f[0] != "SFX") {
+            continue;
+        }
+        if (f.size() < 4) {
+            fail("an affix line needs at least 4 fields");
+        }
+        const unsigned char flag = static_cast<unsigned char>(f[1][0]);
+        if (pending == 0) {
+            // A table's head: "SFX Z Y 109".
+            std::size_t count = 0;
+            if ((f[2] != "Y" && f[2] != "N") || !ParseDecimal(f[3], count)) {
+                fail("an affix table begins \"" + std::string(f[0]) + " FLAG Y|N COUNT\"");
+            }
+            pending = count;
+            pendingCross = f[2] == "Y";
+            continue;
+        }
+        --pending;
+        Affix rule;
+        rule.prefix = f[0] == "PFX";
+        rule.cross = pendingCross;
+        std::string_view add = f[3];
+        if (const std::size_t slash = add.find('/'); slash != std::string_view::npos) {
+            rule.next = std::string(add.substr(slash + 1));
+            add = add.substr(0, slash);
+        }
+        const std::optional<std::string> strip = AffixText(f[2]);
+        const std::optional<std::string> added = AffixText(add);
+        const auto condition = Condition(f.size() > 4 ? f[4] : ".");
+        if (!strip || !added || !condition) {
+            continue; // no Windows-1250 word takes or makes it
+        }
+        rule.strip = *strip;
+        rule.add = *added;
+        rule.condition = *condition;
+        rules.tables_[flag].push_back(std::move(rule));
+    }
+    if (pending > 0) {
+        throw std::runtime_error("the last affix table ends " + std::to_string(pending) + " lines early");
+    }
+
+    for (const auto& table : rules.tables_) {
+        for (const Affix& rule : table) {
+            if (rule.prefix) {
+                if (!rule.add.empty() && std::find(rules.prefixTexts_.begin(), rules.prefixTexts_.end(), rule.add) ==
+                                             rules.prefixTexts_.end()) {
+                    rules.prefixTexts_.push_back(rule.add);
+                }
+                continue;
+            }
+            rules.longestStrip_ = std::max(rules.longestStrip_, rule.strip.size());
+            for (const char next : rule.next) {
+                for (const Affix& second : rules.tables_[static_cast<unsigned char>(next)]) {
+                    if (!second.prefix && second.strip.size() > rule.add.size()) {
+                        rules.longestStrip_ =
+                            std::max(rules.longestStrip_, rule.strip.size() + second.strip.size() - rule.add.size());
+                    }
+                }
+            }
+        }
+    }
+    return rules;
+}
+
+bool AffixRules::Apply(const Affix& rule, std::string_view word, std::string& out) {
+    // The word keeps at least one letter, and the condition reads the word before the strip.
+    if (word.size() <= rule.strip.size() || word.size() < rule.condition.size()) {
+        return false;
+    }
+    if (rule.prefix) {
+        if (!word.starts_with(rule.strip)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < rule.condition.size(); ++i) {
+            if (!InSet(rule.condition[i], word[i])) {
+                return false;
+            }
+        }
+        out = rule.add;
+        out += word.substr(rule.strip.size());
+        return true;
+    }
+    if (!word.ends_with(rule.strip)) {
+        return false;
+    }
+    const std::size_t from = word.size() - rule.condition.size();
+    for (std::size_t i = 0; i < rule.condition.size(); ++i) {
+        if (!InSet(rule.condition[i], word[from + i])) {
+            return false;
+        }
+    }
+    out = word.substr(0, word.size() - rule.strip.size());
+    out += rule.add;
+    return true;
+}
+
+std::vector<std::string> AffixRules::Forms(std::string_view word, std::string_view flags) const {
+    std::vector<std::string> forms{std::string(word)};
+    const auto keep = [&](const std::string& form) {
+        if (std::find(forms.begin(), forms.end(), form) == forms.end()) {
+            forms.push_back(form);
+        }
+    };
+    std::vector<std::string> crossing; // suffixed forms that a prefix may go before
+    std::string form, second;
+    for (const char flag : flags) {
+        for (const Affix& rule : tables_[static_cast<unsigned char>(flag)]) {
+            if (rule.prefix || !Apply(rule, word, form)) {
+                continue;
+            }
+            keep(form);
+            if (rule.cross) {
+                crossing.push_back(form);
+            }
+            for (const char next : rule.next) {
+                for (const Affix& then : tables_[static_cast<unsigned char>(next)]) {
+                    if (Apply(then, form, second)) {
+                        keep(second);
+                        if (rule.cross && then.cross && !then.prefix) {
+                            crossing.push_back(second);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (const char flag : flags) {
+        for (const Affix& rule : tables_[static_cast<unsigned char>(flag)]) {
+            if (!rule.prefix) {
+                continue;
+            }
+            if (Apply(rule, word, form)) {
+                keep(form);
+            }
+            if (rule.cross) {
+                for (const std::string& suffixed : crossing) {
+                    if (Apply(rule, suffixed, form)) {
+                        keep(form);
+                    }
+                }
+            }
+        }
+    }
+    return forms;
+}
+
+} // namespace lexidor::morph

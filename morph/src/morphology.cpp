@@ -1,0 +1,166 @@
+#include "lexidor/morph/morphology.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "hunspell_stems.h"
+#include "lexidor/byte_buffer.h"
+#include "lexidor/cp1250.h"
+#include "lexidor/fold.h"
+#include "lexidor/platform.h"
+
+namespace lexidor::morph {
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+    const std::unique_ptr<ByteBuffer> bytes = ReadWholeFile(path);
+    return std::string(bytes->data(), bytes->size());
+}
+
+std::size_t CommonStart(std::string_view a, std::string_view b) noexcept {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
+std::vector<std::string> InUtf8(const std::vector<std::string>& words) {
+    std::vector<std::string> utf8;
+    utf8.reserve(words.size());
+    for (const std::string& word : words) {
+        utf8.push_back(Cp1250ToUtf8(word));
+    }
+    return utf8;
+}
+
+} // namespace
+
+std::optional<MorphologyFiles> FindCzechFiles() {
+    std::vector<std::filesystem::path> folders;
+    if (const char* list = std::getenv("DICPATH"); list != nullptr && *list != '\0') {
+#if defined(_WIN32)
+        constexpr char kSeparator = ';';
+#else
+        constexpr char kSeparator = ':';
+#endif
+        std::string_view rest = list;
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find(kSeparator), rest.size());
+            if (end > 0) {
+                folders.push_back(PathFromUtf8(rest.substr(0, end)));
+            }
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+    } else {
+        folders.push_back(ExecutableDir() / "hunspell");
+        folders.emplace_back("/usr/share/hunspell");
+    }
+    for (const std::filesystem::path& folder : folders) {
+        MorphologyFiles files{folder / "cs_CZ.aff", folder / "cs_CZ.dic"};
+        if (FileExists(files.aff) && FileExists(files.dic)) {
+            return files;
+        }
+    }
+    return std::nullopt;
+}
+
+Morphology::Morphology(MorphologyFiles files) : files_(std::move(files)), aff_(ReadText(files_.aff)) {
+    try {
+        rules_ = AffixRules::Parse(aff_);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(PathToUtf8(files_.aff) + ": " + e.what());
+    }
+}
+
+std::vector<WordFlags> Morphology::Flags(const std::vector<std::string>& words) const {
+    return FindFlags(ReadText(files_.dic), InUtf8(words), rules_);
+}
+
+std::vector<Lemma> Morphology::LemmasOf(std::string_view form, const std::vector<std::string>& words) const {
+    std::vector<Lemma> lemmas;
+    if (words.empty()) {
+        return lemmas;
+    }
+    const std::vector<std::string> utf8 = InUtf8(words);
+    const std::vector<WordFlags> flags = FindFlags(ReadText(files_.dic), utf8, rules_);
+
+    // Hunspell on the candidates alone: the whole word list would cost it ten times the lookup.
+    std::string dic = std::to_string(words.size()) + "\n";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        dic += utf8[i];
+        if (!flags[i].flags.empty()) {
+            dic += '/';
+            dic += flags[i].flags;
+        }
+        dic += '\n';
+    }
+    std::vector<bool> exact(words.size(), false);
+    const HunspellStems hunspell(files_.aff, dic);
+    for (const std::string& stem : hunspell.Stems(Cp1250ToUtf8(form))) {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            exact[i] = exact[i] || utf8[i] == stem;
+        }
+    }
+
+    // The forms the rules make, compared with case and accents forgiven, for what Hunspell does not stem: a
+    // form typed without its accents.
+    const std::string folded = FoldText(form);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        bool found = exact[i];
+        if (!found) {
+            for (const std::string& made : rules_.Forms(words[i], flags[i].flags)) {
+                if (made.size() == folded.size() && FoldText(made) == folded) {
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (found) {
+            lemmas.push_back({i, flags[i].source == WordFlags::Source::Borrowed, exact[i]});
+        }
+    }
+    std::stable_sort(lemmas.begin(), lemmas.end(), [&](const Lemma& a, const Lemma& b) {
+        if (a.exact != b.exact) {
+            return a.exact;
+        }
+        if (a.guessed != b.guessed) {
+            return !a.guessed;
+        }
+        return CommonStart(FoldText(words[a.index]), folded) > CommonStart(FoldText(words[b.index]), folded);
+    });
+    return lemmas;
+}
+
+FormQuery::FormQuery(std::string_view form, const AffixRules& rules) : longestStrip_(rules.LongestStrip()) {
+    const std::string folded = FoldText(form);
+    starts_.push_back(folded);
+    for (const std::string& prefix : rules.PrefixTexts()) {
+        const std::string foldedPrefix = FoldText(prefix);
+        if (folded.size() > foldedPrefix.size() && folded.starts_with(foldedPrefix)) {
+            starts_.push_back(folded.substr(foldedPrefix.size()));
+        }
+    }
+}
+
+bool FormQuery::MayBeFormOf(std::string_view headword) const {
+    for (const std::string& start : starts_) {
+        const std::size_t need = headword.size() > longestStrip_ ? headword.size() - longestStrip_ : 1;
+        if (start.size() < need) {
+            continue;
+        }
+        std::size_t i = 0;
+        while (i < need && FoldByte(static_cast<unsigned char>(headword[i])) == static_cast<unsigned char>(start[i])) {
+            ++i;
+        }
+        if (i == need) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace lexidor::morph
