@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
+#include "forms.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
 #include "lexidor/search.h"
@@ -64,8 +66,9 @@ public:
         return missing_ || format_ == Format::Json || query.find('\t') == std::string_view::npos;
     }
 
-    // query as read (UTF-8, possibly broken); found the matching lines of lines.
-    void Add(std::string_view query, const FoundList& found, const LineBlock& lines) {
+    // query as read (UTF-8, possibly broken); found the matching lines of lines; forms: they are the headwords
+    // the query is a form of, which JSON tells as "form_of".
+    void Add(std::string_view query, const FoundList& found, const LineBlock& lines, bool forms = false) {
         std::string& out = output_.Buffer();
         if (missing_) {
             if (found.empty()) {
@@ -89,6 +92,10 @@ public:
                 json.Field(EntryWord(line));
                 json.Key("meaning");
                 json.Field(EntryMeaning(line));
+                if (forms) {
+                    json.Key("form_of");
+                    json.Text(query);
+                }
                 json.EndObject();
             }
             json.EndArray();
@@ -152,6 +159,7 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, int mod
     bool matched = false;
     bool refused = false;
     FoundList found;
+    std::optional<std::unique_ptr<morph::Morphology>> morphology; // read at the first query that needs it
     const std::vector<std::string_view> queries = SplitLines(input);
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const std::string_view query = queries[i];
@@ -173,6 +181,26 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, int mod
             }
         } else if (const std::optional<std::string> cp1250 = Utf8ToCp1250(query, &failure)) {
             search.Find(*cp1250, found);
+            if (found.empty() && mode == smWordVariant && !query.empty()) {
+                // As the one-shot lookup: the headwords the query is an inflected form of, in their order.
+                if (!morphology) {
+                    morphology.emplace(CzechMorphology(err));
+                }
+                if (*morphology) {
+                    FormSearch forms(*cp1250, **morphology);
+                    forms.Offer(dictionary.Lines());
+                    const std::vector<FormHit> hits = forms.Hits();
+                    if (!hits.empty()) {
+                        Message(err, where() + FormMessage(query, hits));
+                        for (const FormHit& hit : hits) {
+                            found.push_back(hit.line);
+                        }
+                        matched = true;
+                        writer.Add(query, found, dictionary.Lines(), true);
+                        continue;
+                    }
+                }
+            }
         } else {
             // Answered (empty) in its place, so that the answers keep the order of the queries.
             Message(err, where() + QueryRefusal(failure));

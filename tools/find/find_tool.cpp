@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "forms.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/dictionary_list.h"
@@ -48,6 +49,14 @@ c and C alike). A headword may list its spellings separated by commas
 letter, A-Z or a Czech accented one, and lists the words under its base letter
 (č under C), as the window's letter bar does. Line numbers (-n, -j, --batch)
 count from 1, as grep and editors count them.
+
+When -m word finds no headword spelt as the query, it prints the entries of the
+headwords the query is a Czech inflected form of, by Hunspell's cs_CZ files
+(package hunspell-cs), case and accents forgiven, the likelier first, and says
+so on standard error; -j adds "form_of". A headword that Hunspell lacks is
+inflected as the words that end alike, and said to be a guess. The other modes
+print no forms; starts and contains name the form's headword first among the
+near words.
 
 When a word lookup (starts, contains, word) finds nothing, up to 5 near words go
 to standard error, nearest first, each the spelling that came near:
@@ -80,6 +89,7 @@ Examples:
   lexidor-find -m letter č            the words listed under C, as "-m letter c"
   lexidor-find -m word abusus         the entry spelt "abúzus, abusus"
   lexidor-find -f -m word abuzus      the same, case and accents forgiven
+  lexidor-find -m word abstrakcemi    the entry of "abstrakce", its stem
   lexidor-find -f rezie               words that begin with rezie, režie, REŽIE
   lexidor-find -c -m meaning lék      how many meanings hold "lék"
   lexidor-find -j -d slovnik.dat ab   the matches as JSON, from another file
@@ -104,8 +114,11 @@ Files:
 // One line on err naming the near headwords, when there are any. A headword with a later variant that is the
 // query itself is what the reader meant, and the exact-word mode finds it: it is named alone.
 //   "abusus" -> nothing found; "abusus" is a spelling of "abúzus, abusus", which -m word finds
+// The headwords the query is a form of as typed come first, the stem's headword before the words that are only
+// near; those it is a form of only with its accents forgiven come after the near words.
+//   "režimech" -> nothing found; did you mean: režim
 void SuggestNearWords(const std::vector<Suggestion>& best, const std::vector<Suggestion>& spellings,
-                      std::string_view query, std::FILE* err) {
+                      const std::vector<FormHit>& forms, std::string_view query, std::FILE* err) {
     if (!spellings.empty()) {
         std::string text = "nothing found; \"" + std::string(query) + "\" is a spelling of ";
         for (std::size_t i = 0; i < spellings.size(); ++i) {
@@ -116,15 +129,33 @@ void SuggestNearWords(const std::vector<Suggestion>& best, const std::vector<Sug
         Message(err, text + ", which -m word finds");
         return;
     }
-    if (best.empty()) {
+    std::vector<std::string_view> named;
+    const auto name = [&](std::string_view word) {
+        if (named.size() < NearWords::kMaxSuggestions && std::find(named.begin(), named.end(), word) == named.end()) {
+            named.push_back(word);
+        }
+    };
+    for (const bool exact : {true, false}) {
+        for (const FormHit& hit : forms) {
+            if (hit.exact == exact) {
+                name(hit.headword);
+            }
+        }
+        if (exact) {
+            for (const Suggestion& suggestion : best) {
+                name(suggestion.word);
+            }
+        }
+    }
+    if (named.empty()) {
         return;
     }
     std::string text = "nothing found; did you mean: ";
-    for (std::size_t i = 0; i < best.size(); ++i) {
+    for (std::size_t i = 0; i < named.size(); ++i) {
         if (i > 0) {
             text += " | "; // headwords hold ", " themselves ("abak, abakus")
         }
-        AppendCp1250AsUtf8(text, best[i].word);
+        AppendCp1250AsUtf8(text, named[i]);
     }
     Message(err, text);
 }
@@ -355,6 +386,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     // One query looked up in every dictionary, its answer written and flushed; returns its status. text is the
     // query in UTF-8, unused with --all.
     bool outputFailed = false;
+    std::optional<std::unique_ptr<morph::Morphology>> morphology; // read at the first lookup that needs it
     const auto lookUp = [&](const std::string& text) -> int {
         Cp1250Failure failure;
         const std::optional<std::string> cp1250 = all ? std::string() : Utf8ToCp1250(text, &failure);
@@ -365,6 +397,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         std::size_t matched = 0;
         std::vector<std::vector<Suggestion>> nearBest;
         std::vector<std::vector<Suggestion>> nearSpellings;
+        std::vector<FormHit> formsNamed; // the forms' headwords, for the near words of the starts and contains modes
         bool failed = listFailed;
         std::size_t answered = 0; // the dictionaries read to their end
         for (const Asked& dictionary : dictionaries) {
@@ -378,9 +411,32 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                         writer.BeginDictionary(dictionary.name);
                     }
                     NearWords near(*cp1250, fold);
+                    const std::size_t before = matched;
                     try {
                         LookUpIn(stream, dictionary.name, *cp1250, mode, fold, all, suggest, near, writer, matched,
                                  err);
+                        // A word lookup that found nothing in this dictionary tries the headwords the query is an
+                        // inflected form of: the exact-word mode prints them, the starts and contains modes name
+                        // them first among the near words. The file is read a second time (standard input cannot
+                        // be): a lookup that finds its word never reads the morphology.
+                        if (!all && matched == before && !dictionary.standardInput &&
+                            (mode == smWordVariant || suggest)) {
+                            if (!morphology) {
+                                morphology.emplace(CzechMorphology(err));
+                            }
+                            if (*morphology) {
+                                std::vector<FormHit> hits = FindForms(dictionary.path, *cp1250, **morphology);
+                                if (mode == smWordVariant && !hits.empty()) {
+                                    Message(err, FormMessage(text, hits));
+                                    for (const FormHit& hit : hits) {
+                                        writer.Add(hit.line, hit.text, text);
+                                    }
+                                    matched += hits.size();
+                                } else {
+                                    formsNamed.insert(formsNamed.end(), hits.begin(), hits.end());
+                                }
+                            }
+                        }
                     } catch (const tools::ToolError& e) {
                         outputFailed = e.Kind() == tools::Fault::StandardOutput;
                         throw;
@@ -404,7 +460,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
             // an empty one is, though still answered (empty) in the chosen format.
             Message(err, QueryRefusal(failure));
         } else if (suggest && matched == 0) {
-            SuggestNearWords(NearestOfAll(nearBest), NearestOfAll(nearSpellings), text, err);
+            SuggestNearWords(NearestOfAll(nearBest), NearestOfAll(nearSpellings), formsNamed, text, err);
         }
         const int finished = tools::RunGuarded(kProgram, err, dictionaries.front().name, [&] {
             writer.Finish();

@@ -45,8 +45,9 @@ public:
         here_ = 0;
     }
 
-    // n is the line's index in the dictionary; it is written counting from 1.
-    void Add(std::size_t n, std::string_view line) {
+    // n is the line's index in the dictionary; it is written counting from 1. formOf: the query (UTF-8) when the
+    // line's headword is what it is a form of, which JSON tells as "form_of".
+    void Add(std::size_t n, std::string_view line, std::string_view formOf = {}) {
         std::string& out = output_.Buffer();
         ++here_;
         if (named_ && (format_ == Format::Entries || format_ == Format::Numbers)) {
@@ -93,6 +94,10 @@ public:
             json_.Field(EntryWord(line));
             json_.Key("meaning");
             json_.Field(EntryMeaning(line));
+            if (!formOf.empty()) {
+                json_.Key("form_of");
+                json_.Text(formOf);
+            }
             json_.EndObject();
             break;
         case Format::Count:
