@@ -4,6 +4,7 @@
 #include "widgets/application.h"
 #include "widgets/messages.h"
 
+#include <lexidor/cp1250.h>
 #include <lexidor/dictionary.h>
 #include <lexidor/search.h>
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -91,6 +93,48 @@ void EnterToFirstPage(benchmark::State& state) {
     state.counters["rows"] = list->topLevelItemCount();
 }
 BENCHMARK(EnterToFirstPage)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// A pasted paragraph of characters, in UTF-16 as the search box holds it.
+QString Paragraph(std::int64_t characters) {
+    const QString sentence = QStringLiteral("Slovo cizího původu, jehož význam vykládá tento slovník. ");
+    QString paragraph;
+    while (paragraph.size() < characters) {
+        paragraph += sentence;
+    }
+    paragraph.truncate(static_cast<qsizetype>(characters));
+    return paragraph;
+}
+
+// Enter with a paragraph of state.range(0) characters in the mode state.range(1) (starts, contains, meaning):
+// the search box takes any length, and the search must cost about what a short query costs. CoreLongQuery is
+// the search alone, which tells it from the line edit's own layout of the text.
+void EnterLongQuery(benchmark::State& state) {
+    QLineEdit* edit = Control<QLineEdit>("edtFind");
+    QComboBox* modes = Control<QComboBox>("cmbDruhHledani");
+    modes->setCurrentIndex(static_cast<int>(state.range(1)));
+    edit->setText(Paragraph(state.range(0)));
+    for (auto _ : state) {
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    modes->setCurrentIndex(0);
+}
+void CoreLongQuery(benchmark::State& state) {
+    const lexidor::Dictionary& dictionary = LoadedDictionary();
+    const std::optional<std::string> query = lexidor::Utf16ToCp1250(Paragraph(state.range(0)).toStdU16String());
+    lexidor::FoundList found;
+    for (auto _ : state) {
+        lexidor::SearchWords(dictionary, *query, static_cast<int>(state.range(1)), found);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(EnterLongQuery)
+    ->ArgsProduct({{1000, 18000, 36000, 117000}, {0, 1, 2}})
+    ->ArgNames({"chars", "mode"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CoreLongQuery)
+    ->ArgsProduct({{1000, 18000, 36000, 117000}, {0, 1, 2}})
+    ->ArgNames({"chars", "mode"})
+    ->Unit(benchmark::kMillisecond);
 
 // Page size 20 -> 10 with every line found: 100,000 range texts rebuilt and the first page shown.
 void PageSizeTo10(benchmark::State& state) {

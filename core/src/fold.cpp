@@ -211,7 +211,7 @@ std::string FoldText(std::string_view text) {
 }
 
 FoldedSearch::FoldedSearch(std::string_view query, int mode)
-    : query_(mode == smInitialLetter ? std::string(query) : FoldText(query)), mode_(mode) {
+    : query_(mode == smInitialLetter ? std::string(query) : FoldText(query)), mode_(mode), exact_(query_, mode) {
     if ((mode == smWordStarts || mode == smWordContains || mode == smMeaningContains) && !query_.empty()) {
         auto needle = std::make_shared<const detail::FoldedTextNeedle>(query_);
         if (needle->Usable()) {
@@ -222,17 +222,17 @@ FoldedSearch::FoldedSearch(std::string_view query, int mode)
 
 void FoldedSearch::Search(const LineBlock& block, FoundList& found) {
     if (mode_ == smInitialLetter) {
-        SearchLines(block, query_, mode_, found);
+        SearchLines(block, exact_, found);
         return;
     }
     folded_.resize(block.text.size());
     FoldText(block.text, folded_.data());
-    SearchLines(LineBlock{folded_, block.spans, block.firstLine}, query_, mode_, found);
+    SearchLines(LineBlock{folded_, block.spans, block.firstLine}, exact_, found);
 }
 
 void FoldedSearch::SearchText(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches) {
     if (mode_ == smInitialLetter) {
-        lexidor::SearchText(text, firstLine, query_, mode_, matches);
+        lexidor::SearchText(text, firstLine, exact_, matches);
         return;
     }
     // The scan tests the text's bytes against the sets that fold to the query's ends, so no folded copy is needed.
@@ -242,7 +242,7 @@ void FoldedSearch::SearchText(std::string_view text, std::size_t firstLine, std:
     }
     folded_.resize(text.size());
     FoldText(text, folded_.data());
-    lexidor::SearchText(folded_, firstLine, query_, mode_, matches);
+    lexidor::SearchText(folded_, firstLine, exact_, matches);
 }
 
 void FoldedSearch::SearchTextToNul(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches,
@@ -256,7 +256,7 @@ void FoldedSearch::SearchTextToNul(std::string_view text, std::size_t firstLine,
 }
 
 void FoldedSearch::SearchFoldedBlock(const LineBlock& folded, FoundList& found) const {
-    SearchLines(folded, query_, mode_, found);
+    SearchLines(folded, exact_, found);
 }
 
 FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int mode) {

@@ -1,6 +1,8 @@
 #include "needle.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <utility>
 
 #include "lexidor/dictionary.h"
@@ -85,12 +87,30 @@ unsigned Commonness(unsigned char c) noexcept {
     return c >= 0x80 ? 40 : 20;
 }
 
-// Calls f with every byte t, in order, for which FoldByte(t) is folded.
+// Calls f with every byte t, in order, for which FoldByte(t) is folded. The bytes are sorted by their fold once:
+// a needle asks at every place of its query, and a pasted paragraph has thousands.
 template <typename F> void ForEachByteFoldingTo(unsigned char folded, F&& f) {
-    for (unsigned t = 0; t < 256; ++t) {
-        if (FoldByte(static_cast<unsigned char>(t)) == folded) {
-            f(static_cast<unsigned char>(t));
+    struct ByFold {
+        std::array<std::uint16_t, 257> first{}; // bytes[first[u], first[u + 1]) fold to u
+        std::array<unsigned char, 256> bytes{};
+    };
+    static const ByFold byFold = [] {
+        ByFold table;
+        for (unsigned t = 0; t < 256; ++t) {
+            ++table.first[FoldByte(static_cast<unsigned char>(t)) + 1u];
         }
+        for (unsigned u = 0; u < 256; ++u) {
+            table.first[u + 1] = static_cast<std::uint16_t>(table.first[u + 1] + table.first[u]);
+        }
+        std::array<std::uint16_t, 256> next{};
+        std::copy(table.first.begin(), table.first.end() - 1, next.begin());
+        for (unsigned t = 0; t < 256; ++t) {
+            table.bytes[next[FoldByte(static_cast<unsigned char>(t))]++] = static_cast<unsigned char>(t);
+        }
+        return table;
+    }();
+    for (unsigned k = byFold.first[folded]; k < byFold.first[folded + 1u]; ++k) {
+        f(byFold.bytes[k]);
     }
 }
 
@@ -107,19 +127,52 @@ FoldedNeedle::FoldedNeedle(std::string_view upper, bool startsLines) : mask_(upp
     // before it is tested too, so its first byte is rare whatever it is, and a pair near the start ("pr" of
     // "pro") is a common beginning of words, which the ranking of single letters does not know.
     at1_ = upper.empty() ? 0 : upper.size() - 1;
-    const auto commonness = [&](std::size_t k) { return Commonness(static_cast<unsigned char>(upper[k])); };
     if (upper.size() > 2 && !startsLines) {
-        unsigned best = commonness(at0_) + commonness(at1_);
-        for (std::size_t i = 0; i < upper.size(); ++i) {
-            for (std::size_t j = i + 1; j < upper.size(); ++j) {
-                // Neighbours come together more often than their frequencies say ("st", "ce").
-                if (const unsigned both = commonness(i) + commonness(j) + (j == i + 1 ? 40 : 0); both < best) {
-                    best = both;
-                    at0_ = i;
-                    at1_ = j;
-                }
-            }
+        ChooseRarestPair(upper);
+    }
+}
+
+void FoldedNeedle::ChooseRarestPair(std::string_view upper) {
+    // The pair (i, j), i < j, of the least commonness(i) + commonness(j), with 40 more for neighbours, which come
+    // together more often than their frequencies say ("st", "ce"); of equal pairs the first (by i, then j), and
+    // the ends unless a pair is rarer than they are. For each i the one pair worth a look beside its neighbour
+    // is the one with the rarest byte from i + 2 on (the first of equals), kept in one pass from the end, so a
+    // pasted paragraph costs its length and not its square.
+    static const std::array<unsigned char, 256> kCommonness = [] {
+        std::array<unsigned char, 256> table{};
+        for (unsigned c = 0; c < 256; ++c) {
+            table[c] = static_cast<unsigned char>(Commonness(static_cast<unsigned char>(c)));
         }
+        return table;
+    }();
+    const std::size_t n = upper.size();
+    std::vector<unsigned> commonness(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        commonness[k] = kCommonness[static_cast<unsigned char>(upper[k])];
+    }
+    unsigned best = ~0u;
+    std::size_t bestI = 0;
+    std::size_t bestJ = n - 1;
+    std::size_t rarest = n; // the first rarest place from i + 2 on; n while there is none
+    for (std::size_t i = n - 1; i-- > 0;) {
+        if (i + 2 < n && (rarest == n || commonness[i + 2] <= commonness[rarest])) {
+            rarest = i + 2;
+        }
+        unsigned both = commonness[i] + commonness[i + 1] + 40;
+        std::size_t j = i + 1;
+        if (rarest != n && commonness[i] + commonness[rarest] < both) {
+            both = commonness[i] + commonness[rarest];
+            j = rarest;
+        }
+        if (both <= best) { // going down, an equal pair comes first in the order
+            best = both;
+            bestI = i;
+            bestJ = j;
+        }
+    }
+    if (best < commonness[0] + commonness[n - 1]) {
+        at0_ = bestI;
+        at1_ = bestJ;
     }
 }
 

@@ -63,6 +63,8 @@ public:
     const char* FindAfterLineBreak(const char* from, const char* end, LineTally& tally) const noexcept;
 
 private:
+    // Sets at0_ and at1_ to the rarest two places of upper (more than 2 bytes), in time linear in its length.
+    void ChooseRarestPair(std::string_view upper);
     NeedleBytes Bytes() const noexcept {
         NeedleBytes bytes{mask_.data(), value_.data(), mask_.size()};
         bytes.at0 = at0_;

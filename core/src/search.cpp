@@ -314,17 +314,18 @@ bool SearchForQueryCounting(std::string_view text, std::size_t firstLine, std::s
 }
 
 template <typename OnMatch>
-void Search(std::string_view text, std::size_t firstLine, std::string_view query, int mode, OnMatch&& onMatch) {
-    const std::string upper = UpperAscii(query);
+void Search(std::string_view text, std::size_t firstLine, const Query& query, OnMatch&& onMatch) {
+    const std::string& upper = query.Upper();
     if (upper.empty() || text.empty()) {
         return;
     }
-    switch (mode) {
+    switch (query.Mode()) {
     case smWordStarts:
     case smWordContains:
     case smMeaningContains:
         SearchWithNeedle(
-            text, firstLine, upper, mode, [&](bool startsLines) { return FoldedNeedle(upper, startsLines); }, onMatch);
+            text, firstLine, upper, query.Mode(), [&](bool) -> const FoldedNeedle& { return *query.Needle(); },
+            onMatch);
         return;
     case smInitialLetter:
         SearchInitialLetter(text, firstLine, upper, onMatch);
@@ -335,6 +336,16 @@ void Search(std::string_view text, std::size_t firstLine, std::string_view query
 }
 
 } // namespace
+
+Query::Query(std::string_view text, int mode) : mode_(mode) {
+    auto prepared = std::make_shared<Prepared>();
+    prepared->upper = UpperAscii(text);
+    // The starts mode looks for the query at the start of lines, the others anywhere (FoldedNeedle).
+    if (!prepared->upper.empty() && (mode == smWordStarts || mode == smWordContains || mode == smMeaningContains)) {
+        prepared->needle = std::make_shared<const FoldedNeedle>(prepared->upper, mode == smWordStarts);
+    }
+    prepared_ = std::move(prepared);
+}
 
 void detail::SearchFoldedTextToNul(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
                                    std::string_view folded, int mode, std::vector<TextMatch>& matches,
@@ -360,17 +371,21 @@ void detail::SearchFoldedText(std::string_view text, std::size_t firstLine, cons
 }
 
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
+    SearchLines(block, Query(query, mode), found);
+}
+
+void SearchLines(const LineBlock& block, const Query& query, FoundList& found) {
     if (block.spans.empty()) {
         return;
     }
-    if (mode == smWordStarts) {
-        const std::string upper = UpperAscii(query);
+    if (query.Mode() == smWordStarts) {
+        const std::string& upper = query.Upper();
         if (upper.empty() || !CanBeInAWord(upper)) {
             return;
         }
         // The scan finds the lines fastest while they are rare. Each line it finds costs more than comparing
         // one line's start in place, though, so once they come thick the rest of the lines are compared in turn.
-        const FoldedNeedle needle(upper, true);
+        const FoldedNeedle& needle = *query.Needle();
         const std::size_t dense = block.spans.size() / 16 + 16;
         std::size_t next = 0; // the first line not yet looked at, counted from the block's first
         bool stopped = false;
@@ -421,20 +436,30 @@ void SearchLines(const LineBlock& block, std::string_view query, int mode, Found
         }
         return;
     }
-    Search(block.text, block.firstLine, query, mode,
+    Search(block.text, block.firstLine, query,
            [&](std::size_t line, std::size_t, std::size_t) { found.push_back(line); });
 }
 
 void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
                 std::vector<TextMatch>& matches) {
-    Search(text, firstLine, query, mode, [&](std::size_t line, std::size_t offset, std::size_t length) {
+    SearchText(text, firstLine, Query(query, mode), matches);
+}
+
+void SearchText(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches) {
+    Search(text, firstLine, query, [&](std::size_t line, std::size_t offset, std::size_t length) {
         matches.push_back({line, offset, length});
     });
 }
 
 void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
                      std::vector<TextMatch>& matches, std::size_t& lineEnds, std::size_t& nul) {
-    const std::string upper = UpperAscii(query);
+    SearchTextToNul(text, firstLine, Query(query, mode), matches, lineEnds, nul);
+}
+
+void SearchTextToNul(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches,
+                     std::size_t& lineEnds, std::size_t& nul) {
+    const std::string& upper = query.Upper();
+    const int mode = query.Mode();
     if (mode == smInitialLetter && upper.size() == 1) {
         // The letter walk looks at every byte anyway: it counts the lines and stops at the NUL on the way.
         lineEnds = SearchInitialLetter(
@@ -446,13 +471,13 @@ void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_v
         return;
     }
     // The modes that scan for the query anywhere count the lines and look for the NUL in their own pass too.
-    if ((mode == smWordContains || mode == smMeaningContains) &&
-        SearchForQueryCounting(text, firstLine, upper, FoldedNeedle(upper), mode, matches, lineEnds)) {
+    if ((mode == smWordContains || mode == smMeaningContains) && query.Needle() != nullptr &&
+        SearchForQueryCounting(text, firstLine, upper, *query.Needle(), mode, matches, lineEnds)) {
         nul = text.size();
         return;
     }
     lineEnds = CountLineEnds(text.data(), text.size(), &nul);
-    SearchText(text.substr(0, nul), firstLine, query, mode, matches);
+    SearchText(text.substr(0, nul), firstLine, query, matches);
 }
 
 void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found) {

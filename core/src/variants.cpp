@@ -40,14 +40,14 @@ bool HasVariant(std::string_view headword, std::string_view query, bool folded) 
 }
 
 VariantSearch::VariantSearch(std::string_view query, bool folded)
-    : query_(query), folded_(folded), foldedSearch_(query, smWordContains) {}
+    : query_(query), folded_(folded), contains_(query, smWordContains), foldedSearch_(query, smWordContains) {}
 
 void VariantSearch::Search(const LineBlock& block, FoundList& found) {
     candidates_.clear();
     if (folded_) {
         foldedSearch_.Search(block, candidates_);
     } else {
-        SearchLines(block, query_, smWordContains, candidates_);
+        SearchLines(block, contains_, candidates_);
     }
     for (const std::size_t n : candidates_) {
         if (HasVariant(EntryWord(block[n - block.firstLine]), query_, folded_)) {

@@ -570,6 +570,85 @@ TEST_P(ScanPaths, SearchTextAgreesOnLinesLongerThanItsWindows) {
     }
 }
 
+// A pasted paragraph as the query, longer than the scan's windows by far: the plain and the forgiving search, of
+// the whole text and of its stretches with the query prepared once (as lexidor-find reads a file) or on every
+// call, find the naive search's lines. The lines hold it whole, with its letters' case changed, cut one byte
+// short, changed in the middle, as a meaning and as a line without a separator, among many short lines.
+TEST_P(ScanPaths, LongQueriesAgreeWithTheNaiveSearch) {
+    const std::string sentence = "Slovo ciz\xED"
+                                 "ho p\xF9vodu, jeho\x9E v\xFDznam vykl\xE1"
+                                 "d\xE1 tento slovn\xEDk. ";
+    for (const std::size_t length : {std::size_t{65}, std::size_t{2000}, std::size_t{40000}}) {
+        std::string query;
+        while (query.size() < length) {
+            query += sentence;
+        }
+        query.resize(length);
+        std::string changed = query;
+        changed[length / 2] = 'Q';
+        const std::vector<std::string> lines = {query + "\xA4whole",
+                                                "x" + naive::UpperCopy(query) + "y\xA4upper",
+                                                "m\xA4" + query,
+                                                query.substr(0, length - 1) + "\xA4short",
+                                                changed + "\xA4"
+                                                          "changed",
+                                                query};
+        std::string bytes;
+        for (std::size_t i = 0; i < 60; ++i) {
+            bytes += "slovo " + std::to_string(i) + "\xA4v\xFDznam\r\n";
+            if (i % 10 == 9) {
+                bytes += lines[i / 10] + "\r\n";
+            }
+        }
+        const Dictionary dictionary = Dictionary::FromBytes(bytes);
+        const Dictionary folded = Dictionary::FromBytes(FoldText(bytes));
+        const std::string_view text = dictionary.Text();
+        for (int mode = 0; mode <= 3; ++mode) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", mode " + std::to_string(mode));
+            const FoundList expected = naive::SearchWords(dictionary, query, mode);
+            ASSERT_EQ(SearchWords(dictionary, query, mode), expected);
+            const Query prepared(query, mode);
+            FoldedSearch forgiving(query, mode);
+            FoundList once;
+            FoundList everyCall;
+            FoundList forgiven;
+            std::size_t firstLine = 0;
+            for (std::size_t from = 0; from < text.size();) {
+                const char* begin = text.data() + from;
+                const char* end = text.data() + text.size();
+                const auto stretch =
+                    static_cast<std::size_t>(WholeLinesEnd(begin, std::min(begin + 4096, end), end) - begin);
+                const std::string_view part = text.substr(from, stretch == 0 ? text.size() - from : stretch);
+                std::vector<TextMatch> matches[3];
+                std::size_t lineEnds = 0;
+                std::size_t nul = 0;
+                SearchTextToNul(part, firstLine, prepared, matches[0], lineEnds, nul);
+                SearchText(part, firstLine, query, mode, matches[1]);
+                if (mode != smInitialLetter) {
+                    forgiving.SearchTextToNul(part, firstLine, matches[2], lineEnds, nul);
+                }
+                for (auto [found, i] : {std::pair{&once, 0}, std::pair{&everyCall, 1}, std::pair{&forgiven, 2}}) {
+                    for (const TextMatch& match : matches[i]) {
+                        found->push_back(match.line);
+                        ASSERT_EQ(part.substr(match.offset, match.length), dictionary[match.line]);
+                    }
+                }
+                firstLine += CountLineEnds(part.data(), part.size());
+                from += part.size();
+            }
+            EXPECT_EQ(once, expected);
+            EXPECT_EQ(everyCall, expected);
+            if (mode != smInitialLetter) {
+                EXPECT_EQ(forgiven, naive::SearchWords(folded, FoldText(query), mode));
+            }
+        }
+        // The plain search tells the line of the whole query from the near misses.
+        EXPECT_EQ(SearchWords(dictionary, query, smWordStarts).size(), 1u);
+        EXPECT_EQ(SearchWords(dictionary, query, smWordContains).size(), 2u);
+        EXPECT_EQ(SearchWords(dictionary, query, smMeaningContains).size(), 2u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, ScanPaths, testing::Values(ScanPath::kScalar, ScanPath::kSse2, ScanPath::kAvx2),
                          [](const testing::TestParamInfo<ScanPath>& info) {
                              switch (info.param) {

@@ -1,10 +1,10 @@
 // Input: byte 0 is the query length n (taken modulo 32), the next n bytes are the query, the rest is the
-// dictionary file. Every mode, and two outside 0..3, must give what the naive search gives on every scan path
-// the processor has (scalar, SSE2, AVX2); the line cutting, entry parts and base letters are checked against
-// plain re-statements as well, and the search of the file read piece by piece (cut into lines, or in stretches
-// of uncut text) against the resident one; the near words gathered from uncut text against those of every line;
-// the forgiving search of the text as written against the naive search of its folded copy, and the count of
-// line ends against a walk through the bytes.
+// dictionary file; bit 7 of byte 0 makes the query long (see below). Every mode, and two outside 0..3, must give what
+// the naive search gives on every scan path the processor has (scalar, SSE2, AVX2); the line cutting, entry parts and
+// base letters are checked against plain re-statements as well, and the search of the file read piece by piece (cut
+// into lines, or in stretches of uncut text) against the resident one; the near words gathered from uncut text against
+// those of every line; the forgiving search of the text as written against the naive search of its folded copy, and the
+// count of line ends against a walk through the bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -255,8 +255,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::size_t queryLength = std::min<std::size_t>(data[0] % 32, size - 1);
-    const std::string_view query(reinterpret_cast<const char*>(data + 1), queryLength);
-    const std::string_view bytes(reinterpret_cast<const char*>(data + 1 + queryLength), size - 1 - queryLength);
+    std::string_view query(reinterpret_cast<const char*>(data + 1), queryLength);
+    std::string_view bytes(reinterpret_cast<const char*>(data + 1 + queryLength), size - 1 - queryLength);
+    // With bit 7 of byte 0, a long query (a pasted paragraph): the query's bytes repeated to a few thousand,
+    // which also begin the dictionary, so that the long query is found too. Preparing a query costs its length,
+    // and it is prepared for every piece of the file: one whose cost grew with its square would time out here.
+    std::string longQuery;
+    std::string longBytes;
+    if ((data[0] & 0x80) != 0 && !query.empty()) {
+        while (longQuery.size() < 3000) {
+            longQuery += query;
+        }
+        longBytes = longQuery + std::string(bytes);
+        query = longQuery;
+        bytes = longBytes;
+    }
 
     const lexidor::Dictionary dictionary = lexidor::Dictionary::FromBytes(bytes);
     const std::vector<std::string> lines = NaiveLines(bytes);

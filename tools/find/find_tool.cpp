@@ -179,6 +179,7 @@ void LookUpIn(LineStream& stream, const std::string& name, const std::string& cp
         return;
     }
     FoldedSearch folded(cp1250, mode);
+    const Query exact(cp1250, mode); // prepared once for all the stretches
     if (mode == smWordVariant) {
         VariantSearch words(cp1250, fold);
         FoundList found;
@@ -216,12 +217,12 @@ void LookUpIn(LineStream& stream, const std::string& name, const std::string& cp
                 mayHold = near.OfferText(text, firstLine);
             }
             if (*mayHold) {
-                fold ? folded.SearchText(text, firstLine, matches) : SearchText(text, firstLine, cp1250, mode, matches);
+                fold ? folded.SearchText(text, firstLine, matches) : SearchText(text, firstLine, exact, matches);
             }
         } else if (fold) {
             folded.SearchTextToNul(text, firstLine, matches, lineEnds, nul);
         } else {
-            SearchTextToNul(text, firstLine, cp1250, mode, matches, lineEnds, nul);
+            SearchTextToNul(text, firstLine, exact, matches, lineEnds, nul);
         }
         stream.Account(lineEnds, nul);
         text = text.substr(0, nul);

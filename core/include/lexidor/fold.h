@@ -62,6 +62,7 @@ public:
 private:
     std::string query_;
     int mode_;
+    Query exact_; // query_ as looked for in a folded copy of the text
     std::string folded_;
     // The query prepared for SearchText once for all the stretches; none when it cannot be scanned for so.
     std::shared_ptr<const detail::FoldedTextNeedle> needle_;

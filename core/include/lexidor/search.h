@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,33 @@ enum SearchMode : int {
 // letter folds, in fold.h.
 char BaseLetter(std::string_view line);
 
+namespace detail {
+class FoldedNeedle;
+} // namespace detail
+
+// A query prepared once for any number of searches in one mode (the stretches of a file, the blocks of a
+// dictionary): upper-cased (ASCII only) and its scan set up, in time linear in its length, so that a pasted
+// paragraph costs about what it costs to read it. The searches below that take the query as text prepare it on
+// every call. Cheap to copy.
+//   Query query("abs", smWordStarts); then SearchText(stretch, firstLine, query, matches) for every stretch
+class Query {
+public:
+    Query(std::string_view text, int mode);
+
+    int Mode() const noexcept { return mode_; }
+    const std::string& Upper() const noexcept { return prepared_->upper; }
+    // The scan of the modes starts, contains and meaning; nullptr for the others and for an empty query.
+    const detail::FoldedNeedle* Needle() const noexcept { return prepared_->needle.get(); }
+
+private:
+    struct Prepared {
+        std::string upper;
+        std::shared_ptr<const detail::FoldedNeedle> needle;
+    };
+    std::shared_ptr<const Prepared> prepared_;
+    int mode_;
+};
+
 // Replaces found with the numbers of the lines that match query in mode; any mode outside 0..3 matches nothing.
 // The query is upper-cased (ASCII only) once and not trimmed; an empty query matches nothing. In the
 // initial-letter mode an empty line inside the file (it has no first character) is passed over.
@@ -39,6 +68,7 @@ FoundList SearchWords(const Dictionary& dictionary, std::string_view query, int 
 // whole file. The spans must be the lines the block's text cuts into (as LineStream and Dictionary give them,
 // or a case-folded copy of such a text); the search itself reads only the text, see SearchText.
 void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found);
+void SearchLines(const LineBlock& block, const Query& query, FoundList& found);
 
 // A line that SearchText found: its number, and where it lies in the text searched.
 struct TextMatch {
@@ -54,6 +84,7 @@ struct TextMatch {
 //   "ab¤x\r\nc¤abc\r\n", from line 7, "ab", contains -> {7, 0, 4}
 void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
                 std::vector<TextMatch>& matches);
+void SearchText(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches);
 
 // SearchText over text that may hold a NUL, which ends it, for a reader that leaves the count of lines and the look
 // for the NUL to the search (LineStream::NextUncheckedText): lineEnds gets how many lines end before the NUL, nul
@@ -62,5 +93,7 @@ void SearchText(std::string_view text, std::size_t firstLine, std::string_view q
 //   "ca\r\nc\0c\n", from line 7, "c", letter -> {7, 0, 2} {8, 4, 1}, lineEnds 1, nul 5
 void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
                      std::vector<TextMatch>& matches, std::size_t& lineEnds, std::size_t& nul);
+void SearchTextToNul(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches,
+                     std::size_t& lineEnds, std::size_t& nul);
 
 } // namespace lexidor

@@ -68,6 +68,7 @@ public:
 private:
     std::string query_;
     bool folded_;
+    Query contains_; // the word-contains search of query_
     FoldedSearch foldedSearch_;
     FoundList candidates_;
 };
