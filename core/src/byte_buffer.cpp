@@ -87,6 +87,10 @@ std::unique_ptr<ByteBuffer> ReadWhole(InputFile& input) {
             }
             const std::size_t got = input.Read(buffer->data() + filled, buffer->capacity() - filled);
             if (got == 0) {
+                // Short of the size it had when it was opened: cut short meanwhile (standard input has no size).
+                if (filled < input.SizeAtOpen()) {
+                    throw input.Failure(kFileBecameShorter);
+                }
                 break;
             }
             filled += got;

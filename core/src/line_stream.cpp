@@ -75,7 +75,17 @@ void LineStream::GrowForLongLine() {
 }
 
 void LineStream::FailShortened() const {
-    throw input_->Failure("The file became shorter while it was read");
+    throw input_->Failure(kFileBecameShorter);
+}
+
+void LineStream::EndTextAt(std::size_t nul) {
+    // A mapped file cut short reads zeros where it lost its bytes: the rest of the page its new end falls in
+    // without a fault, the pages after it through the guard. Such a NUL is no part of the text.
+    if (mapped_ && (input_->BytesLost() || input_->SizeNow() <= bufferOffset_ + nul)) {
+        FailShortened();
+    }
+    filled_ = nul;
+    ended_ = true; // a NUL ends the text; nothing after it is read or given
 }
 
 bool LineStream::FillFromMap(bool findNul) {
@@ -118,8 +128,7 @@ bool LineStream::FillFromMap(bool findNul) {
     }
     const char* fresh = data_ + filled_;
     if (const void* nul = findNul ? std::memchr(fresh, '\0', more) : nullptr) {
-        filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - data_);
-        ended_ = true; // a NUL ends the text; nothing after it is read
+        EndTextAt(static_cast<std::size_t>(static_cast<const char*>(nul) - data_));
     } else {
         filled_ += more;
     }
@@ -147,10 +156,14 @@ bool LineStream::Fill(bool findNul) {
     }
     const std::size_t got = input_->Read(buffer_.get() + filled_, capacity_ - filled_);
     if (got == 0) {
+        // A file read to an end short of the size it had when it was opened was cut short meanwhile (standard
+        // input has no size).
+        if (bufferOffset_ + filled_ < fileSize_) {
+            FailShortened();
+        }
         ended_ = true;
     } else if (const void* nul = findNul ? std::memchr(buffer_.get() + filled_, '\0', got) : nullptr) {
-        filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get());
-        ended_ = true; // a NUL ends the text; nothing after it is read
+        EndTextAt(static_cast<std::size_t>(static_cast<const char*>(nul) - buffer_.get()));
     } else {
         filled_ += got;
     }
@@ -222,8 +235,8 @@ bool LineStream::NextUncheckedText(std::string_view& text, std::size_t& firstLin
 void LineStream::Account(std::size_t lineEnds, std::size_t nul) {
     nextLine_ += lineEnds;
     if (nul < consumed_) {
-        ended_ = true; // a NUL ends the text; nothing after it is given
-        filled_ = consumed_ = nul;
+        EndTextAt(nul);
+        consumed_ = nul;
     }
 }
 
@@ -243,8 +256,7 @@ bool LineStream::NextStretch(std::string_view& text, std::size_t& firstLine, boo
             if (end == from) {
                 // A NUL in the unfinished line ends the text there, before the line can grow past its limit.
                 if (const void* nul = std::memchr(first + nulFree_, '\0', filled_ - nulFree_)) {
-                    filled_ = static_cast<std::size_t>(static_cast<const char*>(nul) - first);
-                    ended_ = true;
+                    EndTextAt(static_cast<std::size_t>(static_cast<const char*>(nul) - first));
                 } else {
                     nulFree_ = filled_;
                 }
@@ -260,8 +272,8 @@ bool LineStream::NextStretch(std::string_view& text, std::size_t& firstLine, boo
             std::size_t nul = stop;
             lines = CountLineEnds(first, stop, &nul);
             if (nul < stop) {
-                ended_ = true; // a NUL ends the text; nothing after it is given
-                filled_ = stop = nul;
+                EndTextAt(nul);
+                stop = nul;
                 if (stop == 0) {
                     continue;
                 }

@@ -75,10 +75,10 @@ std::string_view DatEntries::ReadLine(const Line& line) {
     };
     const std::uint64_t number = line.offset / kBlock;
     if ((line.offset + line.length + kBlock - 1) / kBlock > number + 1) {
-        // Across a block's end: read alone.
+        // Across a block's end: read alone. A line read short lies past the file's end now.
         spanning_.resize(line.length);
         if (readExactly(line.offset, spanning_.data(), line.length) != line.length) {
-            throw input_.Failure("The file changed while it was read");
+            throw input_.Failure(kFileBecameShorter);
         }
         return spanning_;
     }
@@ -94,7 +94,7 @@ std::string_view DatEntries::ReadLine(const Line& line) {
     block->lastUse = ++uses_;
     const std::size_t from = static_cast<std::size_t>(line.offset - number * kBlock);
     if (from + line.length > block->bytes.size()) {
-        throw input_.Failure("The file changed while it was read");
+        throw input_.Failure(kFileBecameShorter);
     }
     return std::string_view(block->bytes).substr(from, line.length);
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -25,10 +26,12 @@
 
 #include "lexidor/byte_buffer.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/fold.h"
 #include "lexidor/input_file.h"
 #include "lexidor/line_stream.h"
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
+#include "lexidor/suggest.h"
 #include "random_text.h"
 #include "test_text.h"
 
@@ -382,37 +385,120 @@ TEST(NotARegularFile, IsRefusedWithoutWaitingOrReading) {
                                                              "b"}}));
 }
 
-// A mapped file that another program cuts short while it is read: the lost bytes are never taken for text, and
-// the reading ends with an error that says what happened, not with a bus error. The cut falls inside the
-// window in use (its pages are lost under the reader) and beyond it (found before the next window is mapped).
-TEST(LineStream, AFileCutShortWhileMappedIsAClearError) {
+// A file that another program cuts short while it is read, through every way of reading it: the lost bytes are
+// never taken for text (a mapped file reads zeros there, without a fault in the page its new end falls in), and
+// the reading ends with an error that says what happened, not with a bus error or a silent end. The cut falls
+// behind the reading, inside the window in use, off a page's start and on one, and beyond it (found before the
+// next window is mapped); a read file finds its end early.
+TEST(LineStream, AFileCutShortWhileReadIsAClearError) {
     std::string bytes;
-    while (bytes.size() < 3 * LineStream::kMapWindow) {
+    while (bytes.size() < 2 * LineStream::kMapWindow + (std::size_t{2} << 20)) {
         bytes += "word\xA4meaning of it\r\n";
     }
-    TempFolder folder;
-    for (const std::size_t cut :
-         {std::size_t{1} << 20, LineStream::kMapWindow, LineStream::kMapWindow + (std::size_t{1} << 20)}) {
-        SCOPED_TRACE("cut at " + std::to_string(cut));
-        const fs::path path = folder.Write("lexidor.dat", bytes);
-        std::string error;
-        std::size_t read = 0;
-        try {
-            LineStream stream(path);
+    // Each reader reads a first stretch, has the file cut, reads on to the end and returns how much text it got.
+    using Reader = std::function<std::size_t(LineStream&, const std::function<void()>&)>;
+    const auto unchecked = [](auto&& search) {
+        return [search](LineStream& stream, const std::function<void()>& cut) {
             std::string_view text;
             std::size_t firstLine = 0;
-            ASSERT_TRUE(stream.NextText(text, firstLine));
-            read += text.size();
-            fs::resize_file(path, cut);
-            while (stream.NextText(text, firstLine)) {
-                EXPECT_EQ(text.find('\0'), std::string_view::npos) << "a lost byte was taken for text";
-                read += text.size();
+            std::size_t read = 0;
+            for (bool first = true; stream.NextUncheckedText(text, firstLine); first = false) {
+                std::size_t lineEnds = 0;
+                std::size_t nul = text.size();
+                search(text, firstLine, lineEnds, nul);
+                stream.Account(lineEnds, nul);
+                read += nul;
+                if (first) {
+                    cut();
+                }
             }
-        } catch (const LoadError& e) {
-            error = e.what();
+            return read;
+        };
+    };
+    const auto withQuery = [&](const char* query, int mode) {
+        return unchecked([prepared = Query(query, mode)](std::string_view text, std::size_t firstLine,
+                                                         std::size_t& lineEnds, std::size_t& nul) {
+            std::vector<TextMatch> matches;
+            SearchTextToNul(text, firstLine, prepared, matches, lineEnds, nul);
+        });
+    };
+    const struct {
+        const char* name;
+        Reader read;
+    } readers[] = {
+        {"blocks",
+         [](LineStream& stream, const std::function<void()>& cut) {
+             LineBlock block;
+             std::size_t read = 0;
+             for (bool first = true; stream.Next(block); first = false) {
+                 EXPECT_EQ(block.text.find('\0'), std::string_view::npos) << "a lost byte was taken for text";
+                 read += block.text.size();
+                 if (first) {
+                     cut();
+                 }
+             }
+             return read;
+         }},
+        {"stretches",
+         [](LineStream& stream, const std::function<void()>& cut) {
+             std::string_view text;
+             std::size_t firstLine = 0;
+             std::size_t read = 0;
+             for (bool first = true; stream.NextText(text, firstLine); first = false) {
+                 EXPECT_EQ(text.find('\0'), std::string_view::npos) << "a lost byte was taken for text";
+                 read += text.size();
+                 if (first) {
+                     cut();
+                 }
+             }
+             return read;
+         }},
+        {"stretches counted by the contains scan", withQuery("meaning", smWordContains)},
+        {"stretches counted by the meaning scan", withQuery("of", smMeaningContains)},
+        {"stretches counted by the letter walk", withQuery("w", smInitialLetter)},
+        {"stretches counted by the forgiving scan",
+         unchecked([](std::string_view text, std::size_t firstLine, std::size_t& lineEnds, std::size_t& nul) {
+             std::vector<TextMatch> matches;
+             FoldedSearch("MEANING", smMeaningContains).SearchTextToNul(text, firstLine, matches, lineEnds, nul);
+         })},
+        {"stretches counted by the near-word pass",
+         unchecked([](std::string_view text, std::size_t firstLine, std::size_t& lineEnds, std::size_t& nul) {
+             NearWords near("wordxyz");
+             if (!near.OfferUncheckedText(text, firstLine, lineEnds)) {
+                 lineEnds = CountLineEnds(text.data(), text.size(), &nul);
+             }
+         })},
+    };
+    TempFolder folder;
+    for (const auto& reader : readers) {
+        for (const auto reading : {LineStream::Reading::kMapped, LineStream::Reading::kCopied}) {
+            for (const std::size_t cut : {std::size_t{1000}, (std::size_t{1} << 20) + 100, LineStream::kMapWindow,
+                                          LineStream::kMapWindow + (std::size_t{1} << 20) + 3}) {
+                SCOPED_TRACE(std::string(reader.name) + (reading == LineStream::Reading::kMapped ? ", mapped" : "") +
+                             ", cut at " + std::to_string(cut));
+                const fs::path path = folder.Write("lexidor.dat", bytes);
+                std::string error;
+                std::size_t read = 0;
+                try {
+                    LineStream stream(path, LineStream::kDefaultBufferSize, LineStream::kDefaultMaxLine, reading);
+                    read = reader.read(stream, [&] { fs::resize_file(path, cut); });
+                } catch (const LoadError& e) {
+                    error = e.what();
+                }
+                EXPECT_EQ(error, "Cannot open file \"" + path.string() + "\". " + kFileBecameShorter);
+                EXPECT_LE(read, cut);
+            }
         }
-        EXPECT_EQ(error, "Cannot open file \"" + path.string() + "\". The file became shorter while it was read");
-        EXPECT_LE(read, cut);
+    }
+    // A file read whole (LoadDictionary) that is cut after it was opened.
+    const fs::path path = folder.Write("lexidor.dat", bytes);
+    InputFile input(path);
+    fs::resize_file(path, 1000);
+    try {
+        (void)ReadWhole(input);
+        ADD_FAILURE() << "a file read short was taken whole";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.what(), "Cannot open file \"" + path.string() + "\". " + kFileBecameShorter);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "gzip_fixture.h"
 #include "lexidor/cp1250.h"
 #include "dictd/dictzip_writer.h"
+#include "lexidor/input_file.h"
+#include "lexidor/platform.h"
 #include "shared/cp1250_writer.h"
 #include "shared/dict_data.h"
 #include "shared/entries.h"
@@ -357,6 +359,32 @@ TEST(ExportEntries, ReadAgainInAnyOrderAsTheyCame) {
         ASSERT_EQ(entry.meaning, inOrder[i].meaning) << i;
     }
 }
+
+#ifndef _WIN32 // a file open for reading there cannot be cut short
+// The second reading of an export that finds the file cut short since the first (another program's doing) says
+// so, as every reader does, for a line across the blocks it reads again in and for one inside a block.
+TEST(ExportEntries, AFileCutShortBeforeItIsReadAgainIsAClearError) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const std::string bytes =
+        Cp("slovo¤význam\r\n") + "long\xA4" + std::string(70000, 'y') + "\r\n" + Cp("konec¤x\r\n");
+    const fs::path path = *dir / "in.dat";
+    WriteBytes(path, bytes);
+    DatEntries source(path);
+    source.ForEach([](const EntryView&) {});
+    ASSERT_EQ(source.Count(), 3u);
+    fs::resize_file(path, 100);
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}}) {
+        SCOPED_TRACE(i);
+        try {
+            (void)source.At(i);
+            ADD_FAILURE() << "a line past the file's end was read";
+        } catch (const LoadError& e) {
+            EXPECT_EQ(e.what(), "Cannot open file \"" + PathToUtf8(fs::absolute(path)) + "\". " + kFileBecameShorter);
+        }
+    }
+}
+#endif
 
 } // namespace
 } // namespace lexidor::formats

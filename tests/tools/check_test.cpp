@@ -15,6 +15,7 @@
 #include "file_bytes.h"
 #include "line_rules.h"
 #include "lexidor/dictionary.h"
+#include "lexidor/input_file.h"
 #include "output_file.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -236,6 +237,34 @@ TEST(Check, ATextThatChangesBetweenItsReadingsIsNotReported) {
     EXPECT_EQ(readings, 2u);
     EXPECT_EQ(problems, 0u);
 }
+
+#ifndef _WIN32 // a file open for reading there cannot be cut short
+// A file cut short while the check reads it again (its first duplicate, on line 2, is told as the second reading
+// comes by, and the sink cuts the file there) ends the check with the readers' own message.
+TEST(Check, AFileCutShortWhileCheckedIsAClearError) {
+    std::string bytes = "a\xA4x\r\na\xA4y\r\n";
+    for (std::size_t i = 0; bytes.size() < (std::size_t{6} << 20); ++i) {
+        bytes += "word" + std::to_string(i) + "\xA4meaning\r\n";
+    }
+    bytes += "a\xA4z\r\n";
+    test::TempDir dir;
+    const auto path = *dir / "cut.dat";
+    std::ofstream(path, std::ios::binary) << bytes;
+    std::size_t problems = 0;
+    try {
+        (void)CheckFile(path, [&](const Problem&) {
+            if (problems++ == 0) {
+                std::filesystem::resize_file(path, (std::size_t{1} << 20) + 100);
+            }
+        });
+        ADD_FAILURE() << "the check went on";
+    } catch (const LoadError& e) {
+        EXPECT_EQ(e.what(), "Cannot open file \"" + std::filesystem::absolute(path).string() + "\". " +
+                                std::string(kFileBecameShorter));
+    }
+    EXPECT_EQ(problems, 1u);
+}
+#endif
 
 struct ToolResult {
     int status;

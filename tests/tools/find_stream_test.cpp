@@ -12,6 +12,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,6 +149,54 @@ TEST_F(FindInput, AFailedWriteStopsTheReading) {
         EXPECT_EQ(result.status, 2);
         EXPECT_TRUE(result.err.starts_with("lexidor-find: standard output: cannot write (")) << result.err;
         EXPECT_LT(readTo, static_cast<off_t>(bytes.size() / 4)) << "read on after the output failed";
+    }
+}
+
+// A dictionary cut short while a lookup reads it (by another program; here by the output, when its first block is
+// written, about 0.7 MB into the file) ends the lookup with status 2 and the message every reader gives, in each
+// of the lookup's ways through the file.
+TEST_F(FindInput, ADictionaryCutShortWhileReadIsStatus2WithAMessage) {
+    std::string bytes;
+    while (bytes.size() < (std::size_t{3} << 20)) {
+        bytes += "a\xA4"
+                 "a\r\n";
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-n", "-m", "meaning", "a"},
+                                                 {"-n", "-m", "contains", "a"},
+                                                 {"-n", "-f", "-m", "contains", "a"},
+                                                 {"-n", "a"},
+                                                 {"-n", "-m", "letter", "a"},
+                                                 {"--all", "-n"}}) {
+        // Behind the reading, which then reads on in lost bytes, and ahead of it.
+        for (const std::size_t cut : {std::size_t{1000}, (std::size_t{1} << 20) + 100}) {
+            SCOPED_TRACE(args[args.size() - 2] + " " + args.back() + ", cut at " + std::to_string(cut));
+            const fs::path path = Write("cut.dat", bytes);
+            struct CutOnWrite {
+                fs::path path;
+                std::size_t cut;
+                bool done = false;
+            } state{path, cut};
+            cookie_io_functions_t io{};
+            io.write = [](void* cookie, const char*, std::size_t size) -> ssize_t {
+                auto* cutter = static_cast<CutOnWrite*>(cookie);
+                if (!cutter->done) {
+                    fs::resize_file(cutter->path, cutter->cut);
+                    cutter->done = true;
+                }
+                return static_cast<ssize_t>(size);
+            };
+            std::FILE* out = ::fopencookie(&state, "w", io);
+            ASSERT_NE(out, nullptr);
+            lexidor::test::OutputFile err;
+            std::vector<std::string> withDictionary = {"-d", path.string()};
+            withDictionary.insert(withDictionary.end(), args.begin(), args.end());
+            const int status = lexidor::find::RunFind(withDictionary, stdin, out, err.get());
+            std::fclose(out);
+            EXPECT_TRUE(state.done) << "the output came too late to cut the file";
+            EXPECT_EQ(status, 2);
+            EXPECT_EQ(err.Bytes(),
+                      "lexidor-find: " + path.string() + ": cannot read (The file became shorter while it was read)\n");
+        }
     }
 }
 

@@ -4,7 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "lexidor/byte_buffer.h" // OpenFailureText
+#include "lexidor/byte_buffer.h" // OpenFailure
+#include "lexidor/input_file.h"  // kFileBecameShorter
 #include "lexidor/lines.h"       // core's own line cutter
 #include "lexidor/platform.h"
 #include "line_rules.h"
@@ -153,9 +154,11 @@ CheckSummary CheckFile(const std::filesystem::path& path, const ProblemSink& sin
             },
             ec ? 0 : size, sink);
     } catch (const TextChanged&) {
-        // In the words the export uses for the same fault.
-        const std::string reason = "The file changed while it was read";
-        throw LoadError(OpenFailureText(path, reason), reason, path);
+        // Cut short between the two readings: said as every reader says it.
+        if (const std::uint64_t now = std::filesystem::file_size(path, ec); !ec && now < size) {
+            throw OpenFailure(path, kFileBecameShorter);
+        }
+        throw OpenFailure(path, "The file changed while it was read");
     }
 }
 

@@ -12,6 +12,10 @@
 
 namespace lexidor {
 
+// The reason every reader gives when a file turns out shorter than it was when it was opened (another program cut
+// it short while it was read): `Cannot open file "<full path>". The file became shorter while it was read`.
+inline constexpr const char* kFileBecameShorter = "The file became shorter while it was read";
+
 class InputFile {
 public:
     // Opens path without blocking. Throws LoadError `Cannot open file "<full path>". <reason>`; the reason for

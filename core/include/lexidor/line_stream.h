@@ -51,7 +51,7 @@ public:
     // The next block of one or more whole lines; false once the text has ended. The block's text is valid until
     // the next call. Throws LoadError when a read fails or a line is longer than maxLine bytes (or than the
     // memory holds): `... Line 8 is longer than 1073741824 bytes`, with the lines counted from 1 as editors count them;
-    // and when a mapped file is cut short while it is read: `... The file became shorter while it was read`.
+    // and when the file is cut short while it is read: `... The file became shorter while it was read`.
     bool Next(LineBlock& block);
 
     // The next stretch of whole lines not cut into lines, for SearchText: it begins a line, ends after a
@@ -81,6 +81,8 @@ private:
     bool FillFromMap(bool findNul);
     bool NextStretch(std::string_view& text, std::size_t& firstLine, bool check);
     [[noreturn]] void FailShortened() const;
+    // Ends the text at the NUL at offset nul of the buffer, unless the file lost its bytes there (FailShortened).
+    void EndTextAt(std::size_t nul);
 
     std::unique_ptr<InputFile> input_;
     std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it
