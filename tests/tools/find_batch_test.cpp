@@ -1,13 +1,22 @@
 // lexidor-find's exact-word mode, counts and batches, run in process through RunFind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <poll.h>
+#include <unistd.h>
+#endif
+
 #include "find_run.h"
+#include "output_file.h"
 #include "temp_dir.h"
 #include "test_text.h"
 
@@ -201,6 +210,76 @@ TEST_F(FindWords, BatchSaysWhichQueriesCannotBeAnsweredAndGoesOn) {
                           "matches\n");
     EXPECT_EQ(result.status, 2); // refused, though a query found something
 }
+
+// A query is held whole, so one line may take at most 1 MiB: a longer one is refused with its number (status 2),
+// its bytes dropped as they come, and the queries after it answered; the line break after it may be of any kind,
+// or the input may end.
+TEST_F(FindWords, BatchRefusesAQueryLongerThanItsLimitAndGoesOn) {
+    const std::size_t most = std::size_t{1} << 20;
+    const std::string refusal = "lexidor-find: <stdin>:2: the query is longer than 1048576 bytes\n";
+    const struct {
+        const char* what;
+        std::string input;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"the longest query", "xyz\n" + std::string(most, 'x') + "\nčaj\n",
+         "xyz\t0\n" + std::string(most, 'x') + "\t0\nčaj\t1\n", ""},
+        {"a byte longer, CR LF", "xyz\n" + std::string(most + 1, 'x') + "\r\nčaj\n", "xyz\t0\nčaj\t1\n", refusal},
+        {"megabytes, a lone CR", "xyz\n" + std::string(3 * most, 'x') + "\rčaj", "xyz\t0\nčaj\t1\n", refusal},
+        {"megabytes to the input's end", "xyz\n" + std::string(3 * most, 'x'), "xyz\t0\n", refusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result result = Batch({"-c"}, c.input);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.status, c.err.empty() ? 0 : 2);
+    }
+}
+
+#ifndef _WIN32
+// A program that writes a query and waits for its answer before it writes the next (a co-process) gets each
+// answer as soon as its line is read: the batch reads no further first.
+TEST_F(FindWords, BatchAnswersEachQueryBeforeItReadsTheNext) {
+    int queries[2];
+    int answers[2];
+    ASSERT_EQ(::pipe(queries), 0);
+    ASSERT_EQ(::pipe(answers), 0);
+    std::FILE* in = ::fdopen(queries[0], "rb");
+    std::FILE* out = ::fdopen(answers[1], "wb");
+    lexidor::test::OutputFile err;
+    int status = -1;
+    std::thread batch([&] {
+        status = lexidor::find::RunFind(WithDict({"--batch", "-c"}), in, out, err.get());
+        std::fclose(out);
+    });
+    // The answer to one query, or what came within a few seconds.
+    const auto answer = [&] {
+        std::string got;
+        char byte = 0;
+        pollfd ready{answers[0], POLLIN, 0};
+        while (::poll(&ready, 1, 5000) == 1 && ::read(answers[0], &byte, 1) == 1) {
+            got += byte;
+            if (byte == '\n') {
+                break;
+            }
+        }
+        return got;
+    };
+    for (const auto& [query, expected] :
+         {std::pair{"abusus\n", "abusus\t1\n"}, std::pair{"čaj\r\n", "čaj\t1\n"}, std::pair{"xyz\n", "xyz\t0\n"}}) {
+        ASSERT_EQ(::write(queries[1], query, std::strlen(query)), static_cast<ssize_t>(std::strlen(query)));
+        EXPECT_EQ(answer(), expected);
+    }
+    ::close(queries[1]);
+    batch.join();
+    std::fclose(in);
+    ::close(answers[0]);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err.Bytes(), "");
+}
+#endif
 
 TEST_F(FindWords, BatchExitStatus) {
     struct Case {

@@ -1,16 +1,29 @@
 #include "batch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "forms.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
+#include "lexidor/lines.h"
 #include "lexidor/search.h"
 #include "lexidor/text.h"
 #include "lexidor/variants.h"
@@ -131,18 +144,99 @@ private:
     Output& output_;
 };
 
-std::string ReadAll(std::FILE* in) {
-    std::string bytes;
-    char piece[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) {
-        bytes.append(piece, got);
+// The queries of standard input, a line at a time as they come, cut by the dictionary's line rules (CutLines):
+// more is read only once the lines read so far are answered, so a program that writes a query and waits for its
+// answer gets it, and the memory holds one piece of the input and the query being read, whatever the input.
+class QueryLines {
+public:
+    // The longest query: far beyond any word or meaning, and a bound on what an endless line can take.
+    static constexpr std::size_t kMostBytes = std::size_t{1} << 20;
+
+    explicit QueryLines(std::FILE* in) : in_(in), waits_(!IsRegularFile(in)) {}
+
+    // The next query, valid until the next call; false at the end of the input. Before a read that may wait for
+    // the writer, beforeWait() is called (the answers so far are written out). A line of more than kMostBytes
+    // comes as tooLong, its bytes dropped as they are read.
+    template <typename BeforeWait> bool Next(std::string_view& line, bool& tooLong, BeforeWait&& beforeWait) {
+        while (next_ == lines_.size()) {
+            // What the lines given did not use (an unfinished line, a CR that may begin a CR LF) moves to the
+            // front; it holds no line break but for that CR.
+            buffer_.erase(0, rest_);
+            lines_.clear();
+            next_ = 0;
+            if (ended_) {
+                return false;
+            }
+            if (buffer_.size() > kMostBytes) {
+                // Only the line's end is still wanted: its bytes go, but for a CR at the very end.
+                buffer_.erase(0, buffer_.back() == '\r' ? buffer_.size() - 1 : buffer_.size());
+                dropping_ = true;
+            }
+            const std::size_t scanned = buffer_.empty() || buffer_.back() != '\r' ? buffer_.size() : buffer_.size() - 1;
+            if (waits_) {
+                beforeWait();
+            }
+            const std::size_t filled = buffer_.size();
+            buffer_.resize(filled + kPiece);
+            const std::size_t got = Read(buffer_.data() + filled, kPiece);
+            buffer_.resize(filled + got);
+            ended_ = got == 0;
+            rest_ = CutLines(
+                buffer_.data(), buffer_.size(), !ended_,
+                [&](std::size_t offset, std::size_t length) {
+                    lines_.push_back({offset, length});
+                },
+                scanned);
+            if (ended_ && dropping_ && lines_.empty()) {
+                lines_.push_back({0, 0}); // the end of the long line is the input's
+            }
+        }
+        const Dictionary::Span span = lines_[next_++];
+        line = std::string_view(buffer_).substr(span.offset, span.length);
+        tooLong = std::exchange(dropping_, false) || span.length > kMostBytes;
+        return true;
     }
-    if (std::ferror(in)) {
-        throw tools::CannotRead(tools::StandardInputName(), std::strerror(errno));
+
+private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 16;
+
+    static bool IsRegularFile(std::FILE* in) {
+#ifdef _WIN32
+        struct _stat64 info {};
+        return _fstat64(_fileno(in), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+#else
+        struct stat info {};
+        return ::fstat(::fileno(in), &info) == 0 && S_ISREG(info.st_mode);
+#endif
     }
-    return bytes;
-}
+
+    // Reads what is there, up to size bytes, waiting only while nothing is; 0 at the end. A FILE's own reads would
+    // wait for the whole piece.
+    std::size_t Read(char* into, std::size_t size) {
+        for (;;) {
+#ifdef _WIN32
+            const int got = _read(_fileno(in_), into, static_cast<unsigned>(size));
+#else
+            const ssize_t got = ::read(::fileno(in_), into, size);
+#endif
+            if (got >= 0) {
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR) {
+                throw tools::CannotRead(tools::StandardInputName(), std::strerror(errno));
+            }
+        }
+    }
+
+    std::FILE* in_;
+    bool waits_; // a pipe or a terminal, whose reads wait for the writer; a file's never do
+    std::string buffer_;
+    std::vector<Dictionary::Span> lines_; // the whole lines of buffer_ not yet given from next_ on
+    std::size_t next_ = 0;
+    std::size_t rest_ = 0; // where the unfinished rest of buffer_ begins
+    bool ended_ = false;
+    bool dropping_ = false; // the first line of buffer_ is the end of a line too long to keep
+};
 
 } // namespace
 
@@ -152,7 +246,6 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, int mod
     Utf8Watch utf8;
     utf8.Add(dictionary.Text());
     WarnIfUtf8(utf8, name, err);
-    const std::string input = ReadAll(in);
     const BatchSearch search(dictionary, mode, fold);
     Output output(out);
     BatchWriter writer(format, missing, output);
@@ -160,10 +253,16 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, int mod
     bool refused = false;
     FoundList found;
     std::optional<std::unique_ptr<morph::Morphology>> morphology; // read at the first query that needs it
-    const std::vector<std::string_view> queries = SplitLines(input);
-    for (std::size_t i = 0; i < queries.size(); ++i) {
-        const std::string_view query = queries[i];
-        const auto where = [&] { return "<stdin>:" + std::to_string(i + 1) + ": "; };
+    QueryLines queries(in);
+    std::string_view query;
+    bool tooLong = false;
+    for (std::size_t number = 1; queries.Next(query, tooLong, [&] { output.Finish(); }); ++number) {
+        const auto where = [&] { return "<stdin>:" + std::to_string(number) + ": "; };
+        if (tooLong) {
+            Message(err, where() + "the query is longer than " + std::to_string(QueryLines::kMostBytes) + " bytes");
+            refused = true;
+            continue;
+        }
         if (!writer.CanWrite(query)) {
             Message(err, where() + "the query holds a tab, which would split its output line (-j can write it)");
             refused = true;

@@ -73,14 +73,15 @@ not a terminal, a QUERY is needed.
 
 --batch reads one query a line from standard input (UTF-8; CR LF, LF and CR end
 a line), looks each up in the chosen mode on one read of the dictionary and
-answers in the order of the queries, naming no near words:
+answers each in the order of the queries as soon as its line is read, naming no
+near words:
   QUERY<TAB>WORD<TAB>MEANING    each entry found (-n: QUERY<TAB>LINE)
   QUERY<TAB>N                   with -c, every query, 0 included
   {"query":…,"entries":[…]}     with -j, a line for every query
   QUERY                         with --missing, each query that found nothing
 A query that holds a tab is refused except with -j and --missing, since it
-would split its line, and -d - cannot go with --batch. The status is 0 when any
-query found something.
+would split its line, as is one of more than 1 MiB; -d - cannot go with --batch.
+The status is 0 when any query found something.
 
 Examples:
   lexidor-find abs                    words that begin with "abs"
