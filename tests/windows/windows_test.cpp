@@ -19,8 +19,11 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h> // needs windows.h first
 
+#include "console.h"
 #include "file_bytes.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
@@ -307,7 +310,7 @@ TEST_F(WindowsTest, FindTakesCzechArgumentsAndPrintsUtf8) {
         {{"-j", "Šť"}, 0, "[\n{\"line\":4,\"word\":\"Šťovík\",\"meaning\":\"rostlina; kyselá\"}\n]\n"},
         // Quotes, a backslash and a blank inside one argument.
         {{"-m", "meaning", "\"ano\" a \\ "}, 0, "výrok\třekl \"ano\" a \\ odešel\n"},
-        {{"ā"}, 1, ""},
+        {{"ā"}, 2, ""}, // refused: Windows-1250 cannot hold it
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"-d", Utf8(dict)};
@@ -384,6 +387,34 @@ TEST(WindowsCodePage, TableAgreesWithTheSystemsCodePage1250) {
 }
 
 // --- the resources a Windows build of the window links ----------------------------------------------------------
+
+// A console takes the tools' text as whole characters, also when a write cuts one in two (the block of output
+// ends inside "ž"); bytes that are not UTF-8 show as U+FFFD. Read back from the console's own screen.
+TEST(WindowsConsole, TextArrivesAsWholeCharacters) {
+    ::FreeConsole();
+    ASSERT_TRUE(::AllocConsole());
+    // Read and write, so that the test can place the cursor and read the screen back.
+    const HANDLE screen = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+    std::FILE* console = _fdopen(_open_osfhandle(reinterpret_cast<intptr_t>(screen), _O_BINARY), "wb");
+    ASSERT_NE(console, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    if (!::GetConsoleScreenBufferInfo(screen, &before)) {
+        std::fclose(console);
+        ::FreeConsole();
+        // Wine without a terminal gives a console with no screen to read back; Windows always has one.
+        GTEST_SKIP() << "this console has no screen buffer to read back";
+    }
+    EXPECT_TRUE(tools::WriteText(console, "re\xC5"));
+    EXPECT_TRUE(tools::WriteText(console, "\xBEim \xFF!"));
+    wchar_t shown[9] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(::ReadConsoleOutputCharacterW(screen, shown, 8, before.dwCursorPosition, &read));
+    EXPECT_EQ(std::wstring(shown, read), L"re\u017Eim \uFFFD!");
+    std::fclose(console);
+    ::FreeConsole();
+}
 
 TEST(WindowsResources, LinkedScriptGivesTheVersionRecordAndTheIcon) {
     const fs::path exe = ExecutableDir() / "lexidor_resources_probe.exe";

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console.h"
 #include "tool.h"
 
 namespace lexidor::tools {
@@ -35,7 +36,7 @@ public:
 
 private:
     void Flush() {
-        if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+        if (!WriteText(file_, buffer_)) {
             throw CannotWriteStandardOutput(errno);
         }
         buffer_.clear();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "console.h"
+
 namespace lexidor::import {
 
 void ProgressBar::operator()(std::size_t done, std::size_t total) {
@@ -16,14 +18,15 @@ void ProgressBar::operator()(std::size_t done, std::size_t total) {
     shown_ = percent;
     constexpr int kWidth = 40;
     const int filled = percent * kWidth / 100;
-    std::fprintf(stderr, "\r[%s%s] %3d%% %zu/%zu", std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, '.').c_str(), percent, done, total);
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "] %3d%% %zu/%zu", percent, done, total);
+    tools::WriteText(stderr, "\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + counts);
     std::fflush(stderr);
 }
 
 void ProgressBar::Clear() {
     if (shown_ >= 0) {
-        std::fputs("\r\033[K", stderr);
+        tools::WriteText(stderr, "\r\033[K");
     }
     shown_ = -1;
 }

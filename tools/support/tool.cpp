@@ -4,6 +4,7 @@
 #include <new>
 
 #include "atomic_file.h"
+#include "console.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 
@@ -37,7 +38,7 @@ std::string StandardInputName() {
 }
 
 void Tell(std::FILE* err, const char* program, const std::string& text) {
-    std::fprintf(err, "%s: %s\n", program, text.c_str());
+    WriteText(err, std::string(program) + ": " + text + "\n");
 }
 
 void Warn(std::FILE* err, const char* program, const std::string& text) {
