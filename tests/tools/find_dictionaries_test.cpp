@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -73,7 +74,10 @@ TEST_F(FindDictionaries, OneThatCannotBeReadIsToldAndTheOthersStillAnswer) {
     const lexidor::test::FindResult r = RunFindCaught({"-d", a_, "-d", missing, "-d", b_, "abe"});
     EXPECT_EQ(r.status, 2); // as grep: an input that could not be read
     EXPECT_EQ(r.out, a_ + "\tabeceda\tseznam písmen\n" + b_ + "\tabeceda\talphabet\n");
-    EXPECT_EQ(r.err, "lexidor-find: " + missing + ": cannot read (No such file or directory)\n");
+    // The reason in the system's words, which differ between systems.
+    EXPECT_TRUE(r.err.starts_with("lexidor-find: " + missing + ": cannot read (") && r.err.ends_with(")\n") &&
+                std::count(r.err.begin(), r.err.end(), '\n') == 1)
+        << r.err;
     // None read: nothing on standard output, as with one.
     const lexidor::test::FindResult none = RunFindCaught({"-d", missing, "-d", missing, "-j", "abe"});
     EXPECT_EQ(none.status, 2);
