@@ -21,7 +21,8 @@ std::string DictdKey(std::string_view utf8) {
     return key;
 }
 
-void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, const Progress& progress) {
+void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, const Progress& progress,
+                const WordForms& forms) {
     // What is held: the index, its keys one after another.
     struct IndexLine {
         std::size_t keyStart;
@@ -44,16 +45,27 @@ void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, c
     const auto articleLength = [](std::string_view headword, std::uint64_t body) {
         return std::uint64_t{headword.size() + 1 + body + 1};
     };
+    std::vector<std::string> made;
     entries.ForEach([&](const EntryView& entry) {
         const std::uint64_t length = articleLength(entry.word, MeaningLinesSize(entry.meaning));
         const std::size_t first = index.size();
         addKey(DictdKey(entry.word), dictSize, length);
-        for (const std::string_view variant : HeadwordVariants(entry.word)) {
-            const std::string variantKey = DictdKey(variant);
-            // "Abc, abc" has one key: a second line would show the article twice.
+        // "Abc, abc" has one key: a second line would show the article twice.
+        const auto addOwnKey = [&](std::string_view word) {
+            const std::string wordKey = DictdKey(word);
             if (std::none_of(index.begin() + static_cast<std::ptrdiff_t>(first), index.end(),
-                             [&](const IndexLine& known) { return key(known) == variantKey; })) {
-                addKey(variantKey, dictSize, length);
+                             [&](const IndexLine& known) { return key(known) == wordKey; })) {
+                addKey(wordKey, dictSize, length);
+            }
+        };
+        for (const std::string_view variant : HeadwordVariants(entry.word)) {
+            addOwnKey(variant);
+        }
+        if (forms) {
+            made.clear();
+            forms(entry.word, made);
+            for (const std::string& form : made) {
+                addOwnKey(form);
             }
         }
         dictSize += length;

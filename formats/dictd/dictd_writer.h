@@ -26,7 +26,9 @@ struct DictdInfo {
 // dictd: ".index" (one line per headword and one per variant of it, each pointing at the entry's article,
 // sorted by the bytes of DictdKey) and ".dict.dz" (the articles: the headword on the first line, then the
 // meaning's lines; then the meta entries). Holds the index; the articles are read again in order as they are
-// compressed. progress counts the articles written.
-void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, const Progress& progress = {});
+// compressed. progress counts the articles written. With forms, the index also has a line for each form of an
+// entry whose key is none of its own.
+void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, const Progress& progress = {},
+                const WordForms& forms = {});
 
 } // namespace lexidor::formats

@@ -33,6 +33,11 @@ struct EntryView {
 // How far a long job has come: done of total units (entries, or bytes of the input).
 using Progress = std::function<void(std::size_t done, std::size_t total)>;
 
+// Further words a reader may look an entry up by, beside its headword's variants: the inflected forms of the
+// export's --forms. Appends to forms (UTF-8) those of headword (UTF-8), for each entry once, in any order.
+//   "abstrakce" -> "abstrakci", "abstrakcemi", ...
+using WordForms = std::function<void(std::string_view headword, std::vector<std::string>& forms)>;
+
 // The entries a writer takes: once in order, for what the writer holds (the headwords, the sizes of the articles),
 // then each again by its number when its article is written. A writer holds no meaning; what it writes goes to its
 // files as it is made.

@@ -44,7 +44,8 @@ int StarDictCompare(std::string_view a, std::string_view b) noexcept {
     return a.compare(b);
 }
 
-void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles& out, const Progress& progress) {
+void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles& out, const Progress& progress,
+                   const WordForms& forms) {
     // What is held: the headwords one after another, and each article's size.
     std::string words;
     std::vector<std::size_t> wordEnds;
@@ -91,6 +92,14 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
     std::uint64_t idxSize = 0, offset = 0;
     ByteSink& idxFile = out.Create(".idx");
     std::vector<std::pair<std::string_view, std::uint32_t>> synonyms; // variant, position in the .idx
+    // The forms, one after another, and where each is and which entry it points at.
+    std::string formBytes;
+    struct Form {
+        std::size_t from, length;
+        std::uint32_t position;
+    };
+    std::vector<Form> formList;
+    std::vector<std::string> made;
     for (std::size_t position = 0; position < count; ++position) {
         const std::uint32_t i = order[position];
         idx.clear();
@@ -101,11 +110,28 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
         offset += sizes[i];
         idxFile.Write(idx);
         idxSize += idx.size();
-        for (const std::string_view variant : HeadwordVariants(word(i))) {
+        const std::vector<std::string_view> variants = HeadwordVariants(word(i));
+        for (const std::string_view variant : variants) {
             if (variant != word(i)) {
                 synonyms.emplace_back(variant, static_cast<std::uint32_t>(position));
             }
         }
+        if (forms) {
+            made.clear();
+            forms(word(i), made);
+            std::sort(made.begin(), made.end());
+            made.erase(std::unique(made.begin(), made.end()), made.end());
+            for (const std::string& form : made) {
+                if (!form.empty() && form != word(i) &&
+                    std::find(variants.begin(), variants.end(), form) == variants.end()) {
+                    formList.push_back({formBytes.size(), form.size(), static_cast<std::uint32_t>(position)});
+                    formBytes += form;
+                }
+            }
+        }
+    }
+    for (const Form& form : formList) {
+        synonyms.emplace_back(std::string_view(formBytes).substr(form.from, form.length), form.position);
     }
     std::stable_sort(synonyms.begin(), synonyms.end(),
                      [](const auto& a, const auto& b) { return StarDictCompare(a.first, b.first) < 0; });

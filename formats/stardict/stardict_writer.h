@@ -18,7 +18,8 @@ int StarDictCompare(std::string_view a, std::string_view b) noexcept;
 // article the meaning's lines, sametypesequence=m) and ".syn" (every variant of a headword that differs from the
 // headword itself, pointing at its entry; "abúzus, abusus" -> "abúzus" and "abusus"). Holds the headwords and
 // the articles' sizes; the articles are read again in the .idx's order as they are compressed. progress counts the
-// articles written.
-void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles& out, const Progress& progress = {});
+// articles written. With forms, the .syn also points each form that is not a variant of the entry at it.
+void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles& out, const Progress& progress = {},
+                   const WordForms& forms = {});
 
 } // namespace lexidor::formats

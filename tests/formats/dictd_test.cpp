@@ -892,6 +892,24 @@ TEST(ExportDictd, IndexSortedByKeyWithALinePerVariant) {
     EXPECT_EQ(article["00-database-short"], "00-database-short\nMůj\n");
     EXPECT_EQ(article["00-database-url"], "00-database-url\nhttps://example.org/\n");
 
+    // With forms, a line for each key the entry lacks, pointing at its article.
+    const auto withForms = DictdFiles(entries, {"Můj", "info text", "https://example.org/"}, test::TestForms);
+    const std::string formDict = test::InflateDictData(FileOf(withForms, ".dict.dz"), "x.dict.dz");
+    const std::string formIndex = FileOf(withForms, ".index");
+    import::DictdTextLines formLines(formIndex);
+    std::vector<std::string> formKeys;
+    std::map<std::string, std::string> formArticle;
+    for (import::DictdIndex walk(formLines, "x.index"); walk.Next(entry);) {
+        formKeys.emplace_back(entry.word);
+        formArticle[std::string(entry.word)] = formDict.substr(entry.offset, entry.length);
+    }
+    EXPECT_EQ(formKeys, (std::vector<std::string>{"00-database-allchars", "00-database-info", "00-database-short",
+                                                  "00-database-url", "00-database-utf8", "a", "a, a", "abusus", "abúzu",
+                                                  "abúzus", "abúzus, abusus", "abúzy", "zebra"}));
+    EXPECT_EQ(formArticle["abúzu"], article["abúzus, abusus"]);
+    EXPECT_EQ(formArticle["abúzy"], article["abúzus, abusus"]);
+    EXPECT_EQ(formArticle["zebra"], article["zebra"]);
+
     // The import reads it back with its meta entries.
     import::DictdTextLines again(index);
     std::string out;

@@ -189,6 +189,21 @@ TEST(ExportStarDict, SortedIndexArticlesAndEveryVariant) {
     EXPECT_EQ(synonyms, (std::vector<std::pair<std::string, std::uint32_t>>{
                             {"a-", 1}, {"abusus", 2}, {"abúzus", 2}, {"an-", 1}}));
 
+    // With forms, each once beside the variants, sorted as the .idx is; the other entries as they were.
+    const auto withForms = StarDictFiles(entries, "Můj slovník", test::TestForms);
+    EXPECT_EQ(FileOf(withForms, ".idx"), idx);
+    const std::string formSyn = FileOf(withForms, ".syn");
+    synonyms.clear();
+    for (std::size_t at = 0; at < formSyn.size();) {
+        const std::size_t end = formSyn.find('\0', at);
+        ASSERT_NE(end, std::string::npos);
+        synonyms.emplace_back(formSyn.substr(at, end - at), Big32(formSyn, end + 1));
+        at = end + 5;
+    }
+    EXPECT_EQ(synonyms, (std::vector<std::pair<std::string, std::uint32_t>>{
+                            {"a-", 1}, {"abusus", 2}, {"abúzu", 2}, {"abúzus", 2}, {"Abúzy", 2}, {"an-", 1}}));
+    EXPECT_NE(FileOf(withForms, ".ifo").find("synwordcount=6\n"), std::string::npos);
+
     // No variants: no .syn and no synwordcount.
     const auto plain = StarDictFiles({{"čaj", "nápoj"}}, "x");
     EXPECT_EQ(plain.size(), 3u);

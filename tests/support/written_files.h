@@ -17,18 +17,25 @@
 namespace lexidor::test {
 
 inline std::vector<formats::OutputFile> StarDictFiles(const std::vector<formats::Entry>& entries,
-                                                      std::string_view bookname) {
+                                                      std::string_view bookname, const formats::WordForms& forms = {}) {
     formats::EntryList list(entries);
     formats::MemoryFiles files;
-    formats::WriteStarDict(list, bookname, files);
+    formats::WriteStarDict(list, bookname, files, {}, forms);
     return std::move(files.files);
 }
 inline std::vector<formats::OutputFile> DictdFiles(const std::vector<formats::Entry>& entries,
-                                                   const formats::DictdInfo& info) {
+                                                   const formats::DictdInfo& info,
+                                                   const formats::WordForms& forms = {}) {
     formats::EntryList list(entries);
     formats::MemoryFiles files;
-    formats::WriteDictd(list, info, files);
+    formats::WriteDictd(list, info, files, {}, forms);
     return std::move(files.files);
+}
+// The forms of the writers' tests: those of "abúzus, …" repeat its variants and one another.
+inline void TestForms(std::string_view headword, std::vector<std::string>& forms) {
+    if (headword.starts_with("abúzus, ")) {
+        forms.insert(forms.end(), {"abúzus", "abusus", "abúzu", "Abúzy", "abúzu"});
+    }
 }
 inline std::string TsvText(formats::EntrySource& entries) {
     formats::MemoryFiles files;

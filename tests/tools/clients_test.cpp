@@ -79,10 +79,11 @@ using test::ReadBytes;
 struct Exported {
     test::TempDir dir;
     std::vector<Entry> entries;
-    explicit Exported(const std::string& out) {
+    explicit Exported(const std::string& out, std::vector<std::string> options = {}) {
         fs::permissions(*dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
-        const RunResult run = RunProgram(LEXIDOR_EXPORT_EXE, {LEXIDOR_BUILT_DICTIONARY, (*dir / out).string()});
+        options.insert(options.end(), {LEXIDOR_BUILT_DICTIONARY, (*dir / out).string()});
+        const RunResult run = RunProgram(LEXIDOR_EXPORT_EXE, options);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         DatEntries dat(LEXIDOR_BUILT_DICTIONARY);
         dat.ForEach([&](const EntryView& entry) {
@@ -305,6 +306,60 @@ TEST(Clients, DictdAnswersDictForSampledHeadwords) {
             }
             EXPECT_NE(run.out.find(article), std::string::npos) << word << " ->\n" << run.out;
         }
+    }
+}
+
+// The exports with --forms: sdcv and dict find an entry by a form of its headword, one that Hunspell's own list
+// inflects and one inflected as the words that end alike, and the plain export keeps finding only headwords.
+TEST(Clients, SdcvAndDictFindAnEntryByItsForms) {
+    const fs::path sdcv = Installed("sdcv"), dictd = Installed("dictd"), dict = Installed("dict");
+    if (sdcv.empty() || dictd.empty() || dict.empty()) {
+        GTEST_SKIP() << "sdcv, dictd or dict is not installed (scripts/setup.sh installs them)";
+    }
+    if (!fs::exists("/usr/share/hunspell/cs_CZ.aff")) {
+        GTEST_SKIP() << "hunspell-cs is not installed (scripts/setup.sh installs it)";
+    }
+    const std::pair<std::string, std::string> forms[] = {{"abstrakcemi", "abstrakce"},
+                                                         {"režimech", "režim"},
+                                                         {"algoritmy", "algoritmus"},
+                                                         {"pleonazmy", "pleonazmus, pleonasmus"}};
+    const auto meaningOf = [](const Exported& exported, const std::string& word) {
+        for (const Entry& entry : exported.entries) {
+            if (entry.word == word) {
+                return MeaningLines(entry.meaning);
+            }
+        }
+        return std::string("(no entry)");
+    };
+
+    Exported stardict("lexidor.ifo", {"--forms"});
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    setenv("HOME", (*stardict.dir).c_str(), 1);
+    setenv("XDG_CACHE_HOME", (*stardict.dir).c_str(), 1);
+    for (const auto& [form, headword] : forms) {
+        SCOPED_TRACE(form);
+        const RunResult run = RunProgram(sdcv, {"-n", "-e", "-j", "--data-dir", (*stardict.dir).string(), form});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto results = nlohmann::json::parse(run.out);
+        ASSERT_FALSE(results.empty());
+        EXPECT_EQ(results[0]["word"], headword);
+        EXPECT_EQ(results[0]["definition"], "\n" + meaningOf(stardict, headword));
+    }
+    Exported plain("lexidor.ifo");
+    const RunResult none = RunProgram(sdcv, {"-n", "-e", "-j", "--data-dir", (*plain.dir).string(), "abstrakcemi"});
+    EXPECT_EQ(nlohmann::json::parse(none.out), nlohmann::json::array());
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CACHE_HOME");
+
+    Exported index("cizi.index", {"--forms"});
+    Dictd server(dictd, *index.dir, "cizi");
+    ASSERT_TRUE(server.Ready()) << server.Log();
+    for (const auto& [form, headword] : forms) {
+        SCOPED_TRACE(form);
+        const RunResult run = RunProgram(
+            dict, {"-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-d", "cizi", "-s", "exact", "--", form});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("\n  " + headword + "\n"), std::string::npos) << run.out;
     }
 }
 

@@ -71,6 +71,58 @@ TEST(ExportTool, WritesEachFormatAndRefusesToReplaceWithoutForce) {
     EXPECT_EQ(ReadBytes(base + ".tsv"), tsvBefore);
 }
 
+void SetDicpath(const std::string& value) {
+#if defined(_WIN32)
+    _putenv_s("DICPATH", value.c_str());
+#else
+    setenv("DICPATH", value.c_str(), 1);
+#endif
+}
+
+// --forms, on the morphology tests' own cs_CZ files: each form once in the .syn or the .index, pointing at its
+// entry; refused for a table and without the files.
+TEST(ExportTool, FormsGoIntoTheSynAndTheIndex) {
+    test::TempDir dir;
+    const auto in = (*dir / "muj.dat").string();
+    WriteBytes(in, Cp("abstrakce¤odtažení\r\nrežim¤způsob\r\nintrakce¤bez vzoru\r\na priori¤předem\r\n"));
+    const std::string base = (*dir / "out").string();
+    const char* before = std::getenv("DICPATH");
+    const std::string kept = before ? before : "";
+    SetDicpath(LEXIDOR_MORPH_FIXTURES);
+
+    const auto ifo = Export({"--forms", in, base + ".ifo"});
+    EXPECT_EQ(ifo.status, 0) << ifo.err;
+    // abstrakce and režim by their own flags (5 and 7 forms), intrakce by those of the words in -akce (5).
+    EXPECT_NE(ifo.out.find("\nAdded 17 inflected forms, 5 of them guessed from words that end alike.\n"),
+              std::string::npos)
+        << ifo.out;
+    const std::string syn = ReadBytes(base + ".syn");
+    const std::string ifoText = ReadBytes(base + ".ifo");
+    EXPECT_NE(ifoText.find("synwordcount=17\n"), std::string::npos) << ifoText;
+    // The .idx holds "a priori", "abstrakce", "intrakce", "režim" in this order; a form is UTF-8, NUL, its
+    // entry's place in 32 bits.
+    EXPECT_NE(syn.find("abstrakcemi" + std::string("\0\0\0\0\1", 5)), std::string::npos);
+    EXPECT_NE(syn.find("intrakcemi" + std::string("\0\0\0\0\2", 5)), std::string::npos);
+    EXPECT_NE(syn.find("režimech" + std::string("\0\0\0\0\3", 5)), std::string::npos);
+
+    fs::create_directory(*dir / "dictd");
+    const auto index = Export({"--forms", in, (*dir / "dictd" / "out.index").string()});
+    EXPECT_EQ(index.status, 0) << index.err;
+    EXPECT_NE(ReadBytes(*dir / "dictd" / "out.index").find("režimech\t"), std::string::npos);
+
+    const auto table = Export({"--forms", in, base + ".tsv"});
+    EXPECT_EQ(table.status, 2);
+    EXPECT_NE(table.err.find("--forms goes with .ifo and .index"), std::string::npos) << table.err;
+
+    test::TempDir empty;
+    SetDicpath((*empty).string());
+    const auto off = Export({"--forms", "--force", in, base + ".ifo"});
+    SetDicpath(kept);
+    EXPECT_EQ(off.status, 2);
+    EXPECT_NE(off.err.find("--forms needs Hunspell's Czech dictionary"), std::string::npos) << off.err;
+    EXPECT_EQ(ReadBytes(base + ".syn"), syn);
+}
+
 // A dictionary an editor saved as UTF-8 is exported as asked, with the warning find and check give: each of its
 // accented letters becomes two in the files. A Windows-1250 one gets none.
 TEST(ExportTool, WarnsOfADictionarySavedAsUtf8) {

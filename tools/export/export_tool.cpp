@@ -14,6 +14,7 @@
 #include "atomic_file.h"
 #include "buffered_output.h"
 #include "dictd/dictd_writer.h"
+#include "headword_forms.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/text.h"
@@ -140,6 +141,10 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
                "  NAME.tsv      UTF-8 \"word<TAB>meaning\" lines, with \\n for each \"; \" and \\t and \\\\ "
                "escaped\n"
                "Lines without \"¤\" or with an empty word have no headword and are left out.\n\n"
+               "--forms adds every Czech inflected form of each headword (\"abstrakcemi\" for \"abstrakce\") to the "
+               ".syn of StarDict or the .index of dictd, so that a reader finds the entry by it. The forms are made "
+               "by the rules of Hunspell's Czech dictionary (package hunspell-cs); a headword it does not list is "
+               "inflected as the listed words that end alike.\n\n"
                "--force replaces only regular files: a folder, a device, a named pipe or a socket is refused, and so "
                "is a symbolic link, which is not written through (name the file itself). The files are replaced as "
                "one set: on a failure or an interrupt no output file is created or changed.\n\n"
@@ -150,6 +155,8 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     std::string inArg, outArg, name, url = "unknown";
     bool force = false;
     app.add_flag("--force", force, "Replace output files that exist (regular files only)");
+    bool withForms = false;
+    app.add_flag("--forms", withForms, "StarDict and dictd: add each headword's Czech inflected forms");
     bool shortForce = false; // -f is lexidor-find's --fold: files are replaced only when --force is spelt out
     app.add_flag("-f", shortForce)->group("");
     app.add_option("--name", name, "The dictionary's title (default: the name of IN without .dat)")
@@ -180,6 +187,9 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         if (!format) {
             throw tools::ToolError(tools::Fault::Usage, outArg, "the name must end in .ifo, .index or .tsv");
         }
+        if (withForms && *format == Format::Tsv) {
+            throw tools::ToolError(tools::Fault::Usage, outArg, "--forms goes with .ifo and .index, not .tsv");
+        }
         // Every name is checked before anything is read or written.
         for (const std::string_view suffix : SuffixesOf(*format)) {
             if (const auto refusal = tools::TargetRefusal(PathFromUtf8(base + std::string(suffix)), force);
@@ -190,19 +200,36 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
 
         // The dictionary is read as it is written out, never held: only its headwords and where its lines lie.
         DatEntries entries(in);
+        // The forms need the headwords' flags first: one more read of the headwords, before the writer's.
+        std::unique_ptr<morph::Morphology> morphology;
+        std::optional<HeadwordForms> headwordForms;
+        WordForms forms;
+        if (withForms) {
+            const std::optional<morph::MorphologyFiles> czech = morph::FindCzechFiles();
+            if (!czech) {
+                throw tools::ToolError(tools::Fault::Usage, "",
+                                       "--forms needs Hunspell's Czech dictionary (cs_CZ.aff and cs_CZ.dic, Debian's "
+                                       "hunspell-cs), which is not installed");
+            }
+            morphology = std::make_unique<morph::Morphology>(*czech);
+            headwordForms.emplace(in, *morphology);
+            forms = [&](std::string_view headword, std::vector<std::string>& made) {
+                headwordForms->FormsOf(headword, made);
+            };
+        }
         // The set is written as one transaction (atomic_file.h): every temporary file first, then all renamed at
         // once, the file a reader opens first (listed first by SuffixesOf: .ifo, .index) renamed last.
         AtomicOutputs files(base);
         try {
             switch (*format) {
             case Format::StarDict:
-                WriteStarDict(entries, name, files, std::ref(bar));
+                WriteStarDict(entries, name, files, std::ref(bar), forms);
                 break;
             case Format::Dictd:
                 WriteDictd(
                     entries,
                     {name, "Exported from " + PathToUtf8(in.filename()) + " by lexidor-export " + kVersion + ".", url},
-                    files, std::ref(bar));
+                    files, std::ref(bar), forms);
                 break;
             case Format::Tsv:
                 WriteTsv(entries, files.Create(".tsv"), std::ref(bar));
@@ -237,6 +264,13 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
                     " without a word (the first at line " + DecimalText(entries.FirstLeftOut()) + ")";
         }
         text += ".\n";
+        if (headwordForms) {
+            text += "Added " + DecimalText(headwordForms->Made()) + " inflected forms";
+            if (headwordForms->Guessed() > 0) {
+                text += ", " + DecimalText(headwordForms->Guessed()) + " of them guessed from words that end alike";
+            }
+            text += ".\n";
+        }
         for (const std::string_view suffix : SuffixesOf(*format)) {
             if (files.Made(suffix)) {
                 text += "Wrote " + base + std::string(suffix) + "\n";
