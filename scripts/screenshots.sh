@@ -6,9 +6,17 @@
 #   scripts/screenshots.sh                      from build/release (scripts/run.sh builds it)
 #   scripts/screenshots.sh build/default        from another build folder
 #   scripts/screenshots.sh BUILD OUTDIR         into another folder than docs/images
+#   scripts/screenshots.sh --check [BUILD]      makes them all again and compares each with docs/images (the test
+#                                               docs.pictures): fails when one no longer shows what the window does
 #
 # Each picture is the window's client area (there is no window manager on the display, so no title bar). A picture
 # larger than 100 KB fails the run: the guide is read on slow connections too.
+#
+# The check compares pixels, with room for what changes from run to run and machine to machine with the same
+# Debian packages: the colours pngquant rounded (each pixel within 10%) and the search box's blinking text cursor
+# (up to 100 pixels of the picture may differ more; a stale list, arrow or row changes thousands). A picture that
+# differs is taken again a few times, a second apart, before it counts, as a busy machine may paint late; the
+# fresh ones that still differ are kept in BUILD/artifacts/pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -z "${LEXIDOR_SCREENSHOTS_ON_XVFB:-}" ]; then
@@ -16,6 +24,11 @@ if [ -z "${LEXIDOR_SCREENSHOTS_ON_XVFB:-}" ]; then
     exec scripts/with-xvfb.sh "$0" "$@"
 fi
 
+check=
+if [ "${1:-}" = --check ]; then
+    check=yes
+    shift
+fi
 build=${1:-build/release}
 out=${2:-docs/images}
 build=$(cd "$build" 2>/dev/null && pwd) || {
@@ -31,14 +44,23 @@ program=$build/bin/lexidor
     echo "$0: no lexidor.dat beside $program" >&2
     exit 1
 }
-for tool in xdotool import pngquant optipng; do
+tools="xdotool import compare identify"
+[ -z "$check" ] && tools="$tools pngquant optipng"
+for tool in $tools; do
     command -v "$tool" >/dev/null || {
         echo "$0: $tool is missing; scripts/setup.sh installs it" >&2
         exit 1
     }
 done
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
+guide=$(pwd)/docs/images
+if [ -n "$check" ]; then
+    kept=$build/artifacts/pictures
+    rm -rf "$kept"
+else
+    mkdir -p "$out"
+    out=$(cd "$out" && pwd)
+fi
+differing_pictures=()
 
 work=$(mktemp -d)
 app_pid=
@@ -123,13 +145,52 @@ pick() { # <x> <y> <current> <n>
 }
 
 # The window's client area as the screen shows it, with any drop-down list open over it (a window of its own).
-shot() { # <name>
-    local raw=$work/$1.raw.png X Y WIDTH HEIGHT
+grab() { # <png>
+    local X Y WIDTH HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$raw"
+    import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$1"
+}
+
+# How far a fresh picture is from the guide's: "size" when the sizes differ, else the pixels that differ by more
+# than 10%.
+distance() { # <png> <png>
+    if [ "$(identify -format '%wx%h' "$1")" != "$(identify -format '%wx%h' "$2")" ]; then
+        echo size
+    else
+        compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1 || true
+    fi
+}
+
+# With --check: the fresh picture against the guide's.
+check_picture() { # <name> <raw png>
+    local want=$guide/$1.png d=none
+    if [ -f "$want" ]; then
+        for _ in 1 2 3 4 5 6; do
+            d=$(distance "$2" "$want")
+            if [ "$d" != size ] && [ "${d%%[!0-9]*}" -le 100 ] 2>/dev/null; then
+                printf '%-28s matches docs/images (%s pixels differ)\n' "$1.png" "$d"
+                return 0
+            fi
+            sleep 1
+            grab "$2"
+        done
+    fi
+    mkdir -p "$kept"
+    cp "$2" "$kept/$1.png"
+    printf '%-28s DIFFERS from docs/images/%s.png (%s); the fresh one is %s\n' "$1.png" "$1" \
+        "$([ "$d" = size ] && echo "another size" || echo "$d pixels")" "$kept/$1.png" >&2
+    differing_pictures+=("$1.png")
+}
+
+shot() { # <name>
+    local raw=$work/$1.raw.png size
+    grab "$raw"
+    if [ -n "$check" ]; then
+        check_picture "$1" "$raw"
+        return 0
+    fi
     pngquant --force --quality 60-90 --speed 1 --strip --output "$out/$1.png" -- "$raw"
     optipng -quiet -o5 -strip all "$out/$1.png"
-    local size
     size=$(stat -c %s "$out/$1.png")
     if [ "$size" -gt 102400 ]; then
         echo "$0: $1.png is $size bytes, more than 100 KB" >&2
@@ -195,6 +256,16 @@ click $range_box
 shot pages
 xdotool key Escape
 stop
+
+if [ -n "$check" ]; then
+    if [ ${#differing_pictures[@]} -gt 0 ]; then
+        echo "$0: ${differing_pictures[*]} no longer show what the window does; make them again with" \
+            "scripts/screenshots.sh (and look at them)" >&2
+        exit 1
+    fi
+    echo "every picture of the window in docs/images matches the window of $build"
+    exit 0
+fi
 
 # 8. The export read by another program: the full dictionary exported for StarDict readers and opened in
 # GoldenDict, which finds "abúzus, abusus" by its second spelling (the export's .syn file). GoldenDict is not part
