@@ -268,7 +268,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /)
 #                                      imported dictionary's GPL-2.0-or-later (without that paragraph when the
 #                                      build packages the sample)
 #   P/share/doc/lexidor/changelog.gz   debian/changelog
-#   P/share/man/cs/man1/*.1.gz         lexidor(1) in Czech, translated by hand
+#   P/share/man/cs/man1/*.1.gz         the same pages in Czech: lexidor(1) translated by hand, the others made as
+#                                      the English ones from the programs' Czech --help
 #   P/share/man/man1/*.1.gz            lexidor(1) written by hand; lexidor-popup(1), lexidor-find(1),
 #                                      lexidor-import(1), lexidor-check(1) and lexidor-export(1) made by help2man
 #                                      from the programs' --help and --version at build time (cmake/ManPage.cmake),
@@ -331,6 +332,11 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
     set(_lexidor_man_names_lexidor-check "report the slips of a hand-edited lexidor.dat")
     set(_lexidor_man_names_lexidor-export "write a lexidor.dat for StarDict or dictd readers, or as a table")
     set(_lexidor_man_names_lexidor-popup "show the meaning of the selected word in a small window")
+    set(_lexidor_czech_man_names_lexidor-find "vyhledá slova ve slovníku lexidor.dat")
+    set(_lexidor_czech_man_names_lexidor-import "převede slovník StarDict nebo dictd nebo textovou tabulku na lexidor.dat")
+    set(_lexidor_czech_man_names_lexidor-check "najde chyby ručně upravovaného lexidor.dat")
+    set(_lexidor_czech_man_names_lexidor-export "zapíše lexidor.dat pro čtečky StarDictu a dictd nebo jako tabulku")
+    set(_lexidor_czech_man_names_lexidor-popup "ukáže význam označeného slova v malém okně")
     set(_lexidor_man_tools lexidor-find lexidor-import lexidor-check lexidor-export)
     if(TARGET lexidor-popup)
         list(PREPEND _lexidor_man_tools lexidor-popup)
@@ -348,6 +354,10 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
                "${LEXIDOR_INSTALL_DOC_DIR}/ under the folder the package was installed to: /usr/${LEXIDOR_INSTALL_DOC_DIR}/ "
                "for the .deb.\n")
         file(CONFIGURE OUTPUT ${_lexidor_doc_build}/${_tool}.h2m CONTENT "[SEE ALSO]\n${_see_also}" @ONLY)
+        string(REGEX REPLACE "\n\\.PP\n.*" "" _czech_see_also "${_see_also}")
+        string(APPEND _czech_see_also "\n.PP\nREADME a průvodce (česky v docs/cs/) leží v ${LEXIDOR_INSTALL_DOC_DIR}/ ve složce, "
+               "kam se balíček nainstaloval: /usr/${LEXIDOR_INSTALL_DOC_DIR}/ u balíčku .deb.\n")
+        file(CONFIGURE OUTPUT ${_lexidor_doc_build}/cs/${_tool}.h2m CONTENT "[SEE ALSO]\n${_czech_see_also}" @ONLY)
         add_custom_command(
             OUTPUT ${_lexidor_doc_build}/${_tool}.1.gz
             COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${LEXIDOR_HELP2MAN} -DPROGRAM=$<TARGET_FILE:${_tool}>
@@ -359,6 +369,20 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
             VERBATIM)
         list(APPEND _lexidor_docs ${_lexidor_doc_build}/${_tool}.1.gz)
         install(FILES ${_lexidor_doc_build}/${_tool}.1.gz DESTINATION ${_lexidor_man_dir})
+        # The same page in Czech, from the Czech --help (the catalog beside the program).
+        add_custom_command(
+            OUTPUT ${_lexidor_doc_build}/cs/${_tool}.1.gz
+            COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${LEXIDOR_HELP2MAN} -DPROGRAM=$<TARGET_FILE:${_tool}>
+                    "-DNAME=${_lexidor_czech_man_names_${_tool}}" -DINCLUDE=${_lexidor_doc_build}/cs/${_tool}.h2m
+                    -DOUTPUT=${_lexidor_doc_build}/cs/${_tool}.1 -DLANGUAGE=cs
+                    -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+            COMMAND ${LEXIDOR_GZIP} -9nf ${_lexidor_doc_build}/cs/${_tool}.1
+            DEPENDS ${_tool} lexidor_catalogs ${LEXIDOR_CATALOG_DIR}/cs/LC_MESSAGES/lexidor.mo
+                    ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake ${_lexidor_doc_build}/cs/${_tool}.h2m
+            COMMENT "Writing the Czech manual page of ${_tool} from its Czech --help"
+            VERBATIM)
+        list(APPEND _lexidor_docs ${_lexidor_doc_build}/cs/${_tool}.1.gz)
+        install(FILES ${_lexidor_doc_build}/cs/${_tool}.1.gz DESTINATION ${_lexidor_czech_man_dir})
     endforeach()
     add_custom_target(lexidor_docs ALL DEPENDS ${_lexidor_docs})
 endif()

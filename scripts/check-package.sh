@@ -87,7 +87,7 @@ expected() { # <prefix relative to the root, "" or "usr/">
         echo "${p}share/doc/lexidor/copyright"
         echo "${p}share/doc/lexidor/lexidor.dat.copyright"
         for prog in $programs; do echo "${p}share/man/man1/$prog.1.gz"; done
-        echo "${p}share/man/cs/man1/lexidor.1.gz"
+        for prog in $programs; do echo "${p}share/man/cs/man1/$prog.1.gz"; done
         for prog in $tools; do echo "${p}share/bash-completion/completions/$prog"; done
         for n in 16 22 24 32 48 64 128 256; do echo "${p}share/icons/hicolor/${n}x${n}/apps/lexidor.png"; done
     } | sort
