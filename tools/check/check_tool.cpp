@@ -9,6 +9,7 @@
 
 #include "buffered_output.h"
 #include "checker.h"
+#include "i18n.h"
 #include "json.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
@@ -31,11 +32,14 @@ std::string SummaryOf(const CheckSummary& summary) {
             byKind[ProblemName(static_cast<ProblemKind>(k))] = summary.byKind[k];
         }
     }
-    std::string text = std::to_string(summary.lines) + (summary.lines == 1 ? " line, " : " lines, ");
+    const std::string lines =
+        tools::Format(tools::NGettext("%s line", "%s lines", summary.lines), {std::to_string(summary.lines)});
     if (summary.problems == 0) {
-        return text + "no problems";
+        return tools::Format(_("%s, no problems"), {lines});
     }
-    text += std::to_string(summary.problems) + (summary.problems == 1 ? " problem:" : " problems:");
+    // The kinds are named as in -j: names, not words to translate.
+    std::string text = tools::Format(tools::NGettext("%s, %s problem:", "%s, %s problems:", summary.problems),
+                                     {lines, std::to_string(summary.problems)});
     const char* comma = " ";
     for (const auto& [kind, n] : byKind) {
         text += comma + std::to_string(n) + " " + kind;
@@ -47,20 +51,21 @@ std::string SummaryOf(const CheckSummary& summary) {
 } // namespace
 
 int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    CLI::App app("Checks a Lexidor dictionary for the slips of hand editing; never writes it.", kProgram);
-    app.footer("Each problem is told as FILE:LINE: message, then a line sums them up; lines count from 1, as grep "
-               "and editors count them. The checks: a file saved as UTF-8, a line without \"¤\", an empty line, "
-               "word or meaning, a headword given twice, a NUL byte (nothing after it is read), bytes that are no "
-               "character in Windows-1250 (0x81, 0x83, 0x88, 0x90, 0x98), blanks around a word, a lone CR, LF CR, "
-               "mixed line ends (told at the first line of the kind fewer lines have) and a file without any "
-               "entry.\n\n"
-               "Files:\n"
-               "  lexidor.dat    the dictionary beside the program, checked when FILE is not given\n\n" +
-               std::string(tools::kExitStatusHelp));
+    CLI::App app(_("Checks a Lexidor dictionary for the slips of hand editing; never writes it."), kProgram);
+    app.footer(
+        std::string(_("Each problem is told as FILE:LINE: message, then a line sums them up; lines count from 1, "
+                      "as grep and editors count them. The checks: a file saved as UTF-8, a line without "
+                      "\"¤\", an empty line, word or meaning, a headword given twice, a NUL byte (nothing "
+                      "after it is read), bytes that are no character in Windows-1250 (0x81, 0x83, 0x88, "
+                      "0x90, 0x98), blanks around a word, a lone CR, LF CR, mixed line ends (told at the "
+                      "first line of the kind fewer lines have) and a file without any entry.")) +
+        "\n\n" + _("Files:") + "\n" +
+        _("  lexidor.dat    the dictionary beside the program, checked when FILE is not given") + "\n\n" +
+        _(tools::kExitStatusHelp));
     bool json = false;
     std::optional<std::string> fileArg;
-    app.add_flag("-j,--json", json, "Write the problems and the summary as one JSON object");
-    app.add_option("FILE", fileArg, "The dictionary (default: lexidor.dat beside the program)");
+    app.add_flag("-j,--json", json, _("Write the problems and the summary as one JSON object"));
+    app.add_option("FILE", fileArg, _("The dictionary (default: lexidor.dat beside the program)"));
     app.set_version_flag("--version", kVersion);
     if (const auto status = tools::ParseArguments(app, args, out, err)) {
         return *status;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "i18n.h"
 #include "lexidor/cp1250.h"
 #include "utf8_advice.h"
 
@@ -12,16 +13,16 @@ namespace {
 struct KindText {
     ProblemKind kind;
     const char* name;
-    const char* message; // nullptr when the message tells a detail of the problem
+    const char* message; // nullptr when the message tells a detail of the problem; in English, translated when told
 };
 
 constexpr std::array<KindText, kProblemKinds> kKindTexts = {{
     {ProblemKind::Utf8, "utf8", nullptr},
     {ProblemKind::NoSeparator, "no-separator",
-     "no \"¤\" between word and meaning: the whole line is the meaning of an empty word"},
-    {ProblemKind::EmptyLine, "empty-line", "empty line: no word and no meaning"},
-    {ProblemKind::EmptyWord, "empty-word", "empty word before \"¤\""},
-    {ProblemKind::EmptyMeaning, "empty-meaning", "empty meaning after \"¤\""},
+     N_("no \"¤\" between word and meaning: the whole line is the meaning of an empty word")},
+    {ProblemKind::EmptyLine, "empty-line", N_("empty line: no word and no meaning")},
+    {ProblemKind::EmptyWord, "empty-word", N_("empty word before \"¤\"")},
+    {ProblemKind::EmptyMeaning, "empty-meaning", N_("empty meaning after \"¤\"")},
     {ProblemKind::Duplicate, "duplicate", nullptr},
     {ProblemKind::Nul, "nul", nullptr},
     {ProblemKind::UndefinedByte, "undefined-byte", nullptr},
@@ -79,45 +80,50 @@ const char* ProblemName(ProblemKind kind) noexcept {
 
 const char* FixedMessage(ProblemKind kind) noexcept {
     const auto k = static_cast<std::size_t>(kind);
-    return k < kKindTexts.size() && kKindTexts[k].message != nullptr ? kKindTexts[k].message : "";
+    return k < kKindTexts.size() && kKindTexts[k].message != nullptr ? _(kKindTexts[k].message) : "";
 }
 
 std::string Utf8Message(std::string_view firstCharacter) {
-    return "the file " + tools::Utf8Advice(firstCharacter);
+    return tools::Utf8Advice(_("the file"), firstCharacter);
 }
 
 std::string LoneCrMessage(bool lfCr) {
-    return lfCr ? "LF CR: the CR after the line break before makes this empty line; write CR LF"
-                : "a lone CR ends this line; write CR LF";
+    return lfCr ? _("LF CR: the CR after the line break before makes this empty line; write CR LF")
+                : _("a lone CR ends this line; write CR LF");
 }
 
 std::string MixedLineEndsMessage(const char* odd, std::size_t oddCount, const char* usual, std::size_t usualCount,
                                  std::size_t usualFirst) {
-    return std::string("mixed line ends: this line ends in ") + odd + " (" + std::to_string(oddCount) +
-           (oddCount == 1 ? " line does" : " lines do") + "), " + std::to_string(usualCount) +
-           (usualCount == 1 ? " line" : " lines") + " in " + usual + " (the first is line " +
-           std::to_string(usualFirst) + ")";
+    return tools::Format(
+        _("mixed line ends: this line ends in %s (%s), %s in %s (the first is line %s)"),
+        {odd, tools::Format(tools::NGettext("%s line does", "%s lines do", oddCount), {std::to_string(oddCount)}),
+         tools::Format(tools::NGettext("%s line", "%s lines", usualCount), {std::to_string(usualCount)}), usual,
+         std::to_string(usualFirst)});
 }
 
 std::string UndefinedByteMessage(unsigned char byte, std::size_t column) {
-    return "byte " + Hex(byte) + " at column " + std::to_string(column) + " has no character in Windows-1250";
+    return tools::Format(_("byte %s at column %s has no character in Windows-1250"),
+                         {Hex(byte), std::to_string(column)});
 }
 
 std::string BlanksMessage(std::string_view word, bool utf8) {
-    return "blanks around the word " + Quoted(word, utf8) + ": a lookup must type them too";
+    return tools::Format(_("blanks around the word %s: a lookup must type them too"), {Quoted(word, utf8)});
 }
 
 std::string DuplicateMessage(std::string_view word, bool utf8, std::size_t firstLine) {
-    return "duplicate headword " + Quoted(word, utf8) + " (first at line " + std::to_string(firstLine) + ")";
+    return tools::Format(_("duplicate headword %s (first at line %s)"),
+                         {Quoted(word, utf8), std::to_string(firstLine)});
 }
 
 std::string NulMessage(std::uint64_t bytesAfter) {
-    return "a NUL byte: nothing after it is read (" + std::to_string(bytesAfter) + " more bytes)";
+    return tools::Format(tools::NGettext("a NUL byte: nothing after it is read (%s more byte)",
+                                         "a NUL byte: nothing after it is read (%s more bytes)", bytesAfter),
+                         {std::to_string(bytesAfter)});
 }
 
 std::string EmptyFileMessage(bool noBytes) {
-    return noBytes ? "the file is empty: a dictionary without entries"
-                   : "the file holds only line breaks: a dictionary without entries";
+    return noBytes ? _("the file is empty: a dictionary without entries")
+                   : _("the file holds only line breaks: a dictionary without entries");
 }
 
 } // namespace lexidor::check

@@ -15,6 +15,7 @@
 #include "buffered_output.h"
 #include "dictd/dictd_writer.h"
 #include "headword_forms.h"
+#include "i18n.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/text.h"
@@ -133,44 +134,48 @@ private:
 } // namespace
 
 int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    CLI::App app{"Writes a lexidor.dat in a format that other dictionary programs read."};
-    app.footer("The name of OUT tells the format:\n"
-               "  NAME.ifo      StarDict 2.4.2: NAME.ifo, .idx, .dict.dz, and .syn for the spellings after a "
-               "headword's first\n"
-               "  NAME.index    dictd: NAME.index and NAME.dict.dz\n"
-               "  NAME.tsv      UTF-8 \"word<TAB>meaning\" lines, with \\n for each \"; \" and \\t and \\\\ "
-               "escaped\n"
-               "Lines without \"¤\" or with an empty word have no headword and are left out.\n\n"
-               "--forms adds every Czech inflected form of each headword (\"abstrakcemi\" for \"abstrakce\") to the "
-               ".syn of StarDict or the .index of dictd, so that a reader finds the entry by it. The forms are made "
-               "by the rules of Hunspell's Czech dictionary (package hunspell-cs); a headword it does not list is "
-               "inflected as the listed words that end alike.\n\n"
-               "--force replaces only regular files: a folder, a device, a named pipe or a socket is refused, and so "
-               "is a symbolic link, which is not written through (name the file itself). The files are replaced as "
-               "one set: on a failure or an interrupt no output file is created or changed.\n\n"
-               "Files:\n"
-               "  IN.dat    the lexidor.dat read\n"
-               "  NAME.*    the files written, each through a temporary file beside it\n\n" +
-               std::string(tools::kExitStatusHelp));
+    CLI::App app{_("Writes a lexidor.dat in a format that other dictionary programs read.")};
+    app.footer(
+        std::string(
+            _("The name of OUT tells the format:\n"
+              "  NAME.ifo      StarDict 2.4.2: NAME.ifo, .idx, .dict.dz, and .syn for the spellings after a "
+              "headword's first\n"
+              "  NAME.index    dictd: NAME.index and NAME.dict.dz\n"
+              "  NAME.tsv      UTF-8 \"word<TAB>meaning\" lines, with \\n for each \"; \" and \\t and \\\\ escaped\n"
+              "Lines without \"¤\" or with an empty word have no headword and are left out.")) +
+        "\n\n" +
+        _("--forms adds every Czech inflected form of each headword (\"abstrakcemi\" for \"abstrakce\") to the "
+          ".syn of StarDict or the .index of dictd, so that a reader finds the entry by it. The forms are "
+          "made by the rules of Hunspell's Czech dictionary (package hunspell-cs); a headword it does not "
+          "list is inflected as the listed words that end alike.") +
+        "\n\n" +
+        _("--force replaces only regular files: a folder, a device, a named pipe or a socket is refused, "
+          "and so is a symbolic link, which is not written through (name the file itself). The files are "
+          "replaced as one set: on a failure or an interrupt no output file is created or changed.") +
+        "\n\n" +
+        _("Files:\n"
+          "  IN.dat    the lexidor.dat read\n"
+          "  NAME.*    the files written, each through a temporary file beside it") +
+        "\n\n" + _(tools::kExitStatusHelp));
     std::string inArg, outArg, name, url = "unknown";
     bool force = false;
-    app.add_flag("--force", force, "Replace output files that exist (regular files only)");
+    app.add_flag("--force", force, _("Replace output files that exist (regular files only)"));
     bool withForms = false;
-    app.add_flag("--forms", withForms, "StarDict and dictd: add each headword's Czech inflected forms");
+    app.add_flag("--forms", withForms, _("StarDict and dictd: add each headword's Czech inflected forms"));
     bool shortForce = false; // -f is lexidor-find's --fold: files are replaced only when --force is spelt out
     app.add_flag("-f", shortForce)->group("");
-    app.add_option("--name", name, "The dictionary's title (default: the name of IN without .dat)")
+    app.add_option("--name", name, _("The dictionary's title (default: the name of IN without .dat)"))
         ->option_text("TITLE");
-    app.add_option("--url", url, "dictd: the URL its 00-database-url entry gives")
+    app.add_option("--url", url, _("dictd: the URL its 00-database-url entry gives"))
         ->capture_default_str()
         ->option_text("URL");
-    app.add_option("IN.dat", inArg, "The lexidor.dat to export")->required();
-    app.add_option("OUT", outArg, "NAME.ifo, NAME.index or NAME.tsv")->required();
+    app.add_option("IN.dat", inArg, _("The lexidor.dat to export"))->required();
+    app.add_option("OUT", outArg, _("NAME.ifo, NAME.index or NAME.tsv"))->required();
     app.set_version_flag("--version", kVersion);
     app.name(kProgram);
     if (const auto status = tools::ParseArguments(app, args, out, err, [&] {
             if (shortForce) {
-                throw CLI::ValidationError("-f", "is no short --force: write --force to replace the files");
+                throw CLI::ValidationError("-f", _("is no short --force: write --force to replace the files"));
             }
         })) {
         return *status;
@@ -185,10 +190,10 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     import::ProgressBar bar(StderrIsTerminal());
     return tools::RunGuarded(kProgram, err, inArg, [&] {
         if (!format) {
-            throw tools::ToolError(tools::Fault::Usage, outArg, "the name must end in .ifo, .index or .tsv");
+            throw tools::ToolError(tools::Fault::Usage, outArg, _("the name must end in .ifo, .index or .tsv"));
         }
         if (withForms && *format == Format::Tsv) {
-            throw tools::ToolError(tools::Fault::Usage, outArg, "--forms goes with .ifo and .index, not .tsv");
+            throw tools::ToolError(tools::Fault::Usage, outArg, _("--forms goes with .ifo and .index, not .tsv"));
         }
         // Every name is checked before anything is read or written.
         for (const std::string_view suffix : SuffixesOf(*format)) {
@@ -208,8 +213,8 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
             const std::optional<morph::MorphologyFiles> czech = morph::FindCzechFiles();
             if (!czech) {
                 throw tools::ToolError(tools::Fault::Usage, "",
-                                       "--forms needs Hunspell's Czech dictionary (cs_CZ.aff and cs_CZ.dic, Debian's "
-                                       "hunspell-cs), which is not installed");
+                                       _("--forms needs Hunspell's Czech dictionary (cs_CZ.aff and cs_CZ.dic, "
+                                         "Debian's hunspell-cs), which is not installed"));
             }
             morphology = std::make_unique<morph::Morphology>(*czech);
             headwordForms.emplace(in, *morphology);
@@ -258,22 +263,36 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         tools::WarnIfUtf8(err, kProgram, entries.Utf8(), inArg);
         tools::Output output(out);
         std::string& text = output.Buffer();
-        text += "Exported " + DecimalText(entries.Count()) + " entries";
+        const std::string exported =
+            tools::Format(tools::NGettext("Exported %s entry", "Exported %s entries", entries.Count()),
+                          {DecimalText(entries.Count())});
         if (entries.LeftOut() > 0) {
-            text += "; left out " + DecimalText(entries.LeftOut()) + (entries.LeftOut() == 1 ? " line" : " lines") +
-                    " without a word (the first at line " + DecimalText(entries.FirstLeftOut()) + ")";
+            text += tools::Format(tools::NGettext("%s; left out %s line without a word (the first at line %s).",
+                                                  "%s; left out %s lines without a word (the first at line %s).",
+                                                  entries.LeftOut()),
+                                  {exported, DecimalText(entries.LeftOut()), DecimalText(entries.FirstLeftOut())});
+        } else {
+            // TRANSLATORS: the end of the sentence "Exported N entries".
+            text += tools::Format(_("%s."), {exported});
         }
-        text += ".\n";
+        text += "\n";
         if (headwordForms) {
-            text += "Added " + DecimalText(headwordForms->Made()) + " inflected forms";
+            const std::string added = tools::Format(
+                tools::NGettext("Added %s inflected form", "Added %s inflected forms", headwordForms->Made()),
+                {DecimalText(headwordForms->Made())});
             if (headwordForms->Guessed() > 0) {
-                text += ", " + DecimalText(headwordForms->Guessed()) + " of them guessed from words that end alike";
+                text += tools::Format(tools::NGettext("%s, %s of them guessed from words that end alike.",
+                                                      "%s, %s of them guessed from words that end alike.",
+                                                      headwordForms->Guessed()),
+                                      {added, DecimalText(headwordForms->Guessed())});
+            } else {
+                text += tools::Format(_("%s."), {added});
             }
-            text += ".\n";
+            text += "\n";
         }
         for (const std::string_view suffix : SuffixesOf(*format)) {
             if (files.Made(suffix)) {
-                text += "Wrote " + base + std::string(suffix) + "\n";
+                text += tools::Format(_("Wrote %s"), {base + std::string(suffix)}) + "\n";
             }
         }
         output.Finish();

@@ -21,6 +21,7 @@
 #endif
 
 #include "forms.h"
+#include "i18n.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
 #include "lexidor/lines.h"
@@ -259,12 +260,13 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, int mod
     for (std::size_t number = 1; queries.Next(query, tooLong, [&] { output.Finish(); }); ++number) {
         const auto where = [&] { return "<stdin>:" + std::to_string(number) + ": "; };
         if (tooLong) {
-            Message(err, where() + "the query is longer than " + std::to_string(QueryLines::kMostBytes) + " bytes");
+            Message(err, where() + tools::Format(_("the query is longer than %s bytes"),
+                                                 {std::to_string(QueryLines::kMostBytes)}));
             refused = true;
             continue;
         }
         if (!writer.CanWrite(query)) {
-            Message(err, where() + "the query holds a tab, which would split its output line (-j can write it)");
+            Message(err, where() + _("the query holds a tab, which would split its output line (-j can write it)"));
             refused = true;
             continue;
         }

@@ -19,6 +19,7 @@
 
 #include "batch.h"
 #include "forms.h"
+#include "i18n.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/dictionary_list.h"
@@ -40,77 +41,80 @@
 namespace lexidor::find {
 namespace {
 
-// What --help says after the options; the help lays it out within 80 columns (tool_arguments.h).
-constexpr const char* kHelpFooter = R"(The dictionary is a Windows-1250 text file, one "word¤meaning" entry a line.
-Letters A-Z match in either case, accented letters only as they are written;
-with -f every letter matches in either case, with or without its accent (č, Č,
-c and C alike). A headword may list its spellings separated by commas
-("filozofie, filosofie"); -m word matches one of them whole. -m letter takes one
-letter, A-Z or a Czech accented one, and lists the words under its base letter
-(č under C), as the window's letter bar does. Line numbers (-n, -j, --batch)
-count from 1, as grep and editors count them.
+// What --help says after the options, a paragraph a text for the translation (in the order shown); the help lays
+// them out within 80 columns (tool_arguments.h), so a translation may write a paragraph on one line.
+constexpr const char* kHelpParagraphs[] = {
+    N_("The dictionary is a Windows-1250 text file, one \"word¤meaning\" entry a line.\n"
+       "Letters A-Z match in either case, accented letters only as they are written;\n"
+       "with -f every letter matches in either case, with or without its accent (č, Č,\n"
+       "c and C alike). A headword may list its spellings separated by commas\n"
+       "(\"filozofie, filosofie\"); -m word matches one of them whole. -m letter takes one\n"
+       "letter, A-Z or a Czech accented one, and lists the words under its base letter\n"
+       "(č under C), as the window's letter bar does. Line numbers (-n, -j, --batch)\n"
+       "count from 1, as grep and editors count them."),
+    N_("When -m word finds no headword spelt as the query, it prints the entries of the\n"
+       "headwords the query is a Czech inflected form of, by Hunspell's cs_CZ files\n"
+       "(package hunspell-cs), case and accents forgiven, the likelier first, and says\n"
+       "so on standard error; -j adds \"form_of\". A headword that Hunspell lacks is\n"
+       "inflected as the words that end alike, and said to be a guess. The other modes\n"
+       "print no forms; starts and contains name the form's headword first among the\n"
+       "near words."),
+    N_("When a word lookup (starts, contains, word) finds nothing, up to 5 near words go\n"
+       "to standard error, nearest first, each the spelling that came near:\n"
+       "  lexidor-find: nothing found; did you mean: filozofie\n"
+       "When the query is a later spelling of a headword, which the starts mode does not\n"
+       "look at, that headword is named instead, with -m word, which finds it.\n"
+       "--no-suggest leaves them out; they never go to standard output."),
+    N_("With no QUERY on a terminal, the queries are asked for one by one after the\n"
+       "prompt \"lexidor-find> \" on standard error, each looked up as a QUERY is (with\n"
+       "line editing and the history of the session where GNU readline is installed);\n"
+       "Ctrl+D ends it (Ctrl+Z and Enter on Windows), with status 0. With standard input\n"
+       "not a terminal, a QUERY is needed."),
+    N_("--batch reads one query a line from standard input (UTF-8; CR LF, LF and CR end\n"
+       "a line), looks each up in the chosen mode on one read of the dictionary and\n"
+       "answers each in the order of the queries as soon as its line is read, naming no\n"
+       "near words:\n"
+       "  QUERY<TAB>WORD<TAB>MEANING    each entry found (-n: QUERY<TAB>LINE)\n"
+       "  QUERY<TAB>N                   with -c, every query, 0 included\n"
+       "  {\"query\":…,\"entries\":[…]}     with -j, a line for every query\n"
+       "  QUERY                         with --missing, each query that found nothing\n"
+       "A query that holds a tab is refused except with -j and --missing, since it\n"
+       "would split its line, as is one of more than 1 MiB; -d - cannot go with --batch.\n"
+       "The status is 0 when any query found something."),
+    N_("Examples:\n"
+       "  lexidor-find abs                    words that begin with \"abs\"\n"
+       "  lexidor-find -m contains logie      words that hold \"logie\"\n"
+       "  lexidor-find -m meaning \"věda o\"    entries whose meaning holds \"věda o\"\n"
+       "  lexidor-find -m letter č            the words listed under C, as \"-m letter c\"\n"
+       "  lexidor-find -m word abusus         the entry spelt \"abúzus, abusus\"\n"
+       "  lexidor-find -f -m word abuzus      the same, case and accents forgiven\n"
+       "  lexidor-find -m word abstrakcemi    the entry of \"abstrakce\", its stem\n"
+       "  lexidor-find -f rezie               words that begin with rezie, režie, REŽIE\n"
+       "  lexidor-find -c -m meaning lék      how many meanings hold \"lék\"\n"
+       "  lexidor-find -j -d slovnik.dat ab   the matches as JSON, from another file\n"
+       "  lexidor-find -n -m word -- -ismus   the line of \"-ismus\" (\"--\" before a \"-\")\n"
+       "  lexidor-find --all -n               every line number: 1, 2, 3, ...\n"
+       "  lexidor-find --batch -m word < words.txt\n"
+       "                                      each line of words.txt looked up as a word\n"
+       "  lexidor-find --batch --missing -m word < words.txt\n"
+       "                                      the lines of words.txt that no entry spells"),
+    N_("Files:\n"
+       "  lexidor.dat    the dictionary beside the program, read first when -d names\n"
+       "                 none\n"
+       "  ~/.local/share/lexidor/*.dat\n"
+       "                 your own dictionaries ($XDG_DATA_HOME/lexidor; on Windows\n"
+       "                 %APPDATA%\\Lexidor), read after it in the order of their names\n"
+       "                 when -d names none; with several dictionaries each entry\n"
+       "                 begins with its dictionary's name and a tab"),
+};
 
-When -m word finds no headword spelt as the query, it prints the entries of the
-headwords the query is a Czech inflected form of, by Hunspell's cs_CZ files
-(package hunspell-cs), case and accents forgiven, the likelier first, and says
-so on standard error; -j adds "form_of". A headword that Hunspell lacks is
-inflected as the words that end alike, and said to be a guess. The other modes
-print no forms; starts and contains name the form's headword first among the
-near words.
-
-When a word lookup (starts, contains, word) finds nothing, up to 5 near words go
-to standard error, nearest first, each the spelling that came near:
-  lexidor-find: nothing found; did you mean: filozofie
-When the query is a later spelling of a headword, which the starts mode does not
-look at, that headword is named instead, with -m word, which finds it.
---no-suggest leaves them out; they never go to standard output.
-
-With no QUERY on a terminal, the queries are asked for one by one after the
-prompt "lexidor-find> " on standard error, each looked up as a QUERY is (with
-line editing and the history of the session where GNU readline is installed);
-Ctrl+D ends it (Ctrl+Z and Enter on Windows), with status 0. With standard input
-not a terminal, a QUERY is needed.
-
---batch reads one query a line from standard input (UTF-8; CR LF, LF and CR end
-a line), looks each up in the chosen mode on one read of the dictionary and
-answers each in the order of the queries as soon as its line is read, naming no
-near words:
-  QUERY<TAB>WORD<TAB>MEANING    each entry found (-n: QUERY<TAB>LINE)
-  QUERY<TAB>N                   with -c, every query, 0 included
-  {"query":…,"entries":[…]}     with -j, a line for every query
-  QUERY                         with --missing, each query that found nothing
-A query that holds a tab is refused except with -j and --missing, since it
-would split its line, as is one of more than 1 MiB; -d - cannot go with --batch.
-The status is 0 when any query found something.
-
-Examples:
-  lexidor-find abs                    words that begin with "abs"
-  lexidor-find -m contains logie      words that hold "logie"
-  lexidor-find -m meaning "věda o"    entries whose meaning holds "věda o"
-  lexidor-find -m letter č            the words listed under C, as "-m letter c"
-  lexidor-find -m word abusus         the entry spelt "abúzus, abusus"
-  lexidor-find -f -m word abuzus      the same, case and accents forgiven
-  lexidor-find -m word abstrakcemi    the entry of "abstrakce", its stem
-  lexidor-find -f rezie               words that begin with rezie, režie, REŽIE
-  lexidor-find -c -m meaning lék      how many meanings hold "lék"
-  lexidor-find -j -d slovnik.dat ab   the matches as JSON, from another file
-  lexidor-find -n -m word -- -ismus   the line of "-ismus" ("--" before a "-")
-  lexidor-find --all -n               every line number: 1, 2, 3, ...
-  lexidor-find --batch -m word < words.txt
-                                      each line of words.txt looked up as a word
-  lexidor-find --batch --missing -m word < words.txt
-                                      the lines of words.txt that no entry spells
-
-Files:
-  lexidor.dat    the dictionary beside the program, read first when -d names
-                 none
-  ~/.local/share/lexidor/*.dat
-                 your own dictionaries ($XDG_DATA_HOME/lexidor; on Windows
-                 %APPDATA%\Lexidor), read after it in the order of their names
-                 when -d names none; with several dictionaries each entry
-                 begins with its dictionary's name and a tab
-
-)";
+std::string HelpFooter() {
+    std::string footer;
+    for (const char* paragraph : kHelpParagraphs) {
+        footer += std::string(_(paragraph)) + "\n\n";
+    }
+    return footer + _(tools::kExitStatusHelp);
+}
 
 // One line on err naming the near headwords, when there are any. A headword with a later variant that is the
 // query itself is what the reader meant, and the exact-word mode finds it: it is named alone.
@@ -121,13 +125,15 @@ Files:
 void SuggestNearWords(const std::vector<Suggestion>& best, const std::vector<Suggestion>& spellings,
                       const std::vector<FormHit>& forms, std::string_view query, std::FILE* err) {
     if (!spellings.empty()) {
-        std::string text = "nothing found; \"" + std::string(query) + "\" is a spelling of ";
-        for (std::size_t i = 0; i < spellings.size(); ++i) {
-            text += i == 0 ? "\"" : i + 1 < spellings.size() ? ", \"" : " and \"";
-            AppendCp1250AsUtf8(text, spellings[i].word);
-            text += '"';
+        std::vector<std::string> headwords;
+        for (const Suggestion& spelling : spellings) {
+            headwords.push_back(Cp1250ToUtf8(spelling.word));
         }
-        Message(err, text + ", which -m word finds");
+        // The plural forms only for the translation: the sentence names one headword or several.
+        Message(err, tools::Format(tools::NGettext("nothing found; \"%s\" is a spelling of %s, which -m word finds",
+                                                   "nothing found; \"%s\" is a spelling of %s, which -m word finds",
+                                                   spellings.size()),
+                                   {query, QuotedList(headwords)}));
         return;
     }
     std::vector<std::string_view> named;
@@ -151,7 +157,7 @@ void SuggestNearWords(const std::vector<Suggestion>& best, const std::vector<Sug
     if (named.empty()) {
         return;
     }
-    std::string text = "nothing found; did you mean: ";
+    std::string text = _("nothing found; did you mean: ");
     for (std::size_t i = 0; i < named.size(); ++i) {
         if (i > 0) {
             text += " | "; // headwords hold ", " themselves ("abak, abakus")
@@ -250,19 +256,19 @@ int RunFind(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
 }
 
 int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out, std::FILE* err) {
-    CLI::App app("Looks words up in a Lexidor dictionary.", kProgram);
-    app.footer(kHelpFooter + std::string(tools::kExitStatusHelp));
+    CLI::App app(_("Looks words up in a Lexidor dictionary."), kProgram);
+    app.footer(HelpFooter());
     app.set_version_flag("--version", kVersion);
 
     std::vector<std::string> dictPaths;
     SearchMode mode = smWordStarts;
     std::optional<std::string> query;
     app.add_option("-d,--dict", dictPaths,
-                   "A dictionary, any number of times, asked in the order given (default: lexidor.dat beside the "
-                   "program, then each *.dat of the user's folder); - reads standard input")
+                   _("A dictionary, any number of times, asked in the order given (default: lexidor.dat beside the "
+                     "program, then each *.dat of the user's folder); - reads standard input"))
         ->option_text("FILE")
         ->allow_extra_args(false); // "-d a.dat abs": abs is the query
-    app.add_option("-m,--mode", mode, "How to look: starts (the default), contains, meaning, letter or word")
+    app.add_option("-m,--mode", mode, _("How to look: starts (the default), contains, meaning, letter or word"))
         ->transform(
             [](const std::string& name) {
                 const auto found = kModes.find(name);
@@ -271,7 +277,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                     for (const auto& [known, value] : kModes) {
                         names += (names.empty() ? "" : ", ") + known;
                     }
-                    throw CLI::ValidationError("--mode", name + " is not one of " + names);
+                    throw CLI::ValidationError("--mode", tools::Format(_("%s is not one of %s"), {name, names}));
                 }
                 return std::to_string(static_cast<int>(found->second));
             },
@@ -280,28 +286,29 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     bool numbers = false;
     bool json = false;
     bool all = false;
-    auto* numbersFlag = app.add_flag("-n,--numbers", numbers, "Print only the line numbers of the entries found");
-    auto* jsonFlag = app.add_flag("-j,--json", json, "Print a JSON array of {line, word, meaning}");
+    auto* numbersFlag = app.add_flag("-n,--numbers", numbers, _("Print only the line numbers of the entries found"));
+    auto* jsonFlag = app.add_flag("-j,--json", json, _("Print a JSON array of {line, word, meaning}"));
     numbersFlag->excludes(jsonFlag);
     bool count = false;
-    auto* countFlag = app.add_flag("-c,--count", count, "Print only how many entries were found");
+    auto* countFlag = app.add_flag("-c,--count", count, _("Print only how many entries were found"));
     countFlag->excludes(numbersFlag);
     countFlag->excludes(jsonFlag);
     bool fold = false;
     bool noSuggest = false;
-    auto* foldFlag = app.add_flag("-f,--fold", fold, "Forgive case and accents in every letter");
-    app.add_flag("--no-suggest", noSuggest, "Name no near words when a word lookup finds nothing");
-    auto* allFlag = app.add_flag("--all", all, "Print every entry of the dictionary");
-    auto* queryOption = app.add_option("QUERY", query, "The text to look for (UTF-8, blanks kept)");
+    auto* foldFlag = app.add_flag("-f,--fold", fold, _("Forgive case and accents in every letter"));
+    app.add_flag("--no-suggest", noSuggest, _("Name no near words when a word lookup finds nothing"));
+    auto* allFlag = app.add_flag("--all", all, _("Print every entry of the dictionary"));
+    auto* queryOption = app.add_option("QUERY", query, _("The text to look for (UTF-8, blanks kept)"));
     allFlag->excludes(queryOption);
     allFlag->excludes("--mode");
     allFlag->excludes(foldFlag);
     bool batch = false;
     bool missing = false;
-    auto* batchFlag = app.add_flag("--batch", batch, "Look up each line of standard input");
+    auto* batchFlag = app.add_flag("--batch", batch, _("Look up each line of standard input"));
     batchFlag->excludes(queryOption);
     batchFlag->excludes(allFlag);
-    auto* missingFlag = app.add_flag("--missing", missing, "With --batch: print only the queries that found nothing");
+    auto* missingFlag =
+        app.add_flag("--missing", missing, _("With --batch: print only the queries that found nothing"));
     missingFlag->needs(batchFlag);
     missingFlag->excludes(numbersFlag);
     missingFlag->excludes(jsonFlag);
@@ -317,7 +324,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         }
         if (query && query->empty()) {
             // An empty text is in every word and every meaning; finding nothing for it would only puzzle.
-            throw CLI::ValidationError("the query is empty: give the text to look for");
+            throw CLI::ValidationError(_("the query is empty: give the text to look for"));
         }
         if (query && mode == smInitialLetter) {
             // The letter bar's letter, so that "č" lists what the window lists under C.
@@ -329,22 +336,22 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         }
         for (const std::string& dictPath : dictPaths) {
             if (dictPath.empty()) {
-                throw CLI::ValidationError("--dict", "the dictionary's name is empty");
+                throw CLI::ValidationError("--dict", _("the dictionary's name is empty"));
             }
         }
         if (std::count(dictPaths.begin(), dictPaths.end(), "-") > 1) {
-            throw CLI::ValidationError("--dict", "standard input (-) can be read only once");
+            throw CLI::ValidationError("--dict", _("standard input (-) can be read only once"));
         }
         if (fold && mode == smInitialLetter) {
             // The letter mode has its own fold, the one the letter bar of the window uses.
-            throw CLI::ValidationError("--fold", "works with the modes starts, contains, meaning and word");
+            throw CLI::ValidationError("--fold", _("works with the modes starts, contains, meaning and word"));
         }
         if (batch && std::count(dictPaths.begin(), dictPaths.end(), "-") > 0) {
             // Standard input holds the queries.
-            throw CLI::ValidationError("--batch", "reads the queries from standard input, so -d - cannot be used");
+            throw CLI::ValidationError("--batch", _("reads the queries from standard input, so -d - cannot be used"));
         }
         if (batch && dictPaths.size() > 1) {
-            throw CLI::ValidationError("--batch", "reads one dictionary: give -d once");
+            throw CLI::ValidationError("--batch", _("reads one dictionary: give -d once"));
         }
     });
     if (status) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "i18n.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/fold.h"
 #include "lexidor/line_stream.h"
@@ -17,8 +18,8 @@ std::unique_ptr<morph::Morphology> CzechMorphology(std::FILE* err) {
     if (const std::optional<morph::MorphologyFiles> files = morph::FindCzechFiles()) {
         return std::make_unique<morph::Morphology>(*files);
     }
-    Message(err, "inflected forms are off: Hunspell's Czech dictionary (cs_CZ.aff and cs_CZ.dic, Debian's "
-                 "hunspell-cs) is not installed");
+    Message(err, _("inflected forms are off: Hunspell's Czech dictionary (cs_CZ.aff and cs_CZ.dic, Debian's "
+                   "hunspell-cs) is not installed"));
     return nullptr;
 }
 
@@ -79,30 +80,29 @@ std::string FormMessage(std::string_view query, const std::vector<FormHit>& hits
         std::vector<std::string> list;
         for (const FormHit& hit : hits) {
             if (hit.guessed == guessed) {
-                list.push_back("\"" + Cp1250ToUtf8(hit.headword) + "\"");
+                list.push_back(Cp1250ToUtf8(hit.headword));
             }
         }
-        std::string text;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            text += (i == 0 ? "" : i + 1 < list.size() ? ", " : " and ") + list[i];
-        }
-        return text;
+        return QuotedList(list);
     };
     const std::string sure = names(false);
     const std::string guessed = names(true);
-    const std::string sureText = sure.empty() ? "" : " is a form of " + sure;
-    const std::string guessedText =
-        guessed.empty() ? "" : " may be a form of " + guessed + " (its endings guessed from words that end alike)";
     // In the order of the hits: the likelier first.
-    const bool guessedFirst = !hits.empty() && hits.front().guessed;
-    const std::string& first = guessedFirst ? guessedText : sureText;
-    const std::string& then = guessedFirst ? sureText : guessedText;
-    std::string text = "\"" + std::string(query) + "\"" + first;
-    if (!then.empty()) {
-        text +=
-            ";" + std::string(guessedFirst ? " it is also" : " it may also be") + then.substr(then.find(" a form of "));
+    if (guessed.empty()) {
+        return tools::Format(_("\"%s\" is a form of %s"), {query, sure});
     }
-    return text;
+    if (sure.empty()) {
+        return tools::Format(_("\"%s\" may be a form of %s (its endings guessed from words that end alike)"),
+                             {query, guessed});
+    }
+    if (!hits.empty() && hits.front().guessed) {
+        return tools::Format(_("\"%s\" may be a form of %s (its endings guessed from words that end alike); it is "
+                               "also a form of %s"),
+                             {query, guessed, sure});
+    }
+    return tools::Format(_("\"%s\" is a form of %s; it may also be a form of %s (its endings guessed from words "
+                           "that end alike)"),
+                         {query, sure, guessed});
 }
 
 } // namespace lexidor::find

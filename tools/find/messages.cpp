@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include "i18n.h"
 #include "lexidor/fold.h"
 #include "tool.h"
 #include "utf8_advice.h"
@@ -10,14 +11,13 @@ namespace {
 
 // Why a query has no Windows-1250 form: "a character that Windows-1250 cannot hold (U+0101) at byte 3".
 std::string QueryFailureText(const Cp1250Failure& failure) {
-    char what[64];
+    const std::string offset = std::to_string(failure.offset);
     if (failure.reason == Cp1250Failure::kNoForm) {
-        std::snprintf(what, sizeof what, "a character that Windows-1250 cannot hold (U+%04X)",
-                      static_cast<unsigned>(failure.character));
-    } else {
-        std::snprintf(what, sizeof what, "bytes that are not UTF-8");
+        char character[16];
+        std::snprintf(character, sizeof character, "U+%04X", static_cast<unsigned>(failure.character));
+        return tools::Format(_("a character that Windows-1250 cannot hold (%s) at byte %s"), {character, offset});
     }
-    return std::string(what) + " at byte " + std::to_string(failure.offset);
+    return tools::Format(_("bytes that are not UTF-8 at byte %s"), {offset});
 }
 
 } // namespace
@@ -27,7 +27,7 @@ void Message(std::FILE* err, const std::string& text) {
 }
 
 std::string QueryRefusal(const Cp1250Failure& failure) {
-    return "the query has " + QueryFailureText(failure) + ", so nothing matches";
+    return tools::Format(_("the query has %s, so nothing matches"), {QueryFailureText(failure)});
 }
 
 // The letter a query of the letter mode lists (ListedLetter), the query in UTF-8 as typed.
@@ -36,9 +36,21 @@ std::optional<char> ListedQueryLetter(std::string_view utf8) {
     return cp1250 ? ListedLetter(*cp1250) : std::nullopt;
 }
 
+std::string QuotedList(const std::vector<std::string>& headwords) {
+    std::string list;
+    for (std::size_t i = 0; i < headwords.size(); ++i) {
+        // TRANSLATORS: a headword quoted, then each further one added to the list.
+        list = i == 0                     ? tools::Format(_("\"%s\""), {headwords[i]})
+               : i + 1 < headwords.size() ? tools::Format(_("%s, \"%s\""), {list, headwords[i]})
+                                          : tools::Format(_("%s and \"%s\""), {list, headwords[i]});
+    }
+    return list;
+}
+
 std::string LetterRefusal(std::string_view utf8) {
-    return "-m letter takes one letter, A-Z or a Czech accented one listed under its base letter (č under C), not \"" +
-           std::string(utf8) + "\"";
+    return tools::Format(_("-m letter takes one letter, A-Z or a Czech accented one listed under its base letter (č "
+                           "under C), not \"%s\""),
+                         {utf8});
 }
 
 void WarnIfUtf8(const Utf8Watch& watch, const std::string& name, std::FILE* err) {

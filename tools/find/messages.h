@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lexidor/cp1250.h"
 
@@ -22,6 +23,8 @@ std::string QueryRefusal(const Cp1250Failure& failure);
 std::optional<char> ListedQueryLetter(std::string_view utf8);
 // The refusal of a letter mode query that is no letter the window lists.
 std::string LetterRefusal(std::string_view utf8);
+// Headwords (UTF-8) quoted and listed as a sentence names them: {"a", "b", "c"} -> "\"a\", \"b\" and \"c\"".
+std::string QuotedList(const std::vector<std::string>& headwords);
 // tools::WarnIfUtf8 for lexidor-find: the warning for a dictionary saved as UTF-8.
 void WarnIfUtf8(const Utf8Watch& watch, const std::string& name, std::FILE* err);
 

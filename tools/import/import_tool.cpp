@@ -8,6 +8,7 @@
 
 #include "atomic_file.h"
 #include "buffered_output.h"
+#include "i18n.h"
 #include "importer.h"
 #include "lexidor/platform.h"
 #include "lexidor/version.h"
@@ -27,36 +28,39 @@ constexpr const char* kProgram = "lexidor-import";
 } // namespace
 
 int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    CLI::App app{"Turns a StarDict or dictd dictionary, or a text table, into a lexidor.dat: Windows-1250 text, one "
-                 "\"word¤meaning\" entry a line."};
-    app.footer("The name tells the format:\n"
-               "  DICT.ifo      StarDict, its DICT.idx (or .idx.gz) and DICT.dict (or .dict.dz) beside it\n"
-               "  DICT.index    dictd, its DICT.dict (or .dict.dz) beside it\n"
-               "  DICT.tsv      a text table, as DICT.txt\n"
-               "A text table has one \"word<TAB>meaning\" or \"word¤meaning\" entry a line, in UTF-8 (with or "
-               "without a byte-order mark) or Windows-1250; after a tab, \\n is a line break (\"; \"), \\t a tab "
-               "and \\\\ a backslash.\n\n"
-               "--force replaces only a regular file: a folder, a device, a named pipe or a socket is refused, and so "
-               "is a symbolic link, which is not written through (name the file itself). On failure OUT.dat is "
-               "neither created nor changed.\n\n"
-               "Files:\n"
-               "  DICT       the dictionary read, with the files beside it that its format names\n"
-               "  OUT.dat    the lexidor.dat written, through a temporary file beside it\n\n" +
-               std::string(tools::kExitStatusHelp));
+    CLI::App app{_("Turns a StarDict or dictd dictionary, or a text table, into a lexidor.dat: Windows-1250 text, "
+                   "one \"word¤meaning\" entry a line.")};
+    app.footer(std::string(
+                   _("The name tells the format:\n"
+                     "  DICT.ifo      StarDict, its DICT.idx (or .idx.gz) and DICT.dict (or .dict.dz) beside it\n"
+                     "  DICT.index    dictd, its DICT.dict (or .dict.dz) beside it\n"
+                     "  DICT.tsv      a text table, as DICT.txt\n"
+                     "A text table has one \"word<TAB>meaning\" or \"word¤meaning\" entry a line, in UTF-8 (with or "
+                     "without a byte-order mark) or Windows-1250; after a tab, \\n is a line break (\"; \"), \\t a tab "
+                     "and \\\\ a backslash.")) +
+               "\n\n" +
+               _("--force replaces only a regular file: a folder, a device, a named pipe or a socket is refused, "
+                 "and so is a symbolic link, which is not written through (name the file itself). On failure "
+                 "OUT.dat is neither created nor changed.") +
+               "\n\n" +
+               _("Files:\n"
+                 "  DICT       the dictionary read, with the files beside it that its format names\n"
+                 "  OUT.dat    the lexidor.dat written, through a temporary file beside it") +
+               "\n\n" + _(tools::kExitStatusHelp));
     bool force = false;
     std::string dictionaryArg;
     std::string outArg;
-    app.add_flag("--force", force, "Replace OUT.dat when it exists (a regular file only)");
+    app.add_flag("--force", force, _("Replace OUT.dat when it exists (a regular file only)"));
     bool shortForce = false; // -f is lexidor-find's --fold: a file is replaced only when --force is spelt out
     app.add_flag("-f", shortForce)->group("");
-    app.add_option("DICT", dictionaryArg, "The dictionary: a StarDict .ifo, a dictd .index, a .tsv or .txt table")
+    app.add_option("DICT", dictionaryArg, _("The dictionary: a StarDict .ifo, a dictd .index, a .tsv or .txt table"))
         ->required();
-    app.add_option("OUT.dat", outArg, "The lexidor.dat to write")->required();
+    app.add_option("OUT.dat", outArg, _("The lexidor.dat to write"))->required();
     app.set_version_flag("--version", kVersion);
     app.name(kProgram);
     if (const auto status = tools::ParseArguments(app, args, out, err, [&] {
             if (shortForce) {
-                throw CLI::ValidationError("-f", "is no short --force: write --force to replace OUT.dat");
+                throw CLI::ValidationError("-f", _("is no short --force: write --force to replace OUT.dat"));
             }
         })) {
         return *status;
@@ -92,7 +96,7 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         // Without --force, a file that appeared at the target while the import ran is kept as well.
         file.Commit(force ? tools::Existing::Replace : tools::Existing::Keep);
         tools::Output output(out);
-        output.Append(SummaryText(summary) + "Wrote " + PathToUtf8(target) + "\n");
+        output.Append(SummaryText(summary) + tools::Format(_("Wrote %s"), {PathToUtf8(target)}) + "\n");
         output.Finish();
         return tools::kExitDone;
     });

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "headwords.h"
+#include "i18n.h"
 
 namespace lexidor::import {
 
 namespace {
-
-std::string Plural(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 std::string CodePoint(char32_t c) {
     char text[16];
@@ -24,38 +21,42 @@ std::string CodePoint(char32_t c) {
 const char* FieldTypeName(char type) {
     switch (type) {
     case 'l':
-        return "text in a local encoding";
+        return N_("text in a local encoding");
     case 'k':
-        return "vendor XML data";
+        return N_("vendor XML data");
     case 'w':
-        return "wiki markup";
+        return N_("wiki markup");
     case 'n':
-        return "lexical database data";
+        return N_("lexical database data");
     case 'r':
-        return "resource list";
+        return N_("resource list");
     case 'W':
-        return "sound";
+        return N_("sound");
     case 'P':
-        return "picture";
+        return N_("picture");
     case 'X':
-        return "experimental data";
+        return N_("experimental data");
     default:
-        return "unknown type";
+        return N_("unknown type");
     }
 }
 
-const char* SkipText(SkipReason reason) {
+// "%s with an empty headword...%s": the count, the reason and the examples, in the form for the count.
+const char* SkipText(SkipReason reason, std::size_t n) {
     switch (reason) {
     case SkipReason::EmptyHeadword:
-        return "with an empty headword or one of blanks alone";
+        return tools::NGettext("%s with an empty headword or one of blanks alone%s",
+                               "%s with an empty headword or one of blanks alone%s", n);
     case SkipReason::SeparatorInHeadword:
-        return "whose headword holds \"¤\"";
+        return tools::NGettext("%s whose headword holds \"¤\"%s", "%s whose headword holds \"¤\"%s", n);
     case SkipReason::LineBreakInHeadword:
-        return "whose headword holds a line break (CR or LF) or a NUL";
+        return tools::NGettext("%s whose headword holds a line break (CR or LF) or a NUL%s",
+                               "%s whose headword holds a line break (CR or LF) or a NUL%s", n);
     case SkipReason::NoSeparator:
-        return "without a tab or \"¤\" between word and meaning";
+        return tools::NGettext("%s without a tab or \"¤\" between word and meaning%s",
+                               "%s without a tab or \"¤\" between word and meaning%s", n);
     }
-    return "";
+    return "%s%s";
 }
 
 // Characters by how often they were met, the commonest first: `  3 x "ā" (U+0101) -> "a", e.g. in "Māori"`.
@@ -70,17 +71,23 @@ std::string CharacterList(const std::map<char32_t, Cp1250Writer::Replaced>& char
     std::string text;
     for (std::size_t i = 0; i < byCount.size() && i < kShown; ++i) {
         const auto [c, r] = byCount[i];
-        std::string what = "invalid UTF-8";
+        std::string what = _("invalid UTF-8");
         if (c != 0xFFFD) {
             std::string character;
             AppendUtf8(character, c);
             what = Quoted(character) + " (" + CodePoint(c) + ")";
         }
-        text += "  " + std::to_string(r->count) + " x " + what + " -> \"" + r->with + "\", e.g. in \"" + r->example +
-                "\"\n";
+        text += "  " +
+                tools::Format(_("%s x %s -> \"%s\", e.g. in \"%s\""),
+                              {std::to_string(r->count), what, r->with, r->example}) +
+                "\n";
     }
     if (byCount.size() > kShown) {
-        text += "  and " + std::to_string(byCount.size() - kShown) + " other characters\n";
+        const std::size_t others = byCount.size() - kShown;
+        text += "  " +
+                tools::Format(tools::NGettext("and %s other character", "and %s other characters", others),
+                              {std::to_string(others)}) +
+                "\n";
     }
     return text;
 }
@@ -96,91 +103,141 @@ std::size_t ImportSummary::SkippedCount() const {
 }
 
 std::string SummaryText(const ImportSummary& s) {
+    using tools::Format;
+    using tools::NGettext;
+    const auto number = [](std::size_t n) { return std::to_string(n); };
     std::string text;
-    text += "Imported \"" + Printable(s.bookname) + "\": " + Plural(s.written, "entry", "entries") + " written, " +
-            std::to_string(s.SkippedCount()) + " skipped, " + Plural(s.replacedCount, "character", "characters") +
-            " replaced.\n";
+    // The sentences of the summary, each with the plural forms of its number.
+    text += Format(_("Imported \"%s\": %s, %s, %s."),
+                   {Printable(s.bookname),
+                    Format(NGettext("%s entry written", "%s entries written", s.written), {number(s.written)}),
+                    Format(NGettext("%s skipped", "%s skipped", s.SkippedCount()), {number(s.SkippedCount())}),
+                    Format(NGettext("%s character replaced", "%s characters replaced", s.replacedCount),
+                           {number(s.replacedCount)})}) +
+            "\n";
     if (!s.encoding.empty()) {
-        text += "Read as " + s.encoding + ".\n";
+        text += Format(_("Read as %s."), {s.encoding}) + "\n";
     }
     auto examples = [](const ImportSummary::Examples& e) {
         std::string list;
         for (const auto& example : e.examples) {
-            list += (list.empty() ? ", e.g. " : ", ") + example;
+            list = list.empty() ? Format(_(", e.g. %s"), {example}) : list + ", " + example;
         }
         return list;
     };
     if (s.metaEntries > 0) {
-        text +=
-            "Not imported: " + Plural(s.metaEntries, "entry", "entries") + " describing the dictionary (00database...";
-        if (s.metaAliases.count > 0) {
-            text += ", and " + Plural(s.metaAliases.count, "other name", "other names") + " for their articles" +
-                    examples(s.metaAliases);
-        }
-        text += "); its short name is \"" + s.bookname + "\", its URL \"" + s.url + "\".\n";
+        const std::string aliases =
+            s.metaAliases.count == 0
+                ? std::string()
+                : Format(NGettext(", and %s other name for their articles%s",
+                                  ", and %s other names for their articles%s", s.metaAliases.count),
+                         {number(s.metaAliases.count), examples(s.metaAliases)});
+        text += Format(NGettext("Not imported: %s entry describing the dictionary (00database...%s); its short name "
+                                "is \"%s\", its URL \"%s\".",
+                                "Not imported: %s entries describing the dictionary (00database...%s); its short name "
+                                "is \"%s\", its URL \"%s\".",
+                                s.metaEntries),
+                       {number(s.metaEntries), aliases, s.bookname, s.url}) +
+                "\n";
     }
+    // A sentence about n things: %s for n, and a second %s for rest (the examples) where it has one.
+    const auto sentence = [&](std::size_t n, const char* form, const std::string& rest) {
+        text += Format(form, {number(n), rest}) + "\n";
+    };
     if (s.fromHeadLine.count > 0) {
-        text += "Took " + Plural(s.fromHeadLine.count, "headword", "headwords") +
-                " as the first line of the article writes them, not as the index has them" + examples(s.fromHeadLine) +
-                ".\n";
+        sentence(
+            s.fromHeadLine.count,
+            NGettext("Took %s headword as the first line of the article writes them, not as the index has them%s.",
+                     "Took %s headwords as the first line of the article writes them, not as the index has them%s.",
+                     s.fromHeadLine.count),
+            examples(s.fromHeadLine));
     }
     if (s.keysKept.count > 0) {
-        text += "Kept " + Plural(s.keysKept.count, "headword", "headwords") +
-                " as the index has them; the first line of the article does not repeat them" + examples(s.keysKept) +
-                ".\n";
+        sentence(
+            s.keysKept.count,
+            NGettext("Kept %s headword as the index has them; the first line of the article does not repeat them%s.",
+                     "Kept %s headwords as the index has them; the first line of the article does not repeat them%s.",
+                     s.keysKept.count),
+            examples(s.keysKept));
     }
     if (s.joined > 0) {
-        text += "Joined " + Plural(s.joined, "entry", "entries") + " to an earlier one, which has the same headword.\n";
+        sentence(s.joined,
+                 NGettext("Joined %s entry to an earlier one, which has the same headword.",
+                          "Joined %s entries to an earlier one, which has the same headword.", s.joined),
+                 "");
     }
     if (s.duplicates.count > 0) {
-        text += "Left out " + Plural(s.duplicates.count, "index entry", "index entries") +
-                " identical to another one (headword, offset and length)" + examples(s.duplicates) + ".\n";
+        sentence(s.duplicates.count,
+                 NGettext("Left out %s index entry identical to another one (headword, offset and length)%s.",
+                          "Left out %s index entries identical to another one (headword, offset and length)%s.",
+                          s.duplicates.count),
+                 examples(s.duplicates));
     }
     if (s.sameArticle.count > 0) {
-        text += "Gave " + Plural(s.sameArticle.count, "index entry", "index entries") +
-                " that point at the article of another as variants of its headword" + examples(s.sameArticle) + ".\n";
+        sentence(s.sameArticle.count,
+                 NGettext("Gave %s index entry that points at the article of another as a variant of its headword%s.",
+                          "Gave %s index entries that point at the article of another as variants of its headword%s.",
+                          s.sameArticle.count),
+                 examples(s.sameArticle));
     }
     if (s.trimmed.count > 0) {
-        text += "Trimmed " + Plural(s.trimmed.count, "headword", "headwords") +
-                " of blanks at their ends or between their words" + examples(s.trimmed) + ".\n";
+        sentence(s.trimmed.count,
+                 NGettext("Trimmed %s headword of blanks at their ends or between their words%s.",
+                          "Trimmed %s headwords of blanks at their ends or between their words%s.", s.trimmed.count),
+                 examples(s.trimmed));
     }
     if (s.numericReferences > 0) {
-        text += "Decoded " +
-                Plural(s.numericReferences, "numeric character reference", "numeric character references") +
-                " left in the text after its markup (\"&#8211;\" -> \"–\").\n";
+        sentence(s.numericReferences,
+                 NGettext("Decoded %s numeric character reference left in the text after its markup (\"&#8211;\" -> "
+                          "\"–\").",
+                          "Decoded %s numeric character references left in the text after its markup (\"&#8211;\" -> "
+                          "\"–\").",
+                          s.numericReferences),
+                 "");
     }
     if (s.SkippedCount() > 0) {
-        text += "Skipped " + Plural(s.SkippedCount(), "entry", "entries") + ":\n";
+        sentence(s.SkippedCount(), NGettext("Skipped %s entry:", "Skipped %s entries:", s.SkippedCount()), "");
         for (const auto& [reason, e] : s.skipped) {
-            text += "  " + std::to_string(e.count) + " " + SkipText(reason) + examples(e) + "\n";
+            text += "  " + Format(SkipText(reason, e.count), {number(e.count), examples(e)}) + "\n";
         }
     }
     if (s.replacedCount > 0) {
-        text += "Replaced " + Plural(s.replacedCount, "character", "characters") + " that Windows-1250 cannot hold:\n";
+        sentence(s.replacedCount,
+                 NGettext("Replaced %s character that Windows-1250 cannot hold:",
+                          "Replaced %s characters that Windows-1250 cannot hold:", s.replacedCount),
+                 "");
         text += CharacterList(s.replaced);
     }
     if (s.changedCount > 0) {
-        text += "Changed " + Plural(s.changedCount, "character", "characters") +
-                " to blanks (no-break spaces and control characters):\n";
+        sentence(s.changedCount,
+                 NGettext("Changed %s character to blanks (no-break spaces and control characters):",
+                          "Changed %s characters to blanks (no-break spaces and control characters):", s.changedCount),
+                 "");
         text += CharacterList(s.changed);
     }
     if (s.equalHeadwords.count > 0) {
-        text += Plural(s.equalHeadwords.count, "headword", "headwords") +
-                " became equal to another one through these changes" + examples(s.equalHeadwords) + ".\n";
+        sentence(s.equalHeadwords.count,
+                 NGettext("%s headword became equal to another one through these changes%s.",
+                          "%s headwords became equal to another one through these changes%s.", s.equalHeadwords.count),
+                 examples(s.equalHeadwords));
     }
     if (!s.fieldsLeftOut.empty()) {
         std::size_t n = 0;
         for (const auto& [type, e] : s.fieldsLeftOut) {
             n += e.count;
         }
-        text += "Left out " + Plural(n, "field", "fields") + " that hold no text:\n";
+        sentence(n, NGettext("Left out %s field that holds no text:", "Left out %s fields that hold no text:", n), "");
         for (const auto& [type, e] : s.fieldsLeftOut) {
-            text += "  " + std::to_string(e.count) + " of type '" + std::string(1, type) + "' (" + FieldTypeName(type) +
-                    ")" + examples(e) + "\n";
+            text += "  " +
+                    Format(NGettext("%s of type '%s' (%s)%s", "%s of type '%s' (%s)%s", e.count),
+                           {number(e.count), std::string(1, type), _(FieldTypeName(type)), examples(e)}) +
+                    "\n";
         }
     }
     if (!s.synonymsNotRead.empty()) {
-        text += "Not read: the synonyms in " + s.synonymsNotRead + "; only the headwords of the .idx are imported.\n";
+        text += Format(_("Not read: the synonyms in %s; only the headwords of the .idx are imported."),
+                       {s.synonymsNotRead}) +
+                "\n";
     }
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include "atomic_file.h"
 #include "console.h"
+#include "i18n.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 
@@ -23,18 +24,18 @@ ToolError::ToolError(Fault fault, const std::string& file, const std::string& re
     : std::runtime_error(file.empty() ? reason : file + ": " + reason), fault_(fault) {}
 
 ToolError CannotRead(const std::string& file, const std::string& reason) {
-    return ToolError(Fault::Input, file, "cannot read (" + reason + ")");
+    return ToolError(Fault::Input, file, Format(_("cannot read (%s)"), {reason}));
 }
 
 ToolError CannotWriteStandardOutput(int error) {
     // A stream that was never open for writing fails without a reason of the system's.
-    return ToolError(Fault::StandardOutput, "standard output",
-                     error == 0 ? std::string("cannot write")
-                                : std::string("cannot write (") + std::strerror(error) + ")");
+    return ToolError(Fault::StandardOutput, _("standard output"),
+                     error == 0 ? std::string(_("cannot write"))
+                                : Format(_("cannot write (%s)"), {std::strerror(error)}));
 }
 
 std::string StandardInputName() {
-    return "standard input";
+    return _("standard input");
 }
 
 void Tell(std::FILE* err, const char* program, const std::string& text) {
@@ -42,7 +43,7 @@ void Tell(std::FILE* err, const char* program, const std::string& text) {
 }
 
 void Warn(std::FILE* err, const char* program, const std::string& text) {
-    Tell(err, program, "warning: " + text);
+    Tell(err, program, Format(_("warning: %s"), {text}));
 }
 
 int RunGuarded(const char* program, std::FILE* err, const std::string& subject, const std::function<int()>& work) {
@@ -55,7 +56,7 @@ int RunGuarded(const char* program, std::FILE* err, const std::string& subject, 
     } catch (const ToolError& e) {
         return fail(e);
     } catch (const TargetExists& e) {
-        return fail(ToolError(Fault::TargetExists, "", std::string(e.what()) + "; add --force to replace it"));
+        return fail(ToolError(Fault::TargetExists, "", Format(_("%s; add --force to replace it"), {e.what()})));
     } catch (const WriteError& e) {
         return fail(ToolError(Fault::Output, "", e.what()));
     } catch (const LoadError& e) {
@@ -64,7 +65,7 @@ int RunGuarded(const char* program, std::FILE* err, const std::string& subject, 
                                                     : PathToUtf8(e.File());
         return fail(CannotRead(file, e.NamesInput() ? e.Reason() : e.what()));
     } catch (const std::bad_alloc&) {
-        return fail(ToolError(Fault::Memory, subject, "not enough memory"));
+        return fail(ToolError(Fault::Memory, subject, _("not enough memory")));
     } catch (const std::exception& e) {
         // The formats tell a fault of their input as "FILE: fault" themselves.
         return fail(ToolError(Fault::Input, "", e.what()));

@@ -3,8 +3,12 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "buffered_output.h"
+#include "i18n.h"
 #include "lexidor/text.h"
 #include "licence.h"
 #include "tool.h"
@@ -125,6 +129,49 @@ std::string HelpRow(const std::string& names, const std::string& description) {
     return row + Wrap(description, kDescriptionColumn, kDescriptionColumn);
 }
 
+// What CLI11 says of a wrong command line, in the user's language: its own English words for the faults a user
+// meets are taken apart and said again through the catalog (in English, word for word as CLI11 says them);
+// anything else, and what the tools' checks throw (already translated), stays as it is.
+//   ExtrasError "The following argument was not expected: -x" -> "nečekaný argument: -x"
+std::string ParseErrorText(const CLI::ParseError& e) {
+    const std::string text = e.what();
+    const auto after = [&](std::string_view prefix) { return text.substr(prefix.size()); };
+    const auto split = [&](std::string_view word) -> std::optional<std::pair<std::string, std::string>> {
+        const std::size_t at = text.find(word);
+        if (at == std::string::npos) {
+            return std::nullopt;
+        }
+        return std::pair(text.substr(0, at), text.substr(at + word.size()));
+    };
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+        constexpr std::string_view kOne = "The following argument was not expected: ";
+        constexpr std::string_view kMany = "The following arguments were not expected: ";
+        if (text.starts_with(kOne)) {
+            return Format(_("The following argument was not expected: %s"), {after(kOne)});
+        }
+        if (text.starts_with(kMany)) {
+            return Format(_("The following arguments were not expected: %s"), {after(kMany)});
+        }
+    } else if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr && text.ends_with(" is required")) {
+        return Format(_("%s is required"), {text.substr(0, text.size() - 12)});
+    } else if (dynamic_cast<const CLI::RequiresError*>(&e) != nullptr) {
+        if (const auto parts = split(" requires ")) {
+            return Format(_("%s requires %s"), {parts->first, parts->second});
+        }
+    } else if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
+        if (const auto parts = split(" excludes ")) {
+            return Format(_("%s excludes %s"), {parts->first, parts->second});
+        }
+    } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && text.ends_with(" missing")) {
+        // "--dict: 1 required FILE missing": an option given without its value
+        if (const auto parts = split(": 1 required ")) {
+            return Format(_("%s: 1 required %s missing"),
+                          {parts->first, parts->second.substr(0, parts->second.size() - 8)});
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 std::string HelpText(const CLI::App& app) {
@@ -137,23 +184,25 @@ std::string HelpText(const CLI::App& app) {
     const std::vector<const CLI::Option*> options = app.get_options([&](const CLI::Option* option) {
         return option->nonpositional() && !option->get_group().empty() && !isOwn(option);
     });
-    std::string usage = "Usage: " + app.get_name() + " [OPTIONS]";
+    std::string usage = Format(_("Usage: %s [OPTIONS]"), {app.get_name()});
     for (const CLI::Option* argument : arguments) {
         usage += " " + (argument->get_required() ? argument->get_name() : "[" + argument->get_name() + "]");
     }
-    std::string text = Wrap(usage, 0, 7) + Wrap(app.get_description(), 0, 0);
+    // The usage's later lines begin under the program's name.
+    std::string text =
+        Wrap(usage, 0, Width(usage.substr(0, usage.find(app.get_name())))) + Wrap(app.get_description(), 0, 0);
     if (!arguments.empty()) {
-        text += "\nArguments:\n";
+        text += "\n" + std::string(_("Arguments:")) + "\n";
         for (const CLI::Option* argument : arguments) {
             text += HelpRow(argument->get_name(), argument->get_description());
         }
     }
-    text += "\nOptions:\n";
+    text += "\n" + std::string(_("Options:")) + "\n";
     for (const CLI::Option* option : options) {
         text += HelpRow(OptionNames(*option), option->get_description());
     }
-    text += HelpRow("-h, --help", "Show this help and end");
-    text += HelpRow("    --version", "Show the version and the licence and end");
+    text += HelpRow("-h, --help", _("Show this help and end"));
+    text += HelpRow("    --version", _("Show the version and the licence and end"));
     if (!app.get_footer().empty()) {
         text += "\n" + LayOut(app.get_footer());
     }
@@ -181,12 +230,12 @@ std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>&
     } catch (const CLI::CallForVersion& e) {
         return RunGuarded(program, err, "", [&] {
             Output output(out);
-            output.Append(app.get_name() + " " + e.what() + "\n" + kLicenceNotice + "\n");
+            output.Append(app.get_name() + " " + e.what() + "\n" + _(kLicenceNotice) + "\n");
             output.Finish();
             return kExitDone;
         });
     } catch (const CLI::ParseError& e) {
-        Tell(err, program, std::string(e.what()) + " (see --help)");
+        Tell(err, program, Format(_("%s (see --help)"), {ParseErrorText(e)}));
         return StatusOf(Fault::Usage);
     }
     return std::nullopt;

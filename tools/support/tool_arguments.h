@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "i18n.h"
+
 namespace CLI {
 class App;
 }
@@ -15,15 +17,17 @@ class App;
 namespace lexidor::tools {
 
 // The table of the statuses (kStatuses, tool.h) as each tool's --help ends.
+// Marked for the translation, which the caller looks up (_(kExitStatusHelp)); a row of the table may be one long
+// line, which the help wraps under its right side.
 inline constexpr const char* kExitStatusHelp =
-    "Exit status, the same in every lexidor tool:\n"
-    "  0  done: something found (find), the file clean (check), the files written\n"
-    "     (import, export)\n"
-    "  1  nothing found (find), problems found (check), an output file exists\n"
-    "     without --force or cannot be written (import, export)\n"
-    "  2  wrong usage (a query refused too: an empty one, one that Windows-1250\n"
-    "     cannot hold, bytes that are not UTF-8), the input cannot be read, or\n"
-    "     another error (not enough memory, standard output cannot be written)";
+    N_("Exit status, the same in every lexidor tool:\n"
+       "  0  done: something found (find), the file clean (check), the files written\n"
+       "     (import, export)\n"
+       "  1  nothing found (find), problems found (check), an output file exists\n"
+       "     without --force or cannot be written (import, export)\n"
+       "  2  wrong usage (a query refused too: an empty one, one that Windows-1250\n"
+       "     cannot hold, bytes that are not UTF-8), the input cannot be read, or\n"
+       "     another error (not enough memory, standard output cannot be written)");
 
 // The help of app within 80 columns: the usage, the description, the arguments and the options, each with its
 // description, and the footer laid out (a line that begins with two blanks is a table's row, whose right side
