@@ -200,7 +200,7 @@ void TForm1::showEvent(QShowEvent* event) {
     }
 }
 
-void TForm1::SearchWords(const QString& query, int mode) {
+void TForm1::SearchWords(const QString& query, lexidor::SearchMode mode) {
     if (!FoundList) {
         return;
     }
@@ -241,7 +241,7 @@ void TForm1::cmbPocetChange() {
     }
 }
 
-void TForm1::ShowPage(int command) {
+void TForm1::ShowPage(lexidor::PageCommand command) {
     lexidor::ui::ResultList& list = *ui->LVVysledek;
     lexidor::ui::UpdateSuspension suspended(list);
     // The page's rows go into the list in one step; a failure part-way still leaves the rows made before it.
@@ -279,12 +279,12 @@ void TForm1::cmbOdDoChange() {
 
 void TForm1::imgFirstClick(ClickableImage* sender) {
     if (sender != nullptr) {
-        ShowPage(sender->tag());
+        ShowPage(static_cast<lexidor::PageCommand>(sender->tag())); // a tag outside the commands moves nothing
     }
 }
 
 void TForm1::imgFindClick() {
-    SearchWords(ui->edtFind->text(), ui->cmbDruhHledani->currentIndex());
+    SearchWords(ui->edtFind->text(), static_cast<lexidor::SearchMode>(ui->cmbDruhHledani->currentIndex()));
     cmbPocetChange();
 }
 

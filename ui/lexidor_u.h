@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <lexidor/dictionary.h>
+#include <lexidor/paging.h>
 #include <lexidor/search.h>
 
 #include <filesystem>
@@ -63,9 +64,9 @@ protected:
 private:
     // The query is turned into Windows-1250, the dictionary's code page. A query holding a character that code
     // page cannot write (e.g. "ā") can occur in no line, so the search then finds nothing.
-    void SearchWords(const QString& query, int mode);
+    void SearchWords(const QString& query, lexidor::SearchMode mode);
     char BaseLetter(std::string_view line) const;
-    void ShowPage(int command);
+    void ShowPage(lexidor::PageCommand command);
 
     // The window's frame, fonts, colours and the list's picture.
     void ApplyLooks();

@@ -26,7 +26,7 @@ const lexidor::Dictionary* dictionary = nullptr;
 
 // As lexidor-find searches: the file read through the stream's reused buffer, block by block, each block
 // searched exactly or folded first.
-void Stream(benchmark::State& state, int mode, std::string query, bool fold) {
+void Stream(benchmark::State& state, lexidor::SearchMode mode, std::string query, bool fold) {
     lexidor::FoundList found;
     std::size_t matches = 0;
     for (auto _ : state) {

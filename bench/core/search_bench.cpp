@@ -25,7 +25,7 @@ const lexidor::Dictionary* dictionary = nullptr;
 
 struct Case {
     const char* mode;
-    int number;
+    lexidor::SearchMode number;
     const char* kind;
     std::string query; // Windows-1250
 };

@@ -123,7 +123,7 @@ void CoreLongQuery(benchmark::State& state) {
     const std::optional<std::string> query = lexidor::Utf16ToCp1250(Paragraph(state.range(0)).toStdU16String());
     lexidor::FoundList found;
     for (auto _ : state) {
-        lexidor::SearchWords(dictionary, *query, static_cast<int>(state.range(1)), found);
+        lexidor::SearchWords(dictionary, *query, static_cast<lexidor::SearchMode>(state.range(1)), found);
         benchmark::DoNotOptimize(found.data());
     }
 }

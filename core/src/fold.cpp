@@ -210,7 +210,7 @@ std::string FoldText(std::string_view text) {
     return folded;
 }
 
-FoldedSearch::FoldedSearch(std::string_view query, int mode)
+FoldedSearch::FoldedSearch(std::string_view query, SearchMode mode)
     : query_(mode == smInitialLetter ? std::string(query) : FoldText(query)), mode_(mode), exact_(query_, mode) {
     if ((mode == smWordStarts || mode == smWordContains || mode == smMeaningContains) && !query_.empty()) {
         auto needle = std::make_shared<const detail::FoldedTextNeedle>(query_);
@@ -259,7 +259,7 @@ void FoldedSearch::SearchFoldedBlock(const LineBlock& folded, FoundList& found) 
     SearchLines(folded, exact_, found);
 }
 
-FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int mode) {
+FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, SearchMode mode) {
     // A block small enough to stay in the cache from the fold to the scan.
     constexpr std::size_t kBlock = std::size_t{1} << 17;
     const LineBlock whole = dictionary.Lines();

@@ -119,12 +119,12 @@ private:
 // SearchText over text as written for a folded query (FoldText) in the modes starts, contains and meaning, as the
 // search of the folded copy of the text would find it, without the copy; needle is made of folded and Usable.
 void SearchFoldedText(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
-                      std::string_view folded, int mode, std::vector<TextMatch>& matches);
+                      std::string_view folded, SearchMode mode, std::vector<TextMatch>& matches);
 
 // SearchFoldedText over text not yet looked through, as SearchTextToNul: lineEnds and nul as there.
 void SearchFoldedTextToNul(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
-                           std::string_view folded, int mode, std::vector<TextMatch>& matches, std::size_t& lineEnds,
-                           std::size_t& nul);
+                           std::string_view folded, SearchMode mode, std::vector<TextMatch>& matches,
+                           std::size_t& lineEnds, std::size_t& nul);
 
 // A few folded needles (1..kMostNeedles, all Usable) looked for in one pass over the text.
 class FoldedTextNeedles {

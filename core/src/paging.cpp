@@ -36,7 +36,7 @@ std::optional<PageRange> ParsePageRange(std::string_view text) noexcept {
     return range;
 }
 
-long MovePage(int command, long selected, long rangeCount) noexcept {
+long MovePage(PageCommand command, long selected, long rangeCount) noexcept {
     if (selected < 0 || rangeCount <= 0) {
         return -1;
     }

@@ -89,8 +89,8 @@ void SearchLineStarts(std::string_view text, const Needle& needle, LineOf&& line
 // and the bytes it skips are counted here. It returns false as soon as a NUL turns up, with some matches perhaps
 // given already; the caller then starts again on the text cut at the NUL.
 template <bool kCounts = false, typename Needle, typename OnMatch>
-LEXIDOR_HOT_LOOPS bool SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, int mode,
-                                      OnMatch&& onMatch, std::size_t* lineEnds = nullptr) {
+LEXIDOR_HOT_LOOPS bool SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle,
+                                      SearchMode mode, OnMatch&& onMatch, std::size_t* lineEnds = nullptr) {
     const char* base = text.data();
     const char* end = base + text.size();
     const char* from = base;
@@ -251,7 +251,7 @@ std::size_t SearchInitialLetter(std::string_view text, std::size_t firstLine, st
 
 // The modes starts, contains and meaning with the needle needleFor(startsLines) gives for the upper-cased query.
 template <typename NeedleFor, typename OnMatch>
-void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_view upper, int mode,
+void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_view upper, SearchMode mode,
                       NeedleFor&& needleFor, OnMatch&& onMatch) {
     switch (mode) {
     case smWordStarts:
@@ -293,7 +293,7 @@ void SearchWithNeedle(std::string_view text, std::size_t firstLine, std::string_
 // matches as they were, when it does, and for any other mode or a query that cannot match.
 template <typename Needle>
 bool SearchForQueryCounting(std::string_view text, std::size_t firstLine, std::string_view query, const Needle& needle,
-                            int mode, std::vector<TextMatch>& matches, std::size_t& lineEnds) {
+                            SearchMode mode, std::vector<TextMatch>& matches, std::size_t& lineEnds) {
     const bool scans =
         !query.empty() && !text.empty() &&
         (mode == smWordContains ? CanBeInAWord(query) : mode == smMeaningContains && !HasLineBreakOrNul(query));
@@ -337,7 +337,7 @@ void Search(std::string_view text, std::size_t firstLine, const Query& query, On
 
 } // namespace
 
-Query::Query(std::string_view text, int mode) : mode_(mode) {
+Query::Query(std::string_view text, SearchMode mode) : mode_(mode) {
     auto prepared = std::make_shared<Prepared>();
     prepared->upper = UpperAscii(text);
     // The starts mode looks for the query at the start of lines, the others anywhere (FoldedNeedle).
@@ -348,7 +348,7 @@ Query::Query(std::string_view text, int mode) : mode_(mode) {
 }
 
 void detail::SearchFoldedTextToNul(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
-                                   std::string_view folded, int mode, std::vector<TextMatch>& matches,
+                                   std::string_view folded, SearchMode mode, std::vector<TextMatch>& matches,
                                    std::size_t& lineEnds, std::size_t& nul) {
     if (SearchForQueryCounting(text, firstLine, folded, needle, mode, matches, lineEnds)) {
         nul = text.size();
@@ -359,7 +359,7 @@ void detail::SearchFoldedTextToNul(std::string_view text, std::size_t firstLine,
 }
 
 void detail::SearchFoldedText(std::string_view text, std::size_t firstLine, const FoldedTextNeedle& needle,
-                              std::string_view folded, int mode, std::vector<TextMatch>& matches) {
+                              std::string_view folded, SearchMode mode, std::vector<TextMatch>& matches) {
     if (folded.empty() || text.empty()) {
         return;
     }
@@ -370,7 +370,7 @@ void detail::SearchFoldedText(std::string_view text, std::size_t firstLine, cons
         });
 }
 
-void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found) {
+void SearchLines(const LineBlock& block, std::string_view query, SearchMode mode, FoundList& found) {
     SearchLines(block, Query(query, mode), found);
 }
 
@@ -440,7 +440,7 @@ void SearchLines(const LineBlock& block, const Query& query, FoundList& found) {
            [&](std::size_t line, std::size_t, std::size_t) { found.push_back(line); });
 }
 
-void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
+void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, SearchMode mode,
                 std::vector<TextMatch>& matches) {
     SearchText(text, firstLine, Query(query, mode), matches);
 }
@@ -451,7 +451,7 @@ void SearchText(std::string_view text, std::size_t firstLine, const Query& query
     });
 }
 
-void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
+void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, SearchMode mode,
                      std::vector<TextMatch>& matches, std::size_t& lineEnds, std::size_t& nul) {
     SearchTextToNul(text, firstLine, Query(query, mode), matches, lineEnds, nul);
 }
@@ -459,7 +459,7 @@ void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_v
 void SearchTextToNul(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches,
                      std::size_t& lineEnds, std::size_t& nul) {
     const std::string& upper = query.Upper();
-    const int mode = query.Mode();
+    const SearchMode mode = query.Mode();
     if (mode == smInitialLetter && upper.size() == 1) {
         // The letter walk looks at every byte anyway: it counts the lines and stops at the NUL on the way.
         lineEnds = SearchInitialLetter(
@@ -480,12 +480,12 @@ void SearchTextToNul(std::string_view text, std::size_t firstLine, const Query& 
     SearchText(text.substr(0, nul), firstLine, query, matches);
 }
 
-void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found) {
+void SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode, FoundList& found) {
     found.clear();
     SearchLines(dictionary.Lines(), query, mode, found);
 }
 
-FoundList SearchWords(const Dictionary& dictionary, std::string_view query, int mode) {
+FoundList SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode) {
     FoundList found;
     SearchWords(dictionary, query, mode, found);
     return found;

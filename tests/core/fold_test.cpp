@@ -149,7 +149,7 @@ TEST(SearchFolded, ForgivesCaseAndAccentsInTheWordAndMeaningModes) {
                                                            "dobrý¤ŘÁD"));            // 6
     struct Case {
         const char* query;
-        int mode;
+        SearchMode mode;
         FoundList lines;
     } cases[] = {
         {"rezim", smWordStarts, {0, 1, 2}},    {"ŘEŽIM", smWordStarts, {0, 1, 2}},
@@ -159,7 +159,7 @@ TEST(SearchFolded, ForgivesCaseAndAccentsInTheWordAndMeaningModes) {
         {"R", smInitialLetter, {0, 1, 2}},     {"Ř", smInitialLetter, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.query) + " in mode " + std::to_string(c.mode));
+        SCOPED_TRACE(std::string(c.query) + " in mode " + std::to_string(static_cast<int>(c.mode)));
         EXPECT_EQ(SearchFolded(dictionary, Cp(c.query), c.mode), c.lines);
     }
 }
@@ -183,8 +183,8 @@ TEST(SearchFolded, AgreesWithTheNaiveSearchOverAFoldedCopyAcrossBlocks) {
     const Dictionary dictionary = Dictionary::FromBytes(text);
     const Dictionary folded = Dictionary::FromBytes(FoldText(text));
     for (const char* query : {"čá", "CAR", "¤ca", "ř r"}) {
-        for (int mode = 0; mode < 3; ++mode) {
-            SCOPED_TRACE(std::string(query) + " in mode " + std::to_string(mode));
+        for (const SearchMode mode : naive::Modes(0, 2)) {
+            SCOPED_TRACE(std::string(query) + " in mode " + std::to_string(static_cast<int>(mode)));
             const FoundList expected = naive::SearchWords(folded, FoldText(Cp(query)), mode);
             EXPECT_EQ(SearchFolded(dictionary, Cp(query), mode), expected);
             if (mode == smMeaningContains || std::string_view(query).find("¤") == std::string_view::npos) {

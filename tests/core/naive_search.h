@@ -5,11 +5,22 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
+
+namespace lexidor {
+
+// A mode in a test's messages: its number.
+inline std::ostream& operator<<(std::ostream& out, SearchMode mode) {
+    return out << static_cast<int>(mode);
+}
+
+} // namespace lexidor
 
 namespace lexidor::naive {
 
@@ -67,7 +78,16 @@ inline std::string BaseLetterText(std::string_view line) {
     return UpperCopy(line.substr(0, 1));
 }
 
-inline FoundList SearchWords(const Dictionary& dictionary, std::string_view query, int mode) {
+// The modes first..last, numbers outside the enumerators included (they match nothing).
+inline std::vector<SearchMode> Modes(int first, int last) {
+    std::vector<SearchMode> modes;
+    for (int mode = first; mode <= last; ++mode) {
+        modes.push_back(static_cast<SearchMode>(mode));
+    }
+    return modes;
+}
+
+inline FoundList SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode) {
     FoundList found;
     const std::string q = UpperCopy(query);
     if (q.empty()) {
@@ -76,7 +96,7 @@ inline FoundList SearchWords(const Dictionary& dictionary, std::string_view quer
     for (std::size_t i = 0; i < dictionary.Count(); ++i) {
         const std::string line(dictionary.Line(i));
         bool match = false;
-        switch (mode) {
+        switch (static_cast<int>(mode)) {
         case 0:
             match = UpperCopy(WordOf(line)).find(q) == 0;
             break;

@@ -45,15 +45,15 @@ TEST(PageRanges, ParsingFailsCleanlyOnTextsThatAreNoRange) {
 
 TEST(PageCommands, MoveWithinTheRanges) {
     struct Case {
-        int command;
+        PageCommand command;
         long selected, count, expected;
     } cases[] = {
-        {pcFirst, 2, 4, 0},    {pcLast, 0, 4, 3}, {pcLast, 0, 1, 0},    {pcPrevious, 3, 4, 2},
-        {pcPrevious, 0, 4, 0}, {pcNext, 2, 4, 3}, {pcNext, 3, 4, 3},    {pcSelected, 2, 4, 2},
-        {7, 2, 4, 2},          {-1, 1, 4, 1},     {pcFirst, -1, 4, -1}, {pcNext, 0, 0, -1},
+        {pcFirst, 2, 4, 0},        {pcLast, 0, 4, 3},          {pcLast, 0, 1, 0},    {pcPrevious, 3, 4, 2},
+        {pcPrevious, 0, 4, 0},     {pcNext, 2, 4, 3},          {pcNext, 3, 4, 3},    {pcSelected, 2, 4, 2},
+        {PageCommand{7}, 2, 4, 2}, {PageCommand{-1}, 1, 4, 1}, {pcFirst, -1, 4, -1}, {pcNext, 0, 0, -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("command " + std::to_string(c.command) + " from " + std::to_string(c.selected));
+        SCOPED_TRACE("command " + std::to_string(static_cast<int>(c.command)) + " from " + std::to_string(c.selected));
         EXPECT_EQ(MovePage(c.command, c.selected, c.count), c.expected);
     }
 }

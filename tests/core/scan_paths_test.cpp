@@ -42,7 +42,7 @@ TEST_P(ScanPaths, AgreeWithTheNaiveSearch) {
         const Dictionary dictionary = Dictionary::FromBytes(text(600));
         for (int q = 0; q < 8; ++q) {
             const std::string query = text(q < 4 ? 2 : 6);
-            for (int mode = 0; mode <= 2; ++mode) {
+            for (const SearchMode mode : naive::Modes(0, 2)) {
                 const FoundList expected = naive::SearchWords(dictionary, query, mode);
                 ASSERT_EQ(SearchWords(dictionary, query, mode), expected)
                     << "mode " << mode << " query \"" << query << "\" round " << round;
@@ -106,8 +106,9 @@ TEST_P(ScanPaths, SearchTextFindsTheNaiveLinesOnEveryFixture) {
         const Dictionary dictionary = Dictionary::FromBytes(f.bytes);
         const std::string_view text = dictionary.Text();
         for (const char* query : {"ab", "AB", "b", "a", "q", "\xA4"}) {
-            for (int mode = 0; mode <= 3; ++mode) {
-                SCOPED_TRACE(std::string(f.name) + ", \"" + query + "\", mode " + std::to_string(mode));
+            for (const SearchMode mode : naive::Modes(0, 3)) {
+                SCOPED_TRACE(std::string(f.name) + ", \"" + query + "\", mode " +
+                             std::to_string(static_cast<int>(mode)));
                 const FoundList expected = naive::SearchWords(dictionary, query, mode);
                 for (std::size_t limit = 0; limit <= text.size(); ++limit) {
                     const std::size_t split = static_cast<std::size_t>(
@@ -259,7 +260,7 @@ TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
                 return;
             }
             ++screened;
-            for (const int mode : {smWordStarts, smWordContains}) {
+            for (const SearchMode mode : {smWordStarts, smWordContains}) {
                 std::vector<TextMatch> matches;
                 SearchText(part, firstLine, query, mode, matches);
                 FoldedSearch(query, mode).SearchText(part, firstLine, matches);
@@ -452,7 +453,7 @@ TEST_P(ScanPaths, FoldedSearchOfTheTextAsWrittenFindsWhatTheFoldedCopyHolds) {
         const Dictionary folded = Dictionary::FromBytes(FoldText(text));
         for (int q = 0; q < 4; ++q) {
             const std::string query = test::RandomText(random, alphabet, q < 2 ? 2 : 4);
-            for (int mode = 0; mode <= 2; ++mode) {
+            for (const SearchMode mode : naive::Modes(0, 2)) {
                 FoldedSearch search(query, mode);
                 std::vector<TextMatch> matches;
                 search.SearchText(text, 0, matches);
@@ -496,7 +497,7 @@ TEST_P(ScanPaths, SearchTextToNulIsTheSearchOfTheTextCutAtItsNul) {
         std::size_t expectedNul = 0;
         const std::size_t expectedEnds = CountLineEnds(text.data(), text.size(), &expectedNul);
         const std::string_view cut = std::string_view(text).substr(0, expectedNul);
-        for (int mode = 0; mode <= 3; ++mode) {
+        for (const SearchMode mode : naive::Modes(0, 3)) {
             for (const bool fold : {false, true}) {
                 if (fold && mode == smInitialLetter) {
                     continue;
@@ -513,8 +514,8 @@ TEST_P(ScanPaths, SearchTextToNulIsTheSearchOfTheTextCutAtItsNul) {
                 } else {
                     SearchTextToNul(text, firstLine, query, mode, matches, lineEnds, nul);
                 }
-                const std::string what = "mode " + std::to_string(mode) + (fold ? " folded" : "") + " query \"" +
-                                         query + "\" round " + std::to_string(round);
+                const std::string what = "mode " + std::to_string(static_cast<int>(mode)) + (fold ? " folded" : "") +
+                                         " query \"" + query + "\" round " + std::to_string(round);
                 ASSERT_EQ(nul, expectedNul) << what;
                 ASSERT_EQ(lineEnds, expectedEnds) << what;
                 ASSERT_EQ(matches.size(), expected.size()) << what;
@@ -547,9 +548,9 @@ TEST_P(ScanPaths, SearchTextAgreesOnLinesLongerThanItsWindows) {
         const std::string_view text = dictionary.Text();
         const Dictionary folded = Dictionary::FromBytes(FoldText(text));
         for (const char* query : {"ab", "Ab", "b", "yab", "a b"}) {
-            for (int mode = 0; mode <= 2; ++mode) {
-                SCOPED_TRACE("query \"" + std::string(query) + "\", mode " + std::to_string(mode) + ", round " +
-                             std::to_string(round));
+            for (const SearchMode mode : naive::Modes(0, 2)) {
+                SCOPED_TRACE("query \"" + std::string(query) + "\", mode " + std::to_string(static_cast<int>(mode)) +
+                             ", round " + std::to_string(round));
                 std::vector<TextMatch> plain;
                 SearchText(text, 0, query, mode, plain);
                 std::vector<TextMatch> forgiving;
@@ -603,8 +604,8 @@ TEST_P(ScanPaths, LongQueriesAgreeWithTheNaiveSearch) {
         const Dictionary dictionary = Dictionary::FromBytes(bytes);
         const Dictionary folded = Dictionary::FromBytes(FoldText(bytes));
         const std::string_view text = dictionary.Text();
-        for (int mode = 0; mode <= 3; ++mode) {
-            SCOPED_TRACE("length " + std::to_string(length) + ", mode " + std::to_string(mode));
+        for (const SearchMode mode : naive::Modes(0, 3)) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", mode " + std::to_string(static_cast<int>(mode)));
             const FoundList expected = naive::SearchWords(dictionary, query, mode);
             ASSERT_EQ(SearchWords(dictionary, query, mode), expected);
             const Query prepared(query, mode);

@@ -50,7 +50,7 @@ TEST(SearchWords, ModesMatchAsTheyShould) {
     struct Case {
         const char* name;
         std::string query;
-        int mode;
+        SearchMode mode;
         FoundList found;
     } cases[] = {
         {"starts, case of ASCII ignored", "ab", smWordStarts, {0, 1, 11}},
@@ -79,8 +79,8 @@ TEST(SearchWords, ModesMatchAsTheyShould) {
         {"empty query, starts", "", smWordStarts, {}},
         {"empty query, meaning", "", smMeaningContains, {}},
         {"empty query, letter", "", smInitialLetter, {}},
-        {"mode -1", "a", -1, {}},
-        {"mode 4", "a", 4, {}},
+        {"mode -1", "a", SearchMode{-1}, {}},
+        {"mode 4", "a", SearchMode{4}, {}},
         {"line break in the query", "a\r\nb", smMeaningContains, {}},
     };
     for (const Case& c : cases) {
@@ -94,7 +94,7 @@ TEST(SearchWords, ModesMatchAsTheyShould) {
 
 TEST(SearchWords, EmptyDictionaryFindsNothing) {
     const Dictionary empty = Dictionary::FromBytes("\r\n");
-    for (int mode = 0; mode <= 3; ++mode) {
+    for (const SearchMode mode : naive::Modes(0, 3)) {
         EXPECT_TRUE(SearchWords(empty, "A", mode).empty()) << mode;
     }
 }
@@ -115,7 +115,7 @@ TEST(SearchWords, AgreesWithTheNaiveSearchOnRandomDictionaries) {
         const Dictionary dictionary = Dictionary::FromBytes(text(300));
         for (int q = 0; q < 10; ++q) {
             const std::string query = text(q < 5 ? 2 : 5);
-            for (int mode = -1; mode <= 4; ++mode) {
+            for (const SearchMode mode : naive::Modes(-1, 4)) {
                 ASSERT_EQ(SearchWords(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))
                     << "mode " << mode << " query \"" << query << "\" round " << round;
             }
@@ -132,7 +132,7 @@ TEST(SearchWords, FindsMatchesAcrossTheFastPathsBlockEdges) {
     }
     const Dictionary dictionary = Dictionary::FromBytes(bytes + Cp("w¤qZ"));
     for (const char* query : {"qz", "yqz", "xxxxxxxxxxxxxxxxx", "Z", "y"}) {
-        for (int mode = 0; mode <= 3; ++mode) {
+        for (const SearchMode mode : naive::Modes(0, 3)) {
             EXPECT_EQ(SearchWords(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))
                 << query << " mode " << mode;
         }

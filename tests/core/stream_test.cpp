@@ -32,6 +32,7 @@
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
+#include "naive_search.h" // a mode in messages
 #include "random_text.h"
 #include "test_text.h"
 
@@ -174,7 +175,7 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
         const Dictionary dictionary = Dictionary::FromBytes(bytes);
         for (int q = 0; q < 6; ++q) {
             const std::string query = text(q < 3 ? 1 : 4);
-            for (int mode = 0; mode <= 3; ++mode) {
+            for (const SearchMode mode : {smWordStarts, smWordContains, smMeaningContains, smInitialLetter}) {
                 const std::size_t size = 1 + random() % 40;
                 LineStream stream(path, size, LineStream::kDefaultMaxLine, kReadings[(round + q) % 2]);
                 FoundList streamed;
@@ -415,7 +416,7 @@ TEST(LineStream, AFileCutShortWhileReadIsAClearError) {
             return read;
         };
     };
-    const auto withQuery = [&](const char* query, int mode) {
+    const auto withQuery = [&](const char* query, SearchMode mode) {
         return unchecked([prepared = Query(query, mode)](std::string_view text, std::size_t firstLine,
                                                          std::size_t& lineEnds, std::size_t& nul) {
             std::vector<TextMatch> matches;

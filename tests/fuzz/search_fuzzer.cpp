@@ -78,7 +78,7 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const std::size_t bufferSize = 1 + bytes.size() % 61;
     for (const std::string_view q : queries) {
-        for (int mode = 0; mode <= 3; ++mode) {
+        for (const lexidor::SearchMode mode : lexidor::naive::Modes(0, 3)) {
             // Both ways of reading the file, in turn.
             const auto reading =
                 mode % 2 == 0 ? lexidor::LineStream::Reading::kMapped : lexidor::LineStream::Reading::kCopied;
@@ -150,7 +150,7 @@ void CheckNearWords(const lexidor::Dictionary& dictionary, std::string_view quer
         if (fromText.OfferText(part, firstLine) || query.empty()) {
             return;
         }
-        for (const int mode : {lexidor::smWordStarts, lexidor::smWordContains}) {
+        for (const lexidor::SearchMode mode : {lexidor::smWordStarts, lexidor::smWordContains}) {
             std::vector<lexidor::TextMatch> matches;
             lexidor::SearchText(part, firstLine, query, mode, matches);
             lexidor::FoldedSearch(query, mode).SearchText(part, firstLine, matches);
@@ -168,7 +168,7 @@ void CheckNearWords(const lexidor::Dictionary& dictionary, std::string_view quer
 }
 
 // The forgiving search of the text as written finds what the naive search finds in its folded copy.
-void CheckFoldedSearch(const lexidor::Dictionary& dictionary, std::string_view query, int mode) {
+void CheckFoldedSearch(const lexidor::Dictionary& dictionary, std::string_view query, lexidor::SearchMode mode) {
     const std::string_view text = dictionary.Text();
     const lexidor::Dictionary folded = lexidor::Dictionary::FromBytes(lexidor::FoldText(text));
     lexidor::FoldedSearch search(query, mode);
@@ -186,7 +186,7 @@ void CheckFoldedSearch(const lexidor::Dictionary& dictionary, std::string_view q
 
 // The search of text not yet looked through, which counts its lines and finds its NUL on the way, plain and
 // forgiving, gives what the count and the search of the text cut at the NUL give.
-void CheckSearchToNul(std::string_view text, std::string_view query, int mode) {
+void CheckSearchToNul(std::string_view text, std::string_view query, lexidor::SearchMode mode) {
     std::size_t expectedNul = 0;
     const std::size_t expectedEnds = lexidor::CountLineEnds(text.data(), text.size(), &expectedNul);
     const std::string_view cut = text.substr(0, expectedNul);
@@ -301,7 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lexidor::FoundList reused = {42, 7};
     using lexidor::detail::ScanPath;
     for (const std::string_view q : queries) {
-        for (int mode = -1; mode <= 4; ++mode) {
+        for (const lexidor::SearchMode mode : lexidor::naive::Modes(-1, 4)) {
             const lexidor::FoundList expected = lexidor::naive::SearchWords(dictionary, q, mode);
             // Every scan path the processor has, the widest last so that it stays in force afterwards.
             for (const ScanPath path : {ScanPath::kScalar, ScanPath::kSse2, ScanPath::kAvx2}) {

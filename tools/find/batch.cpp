@@ -39,7 +39,7 @@ namespace {
 // variants, the forgiving ones on one folded copy of the text, the rest straight on the text.
 class BatchSearch {
 public:
-    BatchSearch(const Dictionary& dictionary, int mode, bool fold) : lines_(dictionary.Lines()), mode_(mode) {
+    BatchSearch(const Dictionary& dictionary, SearchMode mode, bool fold) : lines_(dictionary.Lines()), mode_(mode) {
         if (mode == smWordVariant) {
             index_.emplace(lines_, fold);
         } else if (fold && mode != smInitialLetter) {
@@ -63,7 +63,7 @@ public:
 
 private:
     LineBlock lines_;
-    int mode_;
+    SearchMode mode_;
     std::optional<VariantIndex> index_;
     bool fold_ = false;
     std::string folded_;
@@ -241,7 +241,7 @@ private:
 
 } // namespace
 
-int RunBatch(const std::filesystem::path& path, const std::string& name, int mode, bool fold, Format format,
+int RunBatch(const std::filesystem::path& path, const std::string& name, SearchMode mode, bool fold, Format format,
              bool missing, std::FILE* in, std::FILE* out, std::FILE* err) {
     const Dictionary dictionary = LoadDictionary(path);
     Utf8Watch utf8;

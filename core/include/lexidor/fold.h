@@ -45,7 +45,7 @@ std::string FoldText(std::string_view text);
 // The initial-letter mode has a fold of its own and searches the block as it is.
 class FoldedSearch {
 public:
-    FoldedSearch(std::string_view query, int mode);
+    FoldedSearch(std::string_view query, SearchMode mode);
 
     // Appends the numbers of the block's lines that match, as SearchLines does. The folded copy of the block's
     // text lives in a buffer kept from one block to the next.
@@ -61,7 +61,7 @@ public:
 
 private:
     std::string query_;
-    int mode_;
+    SearchMode mode_;
     Query exact_; // query_ as looked for in a folded copy of the text
     std::string folded_;
     // The query prepared for SearchText once for all the stretches; none when it cannot be scanned for so.
@@ -69,6 +69,6 @@ private:
 };
 
 // FoldedSearch over a whole dictionary, a block of whole lines at a time, which bounds the extra memory.
-FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, int mode);
+FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, SearchMode mode);
 
 } // namespace lexidor

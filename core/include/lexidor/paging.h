@@ -8,13 +8,16 @@
 
 namespace lexidor {
 
-enum PageCommand : int {
+// A scoped enum whose names are used unqualified, as the window's code has them; the images' tags become one by a
+// cast, and a value outside these moves nothing.
+enum class PageCommand : int {
     pcFirst = 0,
     pcLast = 1,
     pcPrevious = 2,
     pcNext = 3,
     pcSelected = 4,
 };
+using enum PageCommand;
 
 struct PageRange {
     std::size_t a = 0; // first 1-based position
@@ -33,6 +36,6 @@ std::optional<PageRange> ParsePageRange(std::string_view text) noexcept;
 
 // The selected range (0-based) after command, with rangeCount ranges; -1 stays -1 (nothing selected).
 // pcFirst -> 0, pcLast -> rangeCount - 1, pcPrevious/pcNext move by one and stop at the ends, others stay.
-long MovePage(int command, long selected, long rangeCount) noexcept;
+long MovePage(PageCommand command, long selected, long rangeCount) noexcept;
 
 } // namespace lexidor

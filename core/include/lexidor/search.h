@@ -14,7 +14,9 @@ namespace lexidor {
 // Ascending line numbers of the last search's matches, without repeats.
 using FoundList = std::vector<std::size_t>;
 
-enum SearchMode : int {
+// A scoped enum: a mode is never taken for a number by mistake; the window's combo box index becomes one by a cast,
+// and a value outside these matches nothing. Its names are used unqualified, as the window's code has them.
+enum class SearchMode : int {
     smWordStarts = 0,      // the upper-cased word begins with the query
     smWordContains = 1,    // the query occurs in the upper-cased word
     smMeaningContains = 2, // the query occurs in the upper-cased meaning
@@ -23,6 +25,7 @@ enum SearchMode : int {
     // VariantSearch and VariantIndex (variants.h); the scans below are the window's four and match nothing in it.
     smWordVariant = 4,
 };
+using enum SearchMode;
 
 // The letter a line is listed under: its first byte with the 30 Czech accented letters folded to their base
 // letters and a..z upper-cased; any other byte unchanged. "čaj" -> 'C', "chata" -> 'C', "ärger" -> 'ä'.
@@ -41,9 +44,9 @@ class FoldedNeedle;
 //   Query query("abs", smWordStarts); then SearchText(stretch, firstLine, query, matches) for every stretch
 class Query {
 public:
-    Query(std::string_view text, int mode);
+    Query(std::string_view text, SearchMode mode);
 
-    int Mode() const noexcept { return mode_; }
+    SearchMode Mode() const noexcept { return mode_; }
     const std::string& Upper() const noexcept { return prepared_->upper; }
     // The scan of the modes starts, contains and meaning; nullptr for the others and for an empty query.
     const detail::FoldedNeedle* Needle() const noexcept { return prepared_->needle.get(); }
@@ -54,20 +57,20 @@ private:
         std::shared_ptr<const detail::FoldedNeedle> needle;
     };
     std::shared_ptr<const Prepared> prepared_;
-    int mode_;
+    SearchMode mode_;
 };
 
 // Replaces found with the numbers of the lines that match query in mode; any mode outside 0..3 matches nothing.
 // The query is upper-cased (ASCII only) once and not trimmed; an empty query matches nothing. In the
 // initial-letter mode an empty line inside the file (it has no first character) is passed over.
-void SearchWords(const Dictionary& dictionary, std::string_view query, int mode, FoundList& found);
-FoundList SearchWords(const Dictionary& dictionary, std::string_view query, int mode);
+void SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode, FoundList& found);
+FoundList SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode);
 
 // Appends the numbers of the block's lines that match query in mode, by the rules of SearchWords. A search run
 // block by block over the pieces of a file, with firstLine carried on, finds what SearchWords finds in the
 // whole file. The spans must be the lines the block's text cuts into (as LineStream and Dictionary give them,
 // or a case-folded copy of such a text); the search itself reads only the text, see SearchText.
-void SearchLines(const LineBlock& block, std::string_view query, int mode, FoundList& found);
+void SearchLines(const LineBlock& block, std::string_view query, SearchMode mode, FoundList& found);
 void SearchLines(const LineBlock& block, const Query& query, FoundList& found);
 
 // A line that SearchText found: its number, and where it lies in the text searched.
@@ -82,7 +85,7 @@ struct TextMatch {
 // firstLine. The query is looked for first; only the lines around its hits are found, and the lines before them
 // counted (the letter mode alone walks every line). Appends the matching lines in order.
 //   "ab¤x\r\nc¤abc\r\n", from line 7, "ab", contains -> {7, 0, 4}
-void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
+void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, SearchMode mode,
                 std::vector<TextMatch>& matches);
 void SearchText(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches);
 
@@ -91,7 +94,7 @@ void SearchText(std::string_view text, std::size_t firstLine, const Query& query
 // its offset (or text.size()), and nothing at or after it matches. The letter mode's walk and the scan of the
 // contains and meaning modes do both in their own pass; the starts mode counts first.
 //   "ca\r\nc\0c\n", from line 7, "c", letter -> {7, 0, 2} {8, 4, 1}, lineEnds 1, nul 5
-void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, int mode,
+void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, SearchMode mode,
                      std::vector<TextMatch>& matches, std::size_t& lineEnds, std::size_t& nul);
 void SearchTextToNul(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches,
                      std::size_t& lineEnds, std::size_t& nul);
