@@ -3,7 +3,11 @@
 # files, the guide with every link resolving inside the ZIP, a README and a licence list that name only what it
 # holds, the imported stardict-czech dictionary as lexidor.dat (its entry count) with its notice and licence in
 # licenses/, programs that import only DLLs every Windows has (so the folder runs on a bare Windows), and the
-# programs run from the unpacked folder under Wine, reading the lexidor.dat beside them.
+# programs run from the unpacked folder under Wine, reading the lexidor.dat beside them. Then the installer
+# lexidor-<version>-setup.exe made beside it from the same files (scripts/build-installer.sh), tried under Wine:
+# a silent install for the user alone (the files, the Start-menu entries with the popup's hotkey when the ZIP
+# holds the popup, the entry of the installed programs, nothing outside the user's folders), the installed
+# lexidor-find.exe at work, and a silent uninstall that leaves the user's folders and registry as they were.
 #
 #   scripts/check-windows-package.sh build/mingw-ui   the full package, with the window and Qt's licences
 #   scripts/check-windows-package.sh build/mingw      the tools only (no Qt for Windows in the cache)
@@ -32,7 +36,7 @@ section() { printf '\n==== %s ====\n' "$*"; }
 window=no
 grep -qx 'LEXIDOR_BUILD_UI:BOOL=ON' "$build/CMakeCache.txt" && window=yes
 programs="lexidor-find.exe lexidor-import.exe lexidor-check.exe lexidor-export.exe"
-[ "$window" = yes ] && programs="lexidor.exe $programs"
+[ "$window" = yes ] && programs="lexidor.exe lexidor-popup.exe $programs"
 
 section "Build and ZIP in $build"
 cmake --build "$build"
@@ -146,7 +150,7 @@ echo "lexidor-find.exe -n abs: $found"
 found=$("$wine" "$top/lexidor-find.exe" abstrakce | tr -d '\r')
 grep -q '^abstrakce	' <<<"$found" || fail "lexidor-find.exe does not find abstrakce in the lexidor.dat beside it: $found"
 tool_version=$("$wine" "$top/lexidor-find.exe" --version | tr -d "\r" | head -n 1)
-[ "$tool_version" = "lexidor-find ${version%.*}" ] || fail "lexidor-find.exe --version says \"$tool_version\""
+[ "$tool_version" = "lexidor-find $version" ] || fail "lexidor-find.exe --version says \"$tool_version\""
 "$wine" "$top/lexidor-import.exe" --help >"$scratch/import-help.txt" 2>&1 || fail "lexidor-import.exe --help failed"
 checked=$("$wine" "$top/lexidor-check.exe" | tr -d '\r' | tail -n 1)
 grep -q 'no problems$' <<<"$checked" || fail "lexidor-check.exe finds the lexidor.dat beside it not clean: $checked"
@@ -157,8 +161,65 @@ echo "lexidor-check.exe: $checked"
     fail "lexidor-import.exe cannot read the table lexidor-export.exe wrote"
 cmp -s "$scratch/all.dat" "$top/lexidor.dat" || fail "export and import under Wine do not give lexidor.dat back"
 
+section "The installer under Wine"
+setup=$build/lexidor-$version-setup.exe
+rm -f "$setup"
+scripts/build-installer.sh "$top" "$setup" || fail "build-installer.sh made no installer"
+unix_path() { "$wine" winepath -u "$("$wine" cmd /c echo "$1" | tr -d '\r')" | tr -d '\r'; }
+local_data=$(unix_path '%LOCALAPPDATA%')
+roaming=$(unix_path '%APPDATA%')
+drive_c=$(unix_path 'C:\')
+drive_c=${drive_c%/}
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lexidor'
+installed=$local_data/Programs/Lexidor
+menu="$roaming/Microsoft/Windows/Start Menu/Programs/Lexidor"
+# As on Windows, where the user's Programs folder is there before any per-user install.
+mkdir -p "$local_data/Programs"
+state() { find "$local_data" "$roaming" | LC_ALL=C sort; } # the user's folders, before and after
+before=$(state)
+marker=$scratch/before-install
+touch "$marker"
+"$wine" reg query "$key" >/dev/null 2>&1 && fail "a Lexidor entry of the installed programs is there before the install"
+if [ -f "$setup" ] && "$wine" "$setup" /S; then
+    diff -r --exclude=uninstall.exe "$top" "$installed" >/dev/null ||
+        fail "the installed folder $installed differs from the ZIP's files"
+    [ -f "$installed/uninstall.exe" ] || fail "no uninstall.exe in $installed"
+    shortcuts=$(cd "$menu" 2>/dev/null && ls | LC_ALL=C sort | tr '\n' '|')
+    expected_shortcuts='Lexidor – průvodce.lnk|Lexidor – příkazový řádek.lnk|'
+    [ "$window" = yes ] && expected_shortcuts='Lexidor cizích slov.lnk|Lexidor – průvodce.lnk|Lexidor – příkazový řádek.lnk|Lexidor – slovo ze schránky.lnk|'
+    [ "$shortcuts" = "$expected_shortcuts" ] || fail "the Start menu holds \"$shortcuts\", not \"$expected_shortcuts\""
+    if [ "$window" = yes ]; then
+        # The shell link's header keeps the hotkey at offset 0x40: the key (0x4C, L), then the modifiers
+        # (HOTKEYF_CONTROL 2 | HOTKEYF_ALT 4).
+        hotkey=$(od -An -tx1 -j64 -N2 "$menu/Lexidor – slovo ze schránky.lnk" | tr -d ' ')
+        [ "$hotkey" = 4c06 ] || fail "the popup's shortcut has the hotkey bytes $hotkey, not Ctrl+Alt+L (4c06)"
+    fi
+    found=$("$wine" "$installed/lexidor-find.exe" abstrakce | tr -d '\r')
+    grep -q '^abstrakce	' <<<"$found" || fail "the installed lexidor-find.exe does not find abstrakce: $found"
+    "$wine" reg query "$key" /v QuietUninstallString | tr -d '\r' | grep -qF 'uninstall.exe" /S' ||
+        fail "no QuietUninstallString in $key"
+    outside=$(find "$drive_c" -path "$drive_c/users" -prune -o -newer "$marker" -print)
+    [ -z "$outside" ] || fail "the install wrote outside the user's folders:
+$outside"
+    # The uninstaller runs from a copy of itself and returns at once; its work is done when the folder goes.
+    "$wine" "$installed/uninstall.exe" /S || fail "uninstall.exe /S failed"
+    for _ in $(seq 60); do
+        [ -e "$installed" ] || break
+        sleep 0.5
+    done
+    [ -e "$installed" ] && fail "the uninstall left $installed: $(cd "$installed" && find . | head)"
+    after=$(state)
+    [ "$after" = "$before" ] || fail "the uninstall left the user's folders changed:
+$(diff <(echo "$before") <(echo "$after") || true)"
+    "$wine" reg query "$key" >/dev/null 2>&1 && fail "the uninstall left $key"
+    echo "installed into $installed, its Start-menu entries in $menu; uninstalled"
+else
+    fail "$setup /S did not install"
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
 fi
 echo "ok: $zip"
+echo "ok: $setup"

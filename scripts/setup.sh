@@ -14,7 +14,7 @@ packages=(
     hyperfine ripgrep time file unzip strace sdcv dictd dict dictzip
     stardict-czech dict-freedict-eng-ces dict-freedict-ces-eng desktop-file-utils appstream dpkg-dev help2man lintian
     bash-completion build-essential debhelper devscripts blhc diffoscope-minimal strip-nondeterminism
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev wine64 nsis
     gettext locales
 )
 
