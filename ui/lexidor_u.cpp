@@ -20,8 +20,10 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QListView>
+#include <QLocale>
 #include <QScreen>
 
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -164,9 +166,24 @@ void TForm1::FormCreate() {
     Dictionary = std::make_unique<lexidor::Dictionary>();
     try {
         *Dictionary = lexidor::LoadDictionary(dataFile_);
+    } catch (const lexidor::NotEnoughMemory& failure) {
+        lexidor::ui::ShowErrorReport(TooLargeText(dataFile_, failure.Bytes()));
+    } catch (const std::bad_alloc&) {
+        // The lines did not fit beside the text.
+        std::error_code ec;
+        const std::uint64_t size = std::filesystem::file_size(dataFile_, ec);
+        lexidor::ui::ShowErrorReport(TooLargeText(dataFile_, ec ? 0 : size));
     } catch (const std::exception& failure) {
         lexidor::ui::ShowErrorReport(QString::fromUtf8(failure.what()));
     }
+}
+
+QString TForm1::TooLargeText(const std::filesystem::path& file, std::uint64_t bytes) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(file, ec);
+    return QStringLiteral("Slovník \"%1\" je příliš velký: jeho %2 bajtů se nevejde do paměti")
+        .arg(QString::fromStdString(lexidor::PathToUtf8(ec ? file : full)),
+             QLocale(QLocale::Czech, QLocale::CzechRepublic).toString(static_cast<qulonglong>(bytes)));
 }
 
 void TForm1::FormClose() {

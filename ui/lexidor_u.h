@@ -8,6 +8,7 @@
 #include <lexidor/paging.h>
 #include <lexidor/search.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -41,6 +42,9 @@ public:
 
     // The ten lines of the information box, joined by "\n"; line 5 ends in the build's contact address.
     static QString InfoText();
+    // What the error report says when the dictionary does not fit in the memory: the file's full path and its
+    // size, "Slovník "/x/lexidor.dat" je příliš velký: jeho 1 073 741 824 bajtů se nevejde do paměti".
+    static QString TooLargeText(const std::filesystem::path& file, std::uint64_t bytes);
 
 public slots:
     void FormCreate();

@@ -100,7 +100,8 @@ std::unique_ptr<ByteBuffer> ReadWhole(InputFile& input) {
     } catch (const std::bad_alloc&) {
         // Says how far the read came (or how large the file is, when it failed at the start).
         const std::uint64_t bytes = filled > input.SizeAtOpen() ? filled : input.SizeAtOpen();
-        throw input.Failure("Not enough memory to read it (" + std::to_string(bytes) + " bytes)");
+        throw NotEnoughMemory(input.Failure("Not enough memory to read it (" + std::to_string(bytes) + " bytes)"),
+                              bytes);
     }
 }
 

@@ -49,13 +49,36 @@ Dictionary Dictionary::FromBytes(std::string_view bytes) {
 namespace {
 
 // Collects the line spans in a growing block of the same kind as the text: a million lines would otherwise cost
-// thousands of first-touch page faults of their own.
+// thousands of first-touch page faults of their own. Empty lines are held back until a line with bytes follows
+// (their spans are then cut again from the breaks between), so that the empty lines at the end, which are dropped,
+// cost nothing: a gigabyte of line feeds is an empty dictionary, not a billion spans.
 class SpanWriter {
 public:
-    explicit SpanWriter(std::size_t expected)
-        : buffer_(std::make_unique<ByteBuffer>(Bytes(expected))), capacity_(expected) {}
+    SpanWriter(const char* text, std::size_t expected)
+        : text_(text), buffer_(std::make_unique<ByteBuffer>(Bytes(expected))), capacity_(expected) {}
 
     void Add(std::size_t offset, std::size_t length) {
+        if (length == 0) {
+            if (held_++ == 0) {
+                heldFrom_ = offset;
+            }
+            return;
+        }
+        if (held_ != 0) {
+            // Only breaks lie between: cut again, they give the held empty lines with their own offsets.
+            held_ = 0;
+            CutLines(text_ + heldFrom_, offset - heldFrom_, false,
+                     [&](std::size_t at, std::size_t) { Put(heldFrom_ + at, 0); });
+        }
+        Put(offset, length);
+    }
+    void DropTrailingEmptyLines() { held_ = 0; }
+    Dictionary::Span* Spans() { return reinterpret_cast<Dictionary::Span*>(buffer_->data()); }
+    std::size_t count() const { return count_; }
+    std::unique_ptr<ByteBuffer> Release() { return std::move(buffer_); }
+
+private:
+    void Put(std::size_t offset, std::size_t length) {
         if (count_ == capacity_) {
             capacity_ *= 2;
             buffer_->set_size(count_ * sizeof(Dictionary::Span));
@@ -63,25 +86,19 @@ public:
         }
         Spans()[count_++] = {offset, length};
     }
-    void DropTrailingEmptyLines() {
-        while (count_ != 0 && Spans()[count_ - 1].length == 0) {
-            --count_;
-        }
-    }
-    Dictionary::Span* Spans() { return reinterpret_cast<Dictionary::Span*>(buffer_->data()); }
-    std::size_t count() const { return count_; }
-    std::unique_ptr<ByteBuffer> Release() { return std::move(buffer_); }
 
-private:
     static std::size_t Bytes(std::size_t spans) {
         if (spans > SIZE_MAX / sizeof(Dictionary::Span)) {
             throw std::bad_alloc();
         }
         return spans * sizeof(Dictionary::Span);
     }
+    const char* text_;
     std::unique_ptr<ByteBuffer> buffer_;
     std::size_t capacity_;
     std::size_t count_ = 0;
+    std::size_t held_ = 0;     // empty lines not yet put
+    std::size_t heldFrom_ = 0; // where the first of them starts
 };
 
 } // namespace
@@ -92,7 +109,7 @@ Dictionary Dictionary::Cut(std::unique_ptr<ByteBuffer> buffer) {
     const void* nul = size != 0 ? std::memchr(text, '\0', size) : nullptr;
     const std::size_t end = nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : size;
 
-    SpanWriter spans(end / 32 + 16);
+    SpanWriter spans(text, end / 32 + 16);
     CutLines(text, end, false, [&](std::size_t offset, std::size_t length) { spans.Add(offset, length); });
     spans.DropTrailingEmptyLines();
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lexidor/dictionary.h"
@@ -56,6 +57,19 @@ TEST(LineCutting, FollowsEveryLineBreakRule) {
         const Dictionary dictionary = Dictionary::FromBytes(c.bytes);
         EXPECT_EQ(Lines(dictionary), c.lines);
         EXPECT_EQ(dictionary.Count(), c.lines.size());
+    }
+}
+
+// Empty lines are held back while they may be the dropped ones at the end; those that stay keep the places the
+// rule gives them, among any mix of breaks.
+TEST(LineCutting, EmptyLinesInsideKeepTheirOwnPlaces) {
+    const std::string bytes = "a\n\r\r\n\rb\r\n\n\n";
+    const Dictionary dictionary = Dictionary::FromBytes(bytes);
+    const std::vector<std::pair<std::size_t, std::size_t>> expected = {{0, 1}, {2, 0}, {3, 0}, {5, 0}, {6, 1}};
+    ASSERT_EQ(dictionary.Count(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(dictionary.Spans()[i].offset, expected[i].first) << "line " << i;
+        EXPECT_EQ(dictionary.Spans()[i].length, expected[i].second) << "line " << i;
     }
 }
 

@@ -14,7 +14,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #endif
 
 namespace {
@@ -161,6 +165,49 @@ TEST_F(LoadFailureTest, UnreadableDataFileGivesTheErrorReportThenAnEmptyWindow) 
         OpenOn(path.toStdString());
         ExpectErrorReportThenEmptyWindow(path, c.reason);
     }
+}
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LEXIDOR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEXIDOR_UNDER_ASAN 1
+#endif
+#endif
+
+#if !defined(_WIN32) && !defined(LEXIDOR_UNDER_ASAN) // the sanitizer needs more address space than the limit leaves
+// A dictionary that does not fit in the memory left: the error report says so in the window's own words, with the
+// file and its size, and the window opens empty as after any failed load. The address space ends a little above
+// what the test uses already while the window loads a file of 600 MiB (sparse: it takes no disk).
+TEST_F(LoadFailureTest, ADictionaryTooLargeForTheMemoryIsToldThenTheWindowOpensEmpty) {
+    ASSERT_NO_FATAL_FAILURE(WriteDataFile("a\xA4x\r\n"));
+    const QString path = DataFilePath();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.resize(qint64{600} << 20));
+    }
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        ASSERT_EQ(std::fscanf(statm, "%lu", &pages), 1);
+        std::fclose(statm);
+    }
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+    OpenOn(path.toStdString());
+    ::setrlimit(RLIMIT_AS, &saved);
+    ASSERT_EQ(recorded.boxes.size(), 1u);
+    const auto& box = recorded.boxes.front();
+    EXPECT_EQ(box.caption, QStringLiteral("Lexidor cizích slov"));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.text, QStringLiteral("Slovník \"") + path +
+                            QStringLiteral("\" je příliš velký: jeho 629\u00A0145\u00A0600 bajtů se nevejde do paměti."));
+    EXPECT_TRUE(form->isVisible());
+    Search(QStringLiteral("a"));
+    EXPECT_EQ(RangeTexts(), QStringList{"0 - 0"});
 }
 #endif
 

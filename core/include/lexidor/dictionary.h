@@ -38,6 +38,17 @@ private:
     bool named_ = false;
 };
 
+// A load that ran out of memory: the text says how far the read came; Bytes() is that many bytes (the file's size
+// when the read failed at once). What a window tells its user in its own words.
+class NotEnoughMemory : public LoadError {
+public:
+    NotEnoughMemory(const LoadError& error, std::uint64_t bytes) : LoadError(error), bytes_(bytes) {}
+    std::uint64_t Bytes() const noexcept { return bytes_; }
+
+private:
+    std::uint64_t bytes_;
+};
+
 struct LineBlock;
 
 class Dictionary {
