@@ -5,6 +5,7 @@
 
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
+#include "lexidor/text.h"
 
 namespace lexidor::formats {
 namespace fs = std::filesystem;
@@ -89,10 +90,6 @@ private:
     bool started_ = false;
     bool blank_ = false;
 };
-
-bool IsBlank(char c) noexcept {
-    return c == ' ' || c == '\t';
-}
 
 std::string_view Trim(std::string_view text) noexcept {
     while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) {

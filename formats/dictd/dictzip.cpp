@@ -1,17 +1,14 @@
 #include "dictd/dictzip.h"
 
+#include "shared/byte_order.h"
+
 namespace lexidor::dictzip {
 
 namespace {
 
-void PutLittle16(std::string& out, std::size_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>((value >> 8) & 0xFF);
-}
-
+// A 16-bit field of the header at at.
 std::uint32_t Little16(std::string_view bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) |
-                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+    return static_cast<std::uint32_t>(formats::ReadLittle(bytes.substr(at, 2)));
 }
 
 } // namespace
@@ -20,18 +17,18 @@ std::string Header(const ChunkTable& table) {
     const std::size_t chunks = table.sizes.size();
     std::string out;
     out.reserve(HeaderSize(chunks));
-    out += "\x1F\x8B\x08\x04";         // gzip, deflate, FEXTRA
-    out.append(4, '\0');               // no time: the same text gives the same bytes
-    out += '\x02';                     // best compression
-    out += '\x03';                     // Unix
-    PutLittle16(out, 10 + 2 * chunks); // XLEN
+    out += "\x1F\x8B\x08\x04";                      // gzip, deflate, FEXTRA
+    out.append(4, '\0');                            // no time: the same text gives the same bytes
+    out += '\x02';                                  // best compression
+    out += '\x03';                                  // Unix
+    formats::AppendLittle(out, 10 + 2 * chunks, 2); // XLEN
     out += "RA";
-    PutLittle16(out, 6 + 2 * chunks);
-    PutLittle16(out, 1); // version
-    PutLittle16(out, table.chunkLength);
-    PutLittle16(out, chunks);
+    formats::AppendLittle(out, 6 + 2 * chunks, 2);
+    formats::AppendLittle(out, 1, 2); // version
+    formats::AppendLittle(out, table.chunkLength, 2);
+    formats::AppendLittle(out, chunks, 2);
     for (const std::uint32_t size : table.sizes) {
-        PutLittle16(out, size);
+        formats::AppendLittle(out, size, 2);
     }
     return out;
 }

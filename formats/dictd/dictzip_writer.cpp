@@ -6,16 +6,11 @@
 #include <zlib.h>
 
 #include "dictd/dictzip.h"
+#include "shared/byte_order.h"
 
 namespace lexidor::formats {
 
 namespace {
-
-void PutLittle32(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out += static_cast<char>((value >> shift) & 0xFF);
-    }
-}
 
 struct DeflateStream {
     z_stream z{};
@@ -205,8 +200,8 @@ void DictzipWriter::Finish() {
         DeflateStream stream;
         Deflate(stream, {}, Z_FINISH, end);
     }
-    PutLittle32(end, crc_);
-    PutLittle32(end, static_cast<std::uint32_t>(length_ & 0xFFFFFFFFu));
+    AppendLittle(end, crc_, 4);
+    AppendLittle(end, length_ & 0xFFFFFFFFu, 4);
     out_.Write(end);
     out_.WriteAt(0, dictzip::Header({static_cast<std::uint32_t>(kDictzipChunk), sizes_}));
 }

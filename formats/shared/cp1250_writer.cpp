@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "lexidor/cp1250.h"
+#include "lexidor/text.h"
 
 namespace lexidor::formats {
 
@@ -57,7 +58,7 @@ std::string Utf8Of(std::u32string_view text) {
 } // namespace
 
 bool IsHeadwordBlank(char32_t character) noexcept {
-    return character == ' ' || character == '\t' || IsC1OrNoBreak(character);
+    return (character < 0x80 && IsBlank(static_cast<char>(character))) || IsC1OrNoBreak(character);
 }
 
 std::optional<std::u32string_view> FoldCharacter(char32_t character) noexcept {

@@ -14,6 +14,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
 #include "lexidor/platform.h"
+#include "shared/byte_order.h"
 #include "shared/input.h"
 
 namespace lexidor::formats {
@@ -134,7 +135,7 @@ public:
         // The size the gzip trailer gives (modulo 2^32, the last member's only), capped at deflate's best ratio.
         unsigned char size[4] = {};
         if (source_->Size() >= 18 && source_->ReadAt(source_->Size() - 4, reinterpret_cast<char*>(size), 4) == 4) {
-            const std::uint64_t stated = size[0] | (size[1] << 8) | (size[2] << 16) | (std::uint64_t{size[3]} << 24);
+            const std::uint64_t stated = ReadLittle(std::string_view(reinterpret_cast<const char*>(size), 4));
             sizeHint_ = std::min(stated, source_->Size() * 1032);
         }
     }
@@ -241,10 +242,6 @@ struct ChunkTable {
     std::vector<std::uint64_t> offsets; // where each chunk starts in the file, and where the last one ends
 };
 
-std::uint32_t Le16(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-}
-
 // The most bytes an end of the stream after the last chunk may take: an empty fixed block takes 2, an empty stored
 // one 5; a writer has no reason for more.
 constexpr std::size_t kMaxStreamEnd = 16;
@@ -277,7 +274,8 @@ std::optional<ChunkTable> FindChunkTable(ByteSource& source) {
         return std::nullopt;
     }
     const unsigned flags = head[3];
-    const std::uint32_t extraLength = Le16(head + dictzip::kFixedHeader);
+    const auto extraLength = static_cast<std::uint32_t>(
+        ReadLittle(std::string_view(reinterpret_cast<const char*>(head) + dictzip::kFixedHeader, 2)));
     std::string extra(extraLength, '\0');
     if (source.ReadAt(dictzip::kExtraStart, extra.data(), extra.size()) != extra.size()) {
         return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include "lexidor/platform.h"
 #include "lexidor/text.h"
+#include "shared/byte_order.h"
 
 namespace lexidor::formats {
 namespace fs = std::filesystem;
@@ -14,18 +15,10 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string_view TrimRight(std::string_view text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+    while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-std::uint64_t BigEndian(std::string_view bytes) {
-    std::uint64_t value = 0;
-    for (char c : bytes) {
-        value = (value << 8) | static_cast<unsigned char>(c);
-    }
-    return value;
 }
 
 bool IsLower(char c) {
@@ -128,8 +121,8 @@ std::vector<IdxEntry> ParseIdx(std::string_view data, int offsetBits, const fs::
         IdxEntry entry;
         entry.word = data.substr(pos, nul - pos);
         const auto rest = data.substr(nul + 1);
-        entry.offset = BigEndian(rest.substr(0, numbers - 4));
-        entry.size = static_cast<std::uint32_t>(BigEndian(rest.substr(numbers - 4, 4)));
+        entry.offset = ReadBig(rest.substr(0, numbers - 4));
+        entry.size = static_cast<std::uint32_t>(ReadBig(rest.substr(numbers - 4, 4)));
         entries.push_back(std::move(entry));
         pos = nul + 1 + numbers;
     }
@@ -145,7 +138,7 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
         if (article.size() < 4) {
             throw std::runtime_error(std::string("field '") + type + "' is cut off before its size");
         }
-        const auto size = BigEndian(article.substr(0, 4));
+        const auto size = ReadBig(article.substr(0, 4));
         if (size > article.size() - 4) {
             throw std::runtime_error(std::string("field '") + type + "' is longer than its article");
         }

@@ -7,17 +7,12 @@
 #include "dictd/dictzip_writer.h"
 #include "lexidor/text.h"
 #include "lexidor/variants.h"
+#include "shared/byte_order.h"
 #include "stardict/stardict.h" // kIfoMagic
 
 namespace lexidor::formats {
 
 namespace {
-
-void PutBig32(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out += static_cast<char>((value >> shift) & 0xFF);
-    }
-}
 
 // A 32-bit field of StarDict's files; larger values cannot be written.
 std::uint32_t Fits32(std::size_t value, const char* what) {
@@ -105,8 +100,8 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
         idx.clear();
         idx += word(i);
         idx += '\0';
-        PutBig32(idx, static_cast<std::uint32_t>(offset));
-        PutBig32(idx, sizes[i]);
+        AppendBig(idx, static_cast<std::uint32_t>(offset), 4);
+        AppendBig(idx, sizes[i], 4);
         offset += sizes[i];
         idxFile.Write(idx);
         idxSize += idx.size();
@@ -142,7 +137,7 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
             line.clear();
             line += variant;
             line += '\0';
-            PutBig32(line, position);
+            AppendBig(line, position, 4);
             syn.Write(line);
         }
     }

@@ -81,14 +81,13 @@ TableEncoding ReadTextTable(std::string_view bytes, const std::filesystem::path&
     // The text ends at a NUL, as a dictionary's does; here it tells that the file is no text table.
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
         std::size_t line = 1; // the line that holds the NUL: the first that does not end before it
-        CutLines(bytes.data(), nul, false, [&](std::size_t offset, std::size_t length) {
-            line += offset + length < nul ? 1 : 0;
-        });
+        CutLines(bytes.data(), nul, false,
+                 [&](std::size_t offset, std::size_t length) { line += offset + length < nul ? 1 : 0; });
         throw InputError(file, "line " + std::to_string(line) + " holds a NUL byte (at byte " +
                                    std::to_string(nul + lineOffset) +
                                    "); a text table holds none, so this is no text table");
     }
-    const std::string_view separator = utf8 ? std::string_view("\xC2\xA4") : std::string_view("\xA4");
+    const std::string_view separator = utf8 ? kSeparatorUtf8 : std::string_view(&kSeparator, 1);
     auto assign = [&](std::string& to, std::string_view text) {
         if (utf8) {
             to.assign(text);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_order.h"
+
 namespace lexidor::test {
 
 inline std::string Deflate(std::string_view data, int windowBits) {
@@ -29,14 +31,6 @@ inline std::string Deflate(std::string_view data, int windowBits) {
 
 inline std::string Gzip(std::string_view data) {
     return Deflate(data, 16 + MAX_WBITS);
-}
-
-inline std::string LittleEndian(std::uint32_t value, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i) {
-        out += static_cast<char>(value >> (8 * i));
-    }
-    return out;
 }
 
 // Where a dictzip file ends its deflate stream: after the last chunk, in an empty block of its own that no chunk's

@@ -23,6 +23,7 @@
 #include <io.h>
 #include <shellapi.h> // needs windows.h first
 
+#include "byte_order.h"
 #include "console.h"
 #include "file_bytes.h"
 #include "lexidor/cp1250.h"
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace lexidor;
+using test::Be32;
 using test::Cp;
 using test::RunProgram;
 using test::RunResult;
@@ -324,10 +326,6 @@ TEST_F(WindowsTest, FindTakesCzechArgumentsAndPrintsUtf8) {
         EXPECT_EQ(done.exitCode, c.exitCode) << done.err;
         EXPECT_EQ(done.out, c.out);
     }
-}
-
-std::string Be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
 
 TEST_F(WindowsTest, ImportReadsAndWritesPathsWithCzechLetters) {

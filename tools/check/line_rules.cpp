@@ -8,6 +8,7 @@
 #endif
 
 #include "lexidor/lines.h" // core's own line cutter: each stretch is cut here, to tell each line's break
+#include "lexidor/text.h"
 #include "messages.h"
 
 namespace lexidor::check {
@@ -187,8 +188,7 @@ void FirstPass::Line(std::size_t line, std::string_view bytes, LineEnd end) {
         add(ProblemKind::EmptyMeaning);
     }
     Add(fixed);
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    if (!word.empty() && (blank(word.front()) || blank(word.back()))) {
+    if (!word.empty() && (IsBlank(word.front()) || IsBlank(word.back()))) {
         blankWords.emplace_back(word);
         Add(Note::Of(line, ProblemKind::Blanks, blankWords.size() - 1));
     }

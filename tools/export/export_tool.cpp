@@ -187,7 +187,7 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     if (name.empty()) {
         name = PathToUtf8(in.stem());
     }
-    import::ProgressBar bar(StderrIsTerminal());
+    tools::ProgressBar bar(StderrIsTerminal());
     return tools::RunGuarded(kProgram, err, inArg, [&] {
         if (!format) {
             throw tools::ToolError(tools::Fault::Usage, outArg, _("the name must end in .ifo, .index or .tsv"));

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "lexidor/dictionary.h" // kSeparatorUtf8
+
 namespace lexidor::import {
 
 // The headword as it may be shown on a terminal: invalid UTF-8 becomes U+FFFD, control characters (C0, DEL, C1)
@@ -52,7 +54,7 @@ std::optional<SkipReason> CheckHeadword(std::string_view word, bool asWritten) {
     if (blank) {
         return SkipReason::EmptyHeadword;
     }
-    if (word.find("\xC2\xA4") != std::string_view::npos) {
+    if (word.find(kSeparatorUtf8) != std::string_view::npos) {
         return SkipReason::SeparatorInHeadword;
     }
     // A NUL ends the text of a dictionary when it is read, so it would cut off every entry after it.

@@ -71,7 +71,7 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
     // The output goes to the temporary file as it is made, a quarter megabyte at a time (the import only appends to
     // bytes), so that a large dictionary is not held twice; it takes the target's place only when complete.
     constexpr std::size_t kFlushBytes = 1 << 18;
-    ProgressBar bar(StderrIsTerminal());
+    tools::ProgressBar bar(StderrIsTerminal());
     return tools::RunGuarded(kProgram, err, PathToUtf8(dictionary), [&] {
         if (const auto refusal = tools::TargetRefusal(target, force); !refusal.empty()) {
             throw tools::ToolError(tools::Fault::Output, "", refusal);

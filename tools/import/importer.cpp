@@ -11,7 +11,9 @@
 #include "headwords.h"
 #include "lexidor/byte_buffer.h"
 #include "lexidor/cp1250.h"
+#include "lexidor/dictionary.h" // kSeparator
 #include "lexidor/platform.h"
+#include "lexidor/text.h"
 #include "lexidor/variants.h"
 #include "shared/dict_data.h"
 #include "shared/flatten.h"
@@ -61,10 +63,10 @@ std::string_view AliasSpelling(std::string_view body, std::string_view form, std
         const auto end = body.find('\n');
         auto line = body.substr(0, end);
         body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+        while (!line.empty() && (line.back() == '\r' || IsBlank(line.back()))) {
             line.remove_suffix(1);
         }
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        while (!line.empty() && IsBlank(line.front())) {
             line.remove_prefix(1);
         }
         if (line.empty()) {
@@ -90,7 +92,7 @@ constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
 } // namespace
 
-ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out, const ImportProgress& progress) {
+ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out, const Progress& progress) {
     const auto files = FindFiles(ifo);
     const auto info = ParseIfo(ReadFile(files.ifo), files.ifo);
 
@@ -163,7 +165,7 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
                 }
             }
             out += written;
-            out += '\xA4';
+            out += kSeparator;
             out += writer.Meaning(texts, word);
             out += "\r\n";
             ++summary.written;
@@ -180,7 +182,7 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     return summary;
 }
 
-ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& out, const ImportProgress& progress) {
+ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& out, const Progress& progress) {
     const auto files = FindDictdFiles(indexFile);
     DictdFileLines index(files.index);
     const auto dict = OpenDictData(files.dict);
@@ -188,7 +190,7 @@ ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& o
 }
 
 ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictData& dict, std::string& out,
-                              const ImportProgress& progress) {
+                              const Progress& progress) {
     // First pass: the whole index is checked before anything is converted, and the meta entries say how.
     ImportSummary summary;
     bool utf8 = false;
@@ -432,7 +434,7 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     for (const Line& line : written) {
         const auto shownWord = std::string_view(heads).substr(line.shown, line.shownSize);
         out += std::string_view(heads).substr(line.headword, line.headwordSize);
-        out += '\xA4';
+        out += kSeparator;
         bool hasMeaning = false;
         for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
             const Run& run = runs[r];
@@ -457,7 +459,7 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     return summary;
 }
 
-ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out, const ImportProgress& progress) {
+ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out, const Progress& progress) {
     const auto name = PathToUtf8(file);
     if (name.ends_with(".ifo")) {
         return ImportStarDict(file, out, progress);
@@ -472,7 +474,7 @@ ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& o
                            "table ending in .tsv or .txt");
 }
 
-ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const ImportProgress& progress) {
+ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const Progress& progress) {
     const auto buffer = ReadFileBuffer(file);
     const std::string_view bytes(buffer->data(), buffer->size());
     ImportSummary summary;
@@ -491,7 +493,7 @@ ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& ou
                 // as written, blanks and all, so that it comes back byte for byte; lexidor-check points out the
                 // blanks.
                 writer.AppendText(out, row.word, word);
-                out += '\xA4';
+                out += kSeparator;
                 writer.AppendText(out, row.meaning, word);
                 out += "\r\n";
                 ++summary.written;

@@ -12,20 +12,20 @@
 
 #include "dictd/dictd.h"
 #include "shared/dict_data.h"
+#include "shared/entries.h" // Progress
 #include "summary.h"
 
 namespace lexidor::import {
 
-// Called after each entry with the number done and the total. The imports only append to their output string, so
-// the callback may write out what is there and empty it.
-using ImportProgress = std::function<void(std::size_t done, std::size_t total)>;
+// progress (the formats' Progress) is called after each entry with the number done and the total. The imports
+// only append to their output string, so the callback may write out what is there and empty it.
 
 // Reads the dictionary named by its .ifo and appends the lexidor.dat bytes to out, a line an entry; an entry
 // identical to the one before it (headword, offset, size) is left out. Throws InputError
 // (`<file>: <fault>`) when a file is missing or corrupt: bad first line of the .ifo, unsupported version, a
 // .idx whose size differs from idxfilesize or whose entry count differs from wordcount, a truncated .idx entry,
 // an entry lying beyond the end of the .dict, a broken article, a broken gzip stream.
-ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out, const ImportProgress& progress = {});
+ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out, const Progress& progress = {});
 
 // Reads the dictd dictionary named by its .index (the .dict or .dict.dz lies beside it) and appends the
 // lexidor.dat bytes to out. The text is UTF-8 when a meta entry "00-database-utf8" (or "00databaseutf8") says so,
@@ -42,21 +42,20 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 // An index entry identical to another is left out.
 // Throws InputError for a line of the index that is not "word TAB offset TAB length", an entry beyond the end of
 // the .dict, a broken gzip stream, or a file that cannot be read.
-ImportSummary ImportDictd(const std::filesystem::path& index, std::string& out, const ImportProgress& progress = {});
+ImportSummary ImportDictd(const std::filesystem::path& index, std::string& out, const Progress& progress = {});
 
 // ImportDictd on the lines of the index and the article data; files name them in messages.
 ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictData& dict, std::string& out,
-                              const ImportProgress& progress = {});
+                              const Progress& progress = {});
 
 // Reads a text table (see ReadTextTable) and appends the lexidor.dat bytes to out: each row's word and meaning
 // as they are, converted to Windows-1250 with the replacements of every import. Throws InputError when the file
 // cannot be read or holds a NUL.
 //   "abúzus, abusus\tnadměrné užívání\\nzneužívání" -> "abúzus, abusus¤nadměrné užívání; zneužívání\r\n"
-ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const ImportProgress& progress = {});
+ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const Progress& progress = {});
 
 // ImportStarDict for a name ending in ".ifo", ImportDictd for ".index", ImportTextTable for ".tsv" and ".txt";
 // InputError for any other name.
-ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out,
-                               const ImportProgress& progress = {});
+ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out, const Progress& progress = {});
 
 } // namespace lexidor::import

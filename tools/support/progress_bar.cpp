@@ -5,7 +5,7 @@
 
 #include "console.h"
 
-namespace lexidor::import {
+namespace lexidor::tools {
 
 void ProgressBar::operator()(std::size_t done, std::size_t total) {
     if (!enabled_ || total < kLongImport) {
@@ -20,15 +20,15 @@ void ProgressBar::operator()(std::size_t done, std::size_t total) {
     const int filled = percent * kWidth / 100;
     char counts[64];
     std::snprintf(counts, sizeof counts, "] %3d%% %zu/%zu", percent, done, total);
-    tools::WriteText(stderr, "\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + counts);
+    WriteText(stderr, "\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + counts);
     std::fflush(stderr);
 }
 
 void ProgressBar::Clear() {
     if (shown_ >= 0) {
-        tools::WriteText(stderr, "\r\033[K");
+        WriteText(stderr, "\r\033[K");
     }
     shown_ = -1;
 }
 
-} // namespace lexidor::import
+} // namespace lexidor::tools

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace lexidor::import {
+namespace lexidor::tools {
 
 class ProgressBar {
 public:
@@ -20,4 +20,4 @@ private:
     int shown_ = -1; // percentage on the screen, -1 before the first draw
 };
 
-} // namespace lexidor::import
+} // namespace lexidor::tools

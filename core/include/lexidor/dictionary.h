@@ -121,7 +121,8 @@ inline LineBlock Dictionary::Lines() const noexcept {
 
 // Entry parts, worked out from a line each time:
 // "abc¤x; y¤z" -> word "abc", meaning "x; y¤z"; "no separator" -> word "", meaning "no separator".
-inline constexpr char kSeparator = '\xA4'; // "¤" in Windows-1250
+inline constexpr char kSeparator = '\xA4';                     // "¤" in Windows-1250
+inline constexpr std::string_view kSeparatorUtf8 = "\xC2\xA4"; // the same character in UTF-8
 std::string_view EntryWord(std::string_view line) noexcept;
 std::string_view EntryMeaning(std::string_view line) noexcept;
 // The lines of a meaning: every "; " ends one, scanning on after each pair. Calls line(text) for each:

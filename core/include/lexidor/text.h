@@ -8,6 +8,11 @@
 
 namespace lexidor {
 
+// A blank, as every rule on words and lines counts one: a space or a tab. ' ' -> true, '\r' -> false
+constexpr bool IsBlank(char c) noexcept {
+    return c == ' ' || c == '\t';
+}
+
 // Only a..z change: "čaj Ab" -> "čAJ AB" (accented letters stay as they are).
 constexpr unsigned char UpperAsciiByte(unsigned char c) noexcept {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;

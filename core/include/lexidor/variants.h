@@ -10,6 +10,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
 #include "lexidor/search.h"
+#include "lexidor/text.h"
 
 namespace lexidor {
 
@@ -19,7 +20,6 @@ namespace lexidor {
 //   "arzen,arzén,arsen" -> "arzen", "arzén", "arsen";  "aftongie," -> "aftongie";  "a. Chr. (n.)" -> itself
 template <typename Visit> void ForEachVariant(std::string_view headword, Visit&& visit) {
     // One pass of plain loops: headwords are short, and the near-word search runs this on every line.
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     const char* p = headword.data();
     const char* const end = p + headword.size();
     for (;;) {
@@ -28,10 +28,10 @@ template <typename Visit> void ForEachVariant(std::string_view headword, Visit&&
             ++p;
         }
         const char* last = p;
-        while (first != last && blank(*first)) {
+        while (first != last && IsBlank(*first)) {
             ++first;
         }
-        while (last != first && blank(last[-1])) {
+        while (last != first && IsBlank(last[-1])) {
             --last;
         }
         if (first != last) {
