@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -221,27 +222,35 @@ TEST_F(AtomicFileTest, KeepsTheReplacedFilesPermissions) {
 }
 #endif
 
-// A signal the caller ignores (nohup, a job in the background) stays ignored while the file is written.
-TEST_F(AtomicFileTest, IgnoredSignalsStayIgnored) {
+// A signal the caller ignores (nohup, a job in the background) stays ignored while the file is written, and one
+// that another part of the program handles keeps its handler.
+std::atomic<int> g_handled{0};
+extern "C" void NoteSignal(int sig) {
+    g_handled = sig;
+}
+
+TEST_F(AtomicFileTest, IgnoredOrHandledSignalsStaySo) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto target = dir_ / "out.dat";
 #ifdef _WIN32
-    const int signals[] = {SIGINT, SIGTERM};
+    const int signals[] = {SIGINT, SIGTERM, SIGBREAK};
 #else
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGXFSZ, SIGBUS};
 #endif
     for (int sig : signals) {
-        SCOPED_TRACE(sig);
-        EXPECT_EXIT(
-            {
-                std::signal(sig, SIG_IGN);
-                AtomicFile file(target);
-                file.Write("written");
-                std::raise(sig);
-                file.Commit();
-                std::exit(Read(target) == "written" ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "");
+        for (const bool ignored : {true, false}) {
+            SCOPED_TRACE(std::to_string(sig) + (ignored ? " ignored" : " handled"));
+            EXPECT_EXIT(
+                {
+                    std::signal(sig, ignored ? SIG_IGN : NoteSignal);
+                    AtomicFile file(target);
+                    file.Write("written");
+                    std::raise(sig);
+                    file.Commit();
+                    std::exit(Read(target) == "written" && g_handled == (ignored ? 0 : sig) ? 0 : 1);
+                },
+                testing::ExitedWithCode(0), "");
+        }
     }
 }
 
@@ -256,13 +265,19 @@ testing::KilledBySignal EndedBy(int sig) {
 }
 #endif
 
-// An interrupt while the file is being written removes the temporary file and still ends the program. The file is
-// still open when the handler runs, which Windows allows to be removed only when it was opened for that.
+// A signal that ends the program while the file is being written removes the temporary file and still ends the
+// program (the process tests send every kind of them to the built tools). The file is still open when the handler
+// runs, which Windows allows to be removed only when it was opened for that.
 TEST_F(AtomicFileTest, InterruptRemovesTheTemporaryFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto target = dir_ / "out.dat";
     Put(target, "old");
-    for (int sig : {SIGINT, SIGTERM}) {
+#ifdef _WIN32
+    const int signals[] = {SIGINT, SIGTERM, SIGBREAK, SIGABRT};
+#else
+    const int signals[] = {SIGINT, SIGTERM, SIGABRT, SIGALRM};
+#endif
+    for (int sig : signals) {
         SCOPED_TRACE(sig);
         EXPECT_EXIT(
             {

@@ -20,6 +20,7 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -63,6 +64,16 @@ std::map<std::string, std::string> Outputs(const fs::path& dir) {
     return files;
 }
 
+// A dictionary long enough for a progress bar.
+std::string LongDictionary() {
+    std::string bytes;
+    for (int i = 0; i < 6000; ++i) {
+        bytes +=
+            Cp("slovo" + std::to_string(i) + ", tvar" + std::to_string(i) + "¤význam; " + std::to_string(i)) + "\r\n";
+    }
+    return bytes;
+}
+
 #ifndef _WIN32
 struct Interrupted {
     bool paused = false; // the export reached the step and was signalled there; else it ran to its end
@@ -94,8 +105,16 @@ pid_t StartExport(std::string program, const std::vector<std::string>& args, con
     envp.push_back(nullptr);
     const fs::path here = fs::current_path();
     fs::current_path(dir);
+    // Every signal at its default in the child, as in a shell's: the test program itself ignores SIGPIPE.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     fs::current_path(here);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
@@ -144,10 +163,19 @@ Interrupted ExportInterruptedAt(int step, int sig, const std::vector<std::string
     return ExportPausedAt(step, args, dir, [sig](pid_t pid) { kill(pid, sig); });
 }
 
-// An export stopped by SIGINT, SIGTERM or SIGHUP at each step of its writing: while each file is written, after
-// they are flushed, between any two renames, after the last one. Each time the folder holds the whole old set or
-// the whole new one, and nothing else; over an old set as over none.
+// The signals that dump a core by default would leave one in the test's folder: none is made.
+void NoCoreFiles() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+// An export stopped by a signal that ends it at each step of its writing: while each file is written, after they
+// are flushed, with the lock taken, between any two renames, after the last one. Each time the folder holds the
+// whole old set or the whole new one, and nothing else; over an old set as over none. Every signal whose default
+// ends the program, from a terminal's (SIGINT, SIGQUIT) to a closed pipe's, a limit's (SIGXCPU, SIGXFSZ) and
+// abort's; SIGKILL alone cannot be caught.
 TEST(ExportInterrupted, LeavesAllOldOrAllNewAndNoTemporaryFile) {
+    NoCoreFiles();
     struct Case {
         const char* out;
         int sig;
@@ -157,10 +185,13 @@ TEST(ExportInterrupted, LeavesAllOldOrAllNewAndNoTemporaryFile) {
     const Case cases[] = {
         {"out.ifo", SIGINT, true},  {"out.ifo", SIGTERM, true},        {"out.ifo", SIGHUP, true},
         {"out.ifo", SIGINT, false}, {"out.index", SIGTERM, true},      {"out.index", SIGHUP, false},
-        {"out.tsv", SIGINT, true},  {"out.ifo", SIGTERM, true, false},
+        {"out.tsv", SIGINT, true},  {"out.ifo", SIGTERM, true, false}, {"out.ifo", SIGQUIT, true},
+        {"out.ifo", SIGPIPE, true}, {"out.index", SIGUSR1, true},      {"out.ifo", SIGUSR2, false},
+        {"out.ifo", SIGALRM, true}, {"out.tsv", SIGXCPU, true},        {"out.ifo", SIGXFSZ, true},
+        {"out.ifo", SIGABRT, true}, {"out.ifo", SIGVTALRM, true},      {"out.ifo", SIGRTMIN, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.out) + " signal " + std::to_string(c.sig) + (c.old ? " over an old set" : ""));
+        SCOPED_TRACE(std::string(c.out) + " " + strsignal(c.sig) + (c.old ? " over an old set" : ""));
         TempDir reference;
         WriteBytes(*reference / "in.dat", Dictionary("old"));
         ASSERT_EQ(RunProgram(LEXIDOR_EXPORT_EXE, {"in.dat", c.out}, *reference).exitCode, 0);
@@ -195,6 +226,31 @@ TEST(ExportInterrupted, LeavesAllOldOrAllNewAndNoTemporaryFile) {
         // end.
         const std::size_t files = newSet.size();
         EXPECT_EQ(steps, static_cast<int>(2 * files + 3 + (c.old && !c.variants ? 1 : 0)));
+    }
+}
+
+// A limit on the size of a file (ulimit -f) met while the export writes: the system's SIGXFSZ ends it, or, when
+// the caller ignores that signal, the write fails and the export says so. Either way the old set stays whole and
+// no temporary file is left.
+TEST(ExportInterrupted, AFileSizeLimitLeavesTheOldSetAndNoTemporaryFile) {
+    NoCoreFiles();
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ");
+        TempDir dir;
+        WriteBytes(*dir / "in.dat", Dictionary("old"));
+        ASSERT_EQ(RunProgram(LEXIDOR_EXPORT_EXE, {"in.dat", "out.ifo"}, *dir).exitCode, 0);
+        const auto oldSet = Outputs(*dir);
+        WriteBytes(*dir / "in.dat", LongDictionary());
+        const std::string script = std::string("ulimit -f 16; ") + (ignored ? "trap '' XFSZ; " : "") + "exec " +
+                                   LEXIDOR_EXPORT_EXE + " --force in.dat out.ifo";
+        const auto r = RunProgram("/bin/sh", {"-c", script}, *dir);
+        if (ignored) {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_NE(r.err.find(": cannot write (File too large)"), std::string::npos) << r.err;
+        } else {
+            EXPECT_EQ(r.exitCode, 128 + SIGXFSZ) << r.err;
+        }
+        EXPECT_EQ(Outputs(*dir), oldSet);
     }
 }
 
@@ -451,16 +507,6 @@ TEST(ExportTwoWriters, TheSecondWaitsForTheFirstsWholeSet) {
             EXPECT_EQ(Outputs(*dir), sets["a"]);
         }
     }
-}
-
-// A dictionary long enough for a progress bar.
-std::string LongDictionary() {
-    std::string bytes;
-    for (int i = 0; i < 6000; ++i) {
-        bytes +=
-            Cp("slovo" + std::to_string(i) + ", tvar" + std::to_string(i) + "¤význam; " + std::to_string(i)) + "\r\n";
-    }
-    return bytes;
 }
 
 // What lexidor-export writes on standard error when that is a terminal (a pseudo-terminal here).

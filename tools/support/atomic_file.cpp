@@ -92,9 +92,7 @@ int Register(const fs::path& temp) {
             std::copy(text.begin(), text.end(), g_slots[i].path);
             g_slots[i].path[text.size()] = 0;
             g_slots[i].live = true;
-            for (int sig : platform::Interrupts()) {
-                platform::CatchUnlessIgnored(sig, RemoveTempAndDie);
-            }
+            platform::CatchEndingSignals(RemoveTempAndDie);
             return i;
         }
     }

@@ -1,8 +1,9 @@
 // Writing files so that they appear complete or not at all, one file or a set of them as one transaction: the bytes
 // go to a new temporary file beside each target (".<name>.tmp-<pid>-<n>", same folder so that the rename cannot
 // cross file systems), which is flushed to the disk and then renamed over the target. A failure, an exception or
-// an interrupt (SIGINT, SIGTERM, SIGHUP, unless the caller ignores it) removes the temporary files, and the
-// targets stay as they were.
+// a signal that ends the program (any but SIGKILL: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ from a limit
+// on the file size...; one the caller ignores stays ignored) removes the temporary files, and the targets stay as
+// they were.
 //
 //   AtomicFile file("out.dat");   // creates ".out.dat.tmp-4711-0"
 //   file.Write(bytes);

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 
 namespace lexidor::tools::platform {
@@ -32,13 +31,16 @@ bool Close(int fd);
 void Unlink(const fs::path::value_type* path);
 int ProcessId();
 
-// The signals that end the program and that the interrupt handler turns into a clean end.
-std::span<const int> Interrupts();
-// Installs handler for sig, unless the caller ignores sig: nohup ignores SIGHUP, a shell SIGINT for a job in the
-// background, and the program must outlive it as it would without a temporary file.
-void CatchUnlessIgnored(int sig, void (*handler)(int));
-// Holds the interrupts back while a set is put in place (blocked on POSIX; on Windows, where Ctrl+C runs the
-// handler on a thread of its own, the handler waits for ReleaseInterrupts). One holder at a time.
+// Installs handler for every signal whose default action ends the program (all but SIGKILL, which cannot be
+// caught), where the program still has that default: a signal the caller ignores stays ignored (nohup ignores
+// SIGHUP, a shell SIGINT for a job in the background: the program must outlive it as it would without a temporary
+// file), and one that another part of the program handles keeps its handler (core's guard of mapped files on
+// SIGBUS, a sanitizer's on SIGSEGV), which hands on to this one in turn when it ends the program.
+void CatchEndingSignals(void (*handler)(int));
+// Holds the interrupts back while a set is put in place: every ending signal that is sent rather than raised by a
+// fault of the program itself (a fault with its signal blocked ends the program at once). Blocked on POSIX; on
+// Windows, where Ctrl+C runs the handler on a thread of its own, the handler waits for ReleaseInterrupts. One
+// holder at a time.
 void HoldInterrupts();
 // Lets them through again: one that arrived meanwhile is delivered now, with the set in place.
 void ReleaseInterrupts();

@@ -15,15 +15,36 @@ namespace lexidor::tools::platform {
 
 namespace {
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default ends the program, but SIGKILL. Those that others send (a terminal, kill, a closed
+// pipe, a limit on the time or the size of a file) are held back during the renames; the real-time signals, whose
+// numbers are known only when the program runs, are added to them.
+constexpr int kSent[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE,   SIGALRM, SIGTERM, SIGUSR1,   SIGUSR2,
+                         SIGXCPU, SIGXFSZ, SIGPOLL, SIGVTALRM, SIGPROF, SIGPWR,  SIGSTKFLT, SIGABRT};
+// Raised by a fault of the program itself: never blocked, since a fault with its signal blocked ends the program
+// at once.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS};
 
 sigset_t InterruptSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (int sig : kInterrupts) {
+    for (int sig : kSent) {
+        sigaddset(&set, sig);
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
         sigaddset(&set, sig);
     }
     return set;
+}
+
+void CatchIfDefault(int sig, void (*handler)(int)) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 || old.sa_handler != SIG_DFL) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(sig, &action, nullptr);
 }
 
 // The mask before HoldInterrupts, for ReleaseInterrupts.
@@ -64,19 +85,16 @@ int ProcessId() {
     return static_cast<int>(::getpid());
 }
 
-std::span<const int> Interrupts() {
-    return kInterrupts;
-}
-
-void CatchUnlessIgnored(int sig, void (*handler)(int)) {
-    struct sigaction old {};
-    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
-        return;
+void CatchEndingSignals(void (*handler)(int)) {
+    for (int sig : kSent) {
+        CatchIfDefault(sig, handler);
     }
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(sig, &action, nullptr);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        CatchIfDefault(sig, handler);
+    }
+    for (int sig : kFaults) {
+        CatchIfDefault(sig, handler);
+    }
 }
 
 void HoldInterrupts() {
@@ -97,8 +115,9 @@ bool SignalPending() {
     if (::sigpending(&pending) != 0) {
         return false;
     }
-    for (int sig : kInterrupts) {
-        if (sigismember(&pending, sig) == 1) {
+    const sigset_t held = InterruptSet();
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+        if (sigismember(&held, sig) == 1 && sigismember(&pending, sig) == 1) {
             return true;
         }
     }

@@ -19,7 +19,9 @@ namespace lexidor::tools::platform {
 
 namespace {
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM};
+// Every signal of the C runtime whose default ends the program: Ctrl+C, Ctrl+Break (and the console closed),
+// terminate, abort.
+constexpr int kEndingSignals[] = {SIGINT, SIGBREAK, SIGTERM, SIGABRT};
 
 // The errno the C runtime gives the same failures, for the messages and the retry on a name that is taken.
 int ErrnoOf(DWORD error) {
@@ -120,13 +122,12 @@ int ProcessId() {
     return _getpid();
 }
 
-std::span<const int> Interrupts() {
-    return kInterrupts;
-}
-
-void CatchUnlessIgnored(int sig, void (*handler)(int)) {
-    if (std::signal(sig, handler) == SIG_IGN) {
-        std::signal(sig, SIG_IGN);
+void CatchEndingSignals(void (*handler)(int)) {
+    for (int sig : kEndingSignals) {
+        const auto before = std::signal(sig, handler);
+        if (before != SIG_DFL && before != SIG_ERR) {
+            std::signal(sig, before); // ignored, or handled by another part of the program
+        }
     }
 }
 
