@@ -384,26 +384,38 @@ case_lists() {
     xdotool mousemove --window "$id" 200 18 click 1
     xdotool type --delay 40 "$range"
     xdotool key Tab
-    sleep 0.5
-    shot "$id" "$work/typed.png"
-    typed=$(text_extent "$work/typed.png" 380x18+9+10)
-    [ "${typed% *}" -ge 60 ] || fail "the search box shows \"$range\" only $typed pixels wide"
+    # Drawn in full and without the cursor (which stands taller than the digits), the same in two shots running.
+    local before=
+    for _ in $(seq 50); do
+        shot "$id" "$work/typed.png"
+        typed=$(text_extent "$work/typed.png" 380x18+9+10)
+        [ "${typed% *}" -ge 60 ] && [ "${typed#* }" -lt 13 ] && [ "$typed" = "$before" ] && break
+        before=$typed
+        sleep 0.1
+    done
+    [ "${typed% *}" -ge 60 ] && [ "${typed#* }" -lt 13 ] ||
+        fail "the search box shows \"$range\" $typed pixels (width height)"
     popup=$(open_popup "$id" 186 45) # cmbOdDo: 137,32 (97 x 24) in panel 2
     xdotool key End
-    sleep 0.5
-    read -r w h < <(xwininfo -id "$popup" | awk -F: '/^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print w + 0, h + 0 }')
-    [ "$w" -gt 97 ] || fail "the dropped range list is $w pixels wide, not wider than its box of 97"
-    shot "$popup" "$work/ranges.png"
     # The rows' text left of the scroll bar, whatever that is as wide as: the last row ("19981 - 20000") is
-    # selected, light on dark, so the last dark band is the row above it, the range typed.
-    band=$(convert "$work/ranges.png" -crop "$((w - 18))x$((h - 4))+2+2" +repage -colorspace Gray -threshold 35% \
-        -negate -scale "1x$((h - 4))!" -depth 16 txt:- |
-        awk -F'[,:() ]+' 'NR > 1 { dark = $4 + 0 > 0; y = $2
-            if (dark && start < 0) start = y
-            if (!dark && start >= 0) { last = start " " y; start = -1 } }
-            BEGIN { start = -1 } END { print last }')
+    # selected, light on dark, so the last dark band is the row above it, the range typed. Taken again until
+    # the list has scrolled there; a list that cuts the range never draws it as wide.
+    for _ in $(seq 50); do
+        sleep 0.1
+        read -r w h < <(xwininfo -id "$popup" | awk -F: '/^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print w + 0, h + 0 }')
+        shot "$popup" "$work/ranges.png"
+        band=$(convert "$work/ranges.png" -crop "$((w - 18))x$((h - 4))+2+2" +repage -colorspace Gray -threshold 35% \
+            -negate -scale "1x$((h - 4))!" -depth 16 txt:- |
+            awk -F'[,:() ]+' 'NR > 1 { dark = $4 + 0 > 0; y = $2
+                if (dark && start < 0) start = y
+                if (!dark && start >= 0) { last = start " " y; start = -1 } }
+                BEGIN { start = -1 } END { print last }')
+        [ -n "$band" ] || continue
+        listed=$(text_extent "$work/ranges.png" "$((w - 18))x$((${band#* } - ${band% *}))+2+$((2 + ${band% *}))")
+        [ "${listed% *}" = "${typed% *}" ] && break
+    done
+    [ "$w" -gt 97 ] || fail "the dropped range list is $w pixels wide, not wider than its box of 97"
     [ -n "$band" ] || fail "no rows of text in the dropped list"
-    listed=$(text_extent "$work/ranges.png" "$((w - 18))x$((${band#* } - ${band% *}))+2+$((2 + ${band% *}))")
     [ "${listed% *}" = "${typed% *}" ] ||
         fail "the dropped list draws \"$range\" $listed pixels (width height) in a list of $w, the search box $typed"
     mkdir -p "$artifacts"
