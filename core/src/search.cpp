@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "lexidor/fold.h"
 #include "lexidor/text.h"
 
 #include "lexidor/lines.h"
@@ -337,9 +338,11 @@ void Search(std::string_view text, std::size_t firstLine, const Query& query, On
 
 } // namespace
 
-Query::Query(std::string_view text, SearchMode mode) : mode_(mode) {
+Query::Query(std::string_view text, SearchMode mode, bool forgiving)
+    : mode_(mode), forgiving_(forgiving && mode != smInitialLetter) {
     auto prepared = std::make_shared<Prepared>();
-    prepared->upper = UpperAscii(text);
+    prepared->text = std::string(text);
+    prepared->upper = forgiving_ ? FoldText(text) : UpperAscii(text);
     // The starts mode looks for the query at the start of lines, the others anywhere (FoldedNeedle).
     if (!prepared->upper.empty() && (mode == smWordStarts || mode == smWordContains || mode == smMeaningContains)) {
         prepared->needle = std::make_shared<const FoldedNeedle>(prepared->upper, mode == smWordStarts);

@@ -23,14 +23,12 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/dictionary_list.h"
-#include "lexidor/fold.h"
 #include "lexidor/line_stream.h"
-#include "lexidor/lines.h"
 #include "lexidor/platform.h"
 #include "lexidor/search.h"
+#include "lexidor/searcher.h"
 #include "lexidor/suggest.h"
 #include "lexidor/text.h"
-#include "lexidor/variants.h"
 #include "lexidor/version.h"
 #include "messages.h"
 #include "output.h"
@@ -168,78 +166,36 @@ void SuggestNearWords(const std::vector<Suggestion>& best, const std::vector<Sug
 }
 
 // Looks the query up in one dictionary, read through stream, and hands each entry found to writer (with all,
-// every line). matched counts the entries found so far, in this and the dictionaries before it; while it is 0
-// and suggest is set, the near words are gathered into near on the way.
-void LookUpIn(LineStream& stream, const std::string& name, const std::string& cp1250, SearchMode mode, bool fold,
-              bool all, bool suggest, NearWords& near, EntryWriter& writer, std::size_t& matched, std::FILE* err) {
-    LineBlock block;
-    Utf8Watch utf8;
-    if (all) {
+// every line, counted into matched). searcher's matches count those of the dictionaries before this one; near
+// gathers the near words while nothing has been found (or is nullptr).
+void LookUpIn(LineStream& stream, const std::string& name, Searcher* searcher, NearWords* near, EntryWriter& writer,
+              std::size_t& matched, std::FILE* err) {
+    // The entries to the writer, the text read to the look at its encoding.
+    class Sink : public SearchSink {
+    public:
+        explicit Sink(EntryWriter& writer) : writer_(writer) {}
+        void Match(std::size_t line, std::string_view text) override { writer_.Add(line, text); }
+        void Read(std::string_view text) override { utf8.Add(text); }
+        Utf8Watch utf8;
+
+    private:
+        EntryWriter& writer_;
+    } sink(writer);
+    if (searcher == nullptr) {
+        LineBlock block;
         while (stream.Next(block)) {
-            utf8.Add(block.text);
+            sink.Read(block.text);
             for (std::size_t i = 0; i < block.Count(); ++i) {
                 writer.Add(block.firstLine + i, block[i]);
             }
             matched += block.Count();
         }
-        WarnIfUtf8(utf8, name, err);
-        return;
+    } else {
+        const std::size_t before = searcher->Matched();
+        searcher->Search(stream, sink, near);
+        matched += searcher->Matched() - before;
     }
-    FoldedSearch folded(cp1250, mode);
-    const Query exact(cp1250, mode); // prepared once for all the stretches
-    if (mode == smWordVariant) {
-        VariantSearch words(cp1250, fold);
-        FoundList found;
-        while (stream.Next(block)) {
-            utf8.Add(block.text);
-            found.clear();
-            words.Search(block, found);
-            for (const std::size_t n : found) {
-                writer.Add(n, block[n - block.firstLine]);
-            }
-            matched += found.size();
-            if (suggest && matched == 0) {
-                near.OfferLines(block);
-            }
-        }
-    }
-    std::vector<TextMatch> matches;
-    std::string_view text;
-    std::size_t firstLine = 0;
-    // The passes over a stretch count its lines and find its NUL themselves, which spares the stream a pass of its
-    // own over the text.
-    while (mode != smWordVariant && stream.NextUncheckedText(text, firstLine)) {
-        matches.clear();
-        std::size_t lineEnds = 0;
-        std::size_t nul = text.size();
-        if (suggest && matched == 0) {
-            // Near words are gathered on the way for as long as nothing is found: a lookup that finds nothing then
-            // has them without reading the file again (standard input cannot be read again). Their pass comes
-            // first, for it looks at every word with a piece of the query and so tells when no word holds it all:
-            // the search would find nothing there.
-            std::optional<bool> mayHold = near.OfferUncheckedText(text, firstLine, lineEnds);
-            if (!mayHold) {
-                lineEnds = CountLineEnds(text.data(), text.size(), &nul);
-                text = text.substr(0, nul);
-                mayHold = near.OfferText(text, firstLine);
-            }
-            if (*mayHold) {
-                fold ? folded.SearchText(text, firstLine, matches) : SearchText(text, firstLine, exact, matches);
-            }
-        } else if (fold) {
-            folded.SearchTextToNul(text, firstLine, matches, lineEnds, nul);
-        } else {
-            SearchTextToNul(text, firstLine, exact, matches, lineEnds, nul);
-        }
-        stream.Account(lineEnds, nul);
-        text = text.substr(0, nul);
-        utf8.Add(text);
-        for (const TextMatch& match : matches) {
-            writer.Add(match.line, text.substr(match.offset, match.length));
-        }
-        matched += matches.size();
-    }
-    WarnIfUtf8(utf8, name, err);
+    WarnIfUtf8(sink.utf8, name, err);
 }
 
 // The names of -m; the options' help lists them in its own words.
@@ -404,6 +360,11 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         Output output(out);
         EntryWriter writer(format, output);
         std::size_t matched = 0;
+        // One searcher for all the dictionaries: the query prepared once, its matches counted across them.
+        std::optional<Searcher> searcher;
+        if (cp1250 && !all) {
+            searcher.emplace(Query(*cp1250, mode, fold));
+        }
         std::vector<std::vector<Suggestion>> nearBest;
         std::vector<std::vector<Suggestion>> nearSpellings;
         std::vector<FormHit> formsNamed; // the forms' headwords, for the near words of the starts and contains modes
@@ -422,8 +383,8 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                     NearWords near(*cp1250, fold);
                     const std::size_t before = matched;
                     try {
-                        LookUpIn(stream, dictionary.name, *cp1250, mode, fold, all, suggest, near, writer, matched,
-                                 err);
+                        LookUpIn(stream, dictionary.name, searcher ? &*searcher : nullptr,
+                                 suggest && matched == 0 ? &near : nullptr, writer, matched, err);
                         // A word lookup that found nothing in this dictionary tries the headwords the query is an
                         // inflected form of: the exact-word mode prints them, the starts and contains modes name
                         // them first among the near words. The file is read a second time (standard input cannot

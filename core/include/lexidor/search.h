@@ -38,26 +38,34 @@ class FoldedNeedle;
 } // namespace detail
 
 // A query prepared once for any number of searches in one mode (the stretches of a file, the blocks of a
-// dictionary): upper-cased (ASCII only) and its scan set up, in time linear in its length, so that a pasted
-// paragraph costs about what it costs to read it. The searches below that take the query as text prepare it on
-// every call. Cheap to copy.
+// dictionary): its text as given (Windows-1250), the mode, whether case and accents are forgiven, and for the
+// scans the text upper-cased (ASCII only) or, forgiving, folded (FoldText), with its scan set up, in time linear
+// in its length, so that a pasted paragraph costs about what it costs to read it. The searches below that take
+// the query as text prepare it on every call. Cheap to copy.
 //   Query query("abs", smWordStarts); then SearchText(stretch, firstLine, query, matches) for every stretch
+//   Query("režim", smMeaningContains, true).Upper() -> "REZIM"
 class Query {
 public:
-    Query(std::string_view text, SearchMode mode);
+    // forgiving is taken for the modes starts, contains, meaning and word; the letter mode has a fold of its own.
+    Query(std::string_view text, SearchMode mode, bool forgiving = false);
 
     SearchMode Mode() const noexcept { return mode_; }
+    const std::string& Text() const noexcept { return prepared_->text; }
+    bool Forgiving() const noexcept { return forgiving_; }
+    // The text the scans look for: upper-cased, or folded when forgiving.
     const std::string& Upper() const noexcept { return prepared_->upper; }
-    // The scan of the modes starts, contains and meaning; nullptr for the others and for an empty query.
+    // The scan of Upper() in the modes starts, contains and meaning; nullptr for the others and for an empty query.
     const detail::FoldedNeedle* Needle() const noexcept { return prepared_->needle.get(); }
 
 private:
     struct Prepared {
+        std::string text;
         std::string upper;
         std::shared_ptr<const detail::FoldedNeedle> needle;
     };
     std::shared_ptr<const Prepared> prepared_;
     SearchMode mode_;
+    bool forgiving_;
 };
 
 // Replaces found with the numbers of the lines that match query in mode; any mode outside 0..3 matches nothing.

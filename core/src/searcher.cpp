@@ -1,0 +1,91 @@
+#include "lexidor/searcher.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "lexidor/fold.h"
+#include "lexidor/line_stream.h"
+#include "lexidor/lines.h"
+#include "lexidor/suggest.h"
+#include "lexidor/variants.h"
+
+namespace lexidor {
+
+// The ways of the query's mode: the exact-word lookup block by block, the forgiving scan of the text as written,
+// the exact scan of the query prepared once.
+struct Searcher::Ways {
+    std::optional<VariantSearch> words;
+    std::optional<FoldedSearch> folded;
+    std::vector<TextMatch> matches;
+    FoundList found;
+};
+
+Searcher::Searcher(Query query) : query_(std::move(query)), ways_(std::make_unique<Ways>()) {
+    if (query_.Mode() == smWordVariant) {
+        ways_->words.emplace(query_.Text(), query_.Forgiving());
+    } else if (query_.Forgiving()) {
+        ways_->folded.emplace(query_.Text(), query_.Mode());
+    }
+}
+
+Searcher::~Searcher() = default;
+
+void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
+    if (ways_->words) {
+        // A variant is a whole part of the headword: the block's lines are cut, and looked at one by one.
+        LineBlock block;
+        while (stream.Next(block)) {
+            sink.Read(block.text);
+            ways_->found.clear();
+            ways_->words->Search(block, ways_->found);
+            for (const std::size_t n : ways_->found) {
+                sink.Match(n, block[n - block.firstLine]);
+            }
+            matched_ += ways_->found.size();
+            if (near != nullptr && matched_ == 0) {
+                near->OfferLines(block);
+            }
+        }
+        return;
+    }
+    std::vector<TextMatch>& matches = ways_->matches;
+    std::string_view text;
+    std::size_t firstLine = 0;
+    // The passes over a stretch count its lines and find its NUL themselves, which spares the stream a pass of its
+    // own over the text.
+    while (stream.NextUncheckedText(text, firstLine)) {
+        matches.clear();
+        std::size_t lineEnds = 0;
+        std::size_t nul = text.size();
+        if (near != nullptr && matched_ == 0) {
+            // Near words are gathered on the way for as long as nothing is found: a lookup that finds nothing then
+            // has them without reading the file again (standard input cannot be read again). Their pass comes
+            // first, for it looks at every word with a piece of the query and so tells when no word holds it all:
+            // the search would find nothing there.
+            std::optional<bool> mayHold = near->OfferUncheckedText(text, firstLine, lineEnds);
+            if (!mayHold) {
+                lineEnds = CountLineEnds(text.data(), text.size(), &nul);
+                text = text.substr(0, nul);
+                mayHold = near->OfferText(text, firstLine);
+            }
+            if (*mayHold) {
+                ways_->folded ? ways_->folded->SearchText(text, firstLine, matches)
+                              : SearchText(text, firstLine, query_, matches);
+            }
+        } else if (ways_->folded) {
+            ways_->folded->SearchTextToNul(text, firstLine, matches, lineEnds, nul);
+        } else {
+            SearchTextToNul(text, firstLine, query_, matches, lineEnds, nul);
+        }
+        stream.Account(lineEnds, nul);
+        text = text.substr(0, nul);
+        sink.Read(text);
+        for (const TextMatch& match : matches) {
+            sink.Match(match.line, text.substr(match.offset, match.length));
+        }
+        matched_ += matches.size();
+    }
+}
+
+} // namespace lexidor
