@@ -18,30 +18,20 @@ constexpr std::size_t kEmptyBlock = 4096;
 
 } // namespace
 
-LineStream::LineStream(const std::filesystem::path& path, std::size_t bufferSize, std::size_t maxLine, Reading reading)
-    : LineStream(std::make_unique<InputFile>(path), bufferSize, maxLine, reading) {}
+LineStream::LineStream(const std::filesystem::path& path, std::size_t bufferSize, std::size_t maxLine)
+    : LineStream(std::make_unique<InputFile>(path), bufferSize, maxLine) {}
 
 LineStream LineStream::StandardInput(std::size_t bufferSize, std::size_t maxLine) {
-    return LineStream(std::make_unique<InputFile>(InputFile::StandardInput()), bufferSize, maxLine, Reading::kCopied);
+    return LineStream(std::make_unique<InputFile>(InputFile::StandardInput()), bufferSize, maxLine);
 }
 
-LineStream::LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine, Reading reading)
+LineStream::LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine)
     : input_(std::move(input)), capacity_(bufferSize > 0 ? bufferSize : 1), maxLine_(maxLine) {
+    // The file is read into the buffer, never mapped: a map of a file that another program cuts short faults
+    // where its bytes were lost, which a reader cannot answer safely; a read finds the end early and says so.
     fileSize_ = input_->SizeAtOpen();
-    // The first window is mapped at once; an empty file has nothing to map, and one the system will not map is
-    // read.
-    if (reading == Reading::kMapped && fileSize_ != 0) {
-        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize_, kMapWindow));
-        if (const char* window = input_->MapWindow(0, size)) {
-            mapped_ = true;
-            data_ = window;
-            windowSize_ = size;
-        }
-    }
-    if (!mapped_) {
-        buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
-        data_ = buffer_.get();
-    }
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    data_ = buffer_.get();
     spans_.reserve(capacity_ / 32 + 16);
 }
 
@@ -57,10 +47,6 @@ void LineStream::GrowForLongLine() {
                               " bytes");
     }
     const std::size_t grown = capacity_ > (maxLine_ + 2) / 2 ? maxLine_ + 2 : capacity_ * 2;
-    if (mapped_) {
-        capacity_ = grown; // the window grows when it is mapped again
-        return;
-    }
     std::unique_ptr<char[]> bigger;
     try {
         bigger = std::make_unique_for_overwrite<char[]>(grown);
@@ -79,69 +65,11 @@ void LineStream::FailShortened() const {
 }
 
 void LineStream::EndTextAt(std::size_t nul) {
-    // A mapped file cut short reads zeros where it lost its bytes: the rest of the page its new end falls in
-    // without a fault, the pages after it through the guard. Such a NUL is no part of the text.
-    if (mapped_ && (input_->BytesLost() || input_->SizeNow() <= bufferOffset_ + nul)) {
-        FailShortened();
-    }
     filled_ = nul;
     ended_ = true; // a NUL ends the text; nothing after it is read or given
 }
 
-bool LineStream::FillFromMap(bool findNul) {
-    // As Fill, with the buffer a view of the file: what was given out is left behind rather than moved away,
-    // and the view grows by up to capacity_ bytes where a read would have added them, so that the blocks and
-    // stretches are those a read gives.
-    bufferOffset_ += consumed_;
-    data_ += consumed_;
-    filled_ -= consumed_;
-    consumed_ = 0;
-    if (ended_) {
-        return filled_ != 0;
-    }
-    if (filled_ == capacity_) {
-        GrowForLongLine();
-    }
-    const std::uint64_t left = fileSize_ - bufferOffset_ - filled_;
-    const std::size_t more = static_cast<std::size_t>(std::min<std::uint64_t>(capacity_ - filled_, left));
-    if (more == 0) {
-        ended_ = true;
-        return true;
-    }
-    const std::uint64_t viewEnd = bufferOffset_ + filled_ + more;
-    if (viewEnd > windowOffset_ + windowSize_) {
-        // A file cut short since it was opened is found here, before its lost bytes are touched; one cut
-        // while its window is in use reads zeros there, which the look below reports.
-        if (input_->SizeNow() < viewEnd) {
-            FailShortened();
-        }
-        const std::uint64_t alignment = InputFile::MapAlignment();
-        windowOffset_ = bufferOffset_ / alignment * alignment;
-        const std::uint64_t need = viewEnd - windowOffset_;
-        windowSize_ = static_cast<std::size_t>(
-            std::min<std::uint64_t>(fileSize_ - windowOffset_, std::max<std::uint64_t>(need, kMapWindow)));
-        const char* window = input_->MapWindow(windowOffset_, windowSize_);
-        if (window == nullptr) {
-            throw input_->Failure("Cannot map the file into memory");
-        }
-        data_ = window + (bufferOffset_ - windowOffset_);
-    }
-    const char* fresh = data_ + filled_;
-    if (const void* nul = findNul ? std::memchr(fresh, '\0', more) : nullptr) {
-        EndTextAt(static_cast<std::size_t>(static_cast<const char*>(nul) - data_));
-    } else {
-        filled_ += more;
-    }
-    if (input_->BytesLost()) {
-        FailShortened();
-    }
-    return true;
-}
-
 bool LineStream::Fill(bool findNul) {
-    if (mapped_) {
-        return FillFromMap(findNul);
-    }
     if (consumed_ != 0) {
         std::memmove(buffer_.get(), buffer_.get() + consumed_, filled_ - consumed_);
         filled_ -= consumed_;

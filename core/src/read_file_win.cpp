@@ -118,24 +118,6 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, char* into, std::size_t size
     return got;
 }
 
-// Windows lets nobody write a file while it is open here (FILE_SHARE_READ), so a copy is as safe as a map and
-// the file is always read.
-const char* InputFile::MapWindow(std::uint64_t, std::size_t) {
-    return nullptr;
-}
-
-std::size_t InputFile::MapAlignment() noexcept {
-    return 1;
-}
-
-bool InputFile::BytesLost() const noexcept {
-    return false;
-}
-
-std::uint64_t InputFile::SizeNow() const noexcept {
-    return sizeAtOpen_;
-}
-
 std::string InputFile::FailureText(const std::string& reason) const {
     return standardInput_ ? "Cannot read standard input. " + reason : OpenFailureText(path_, reason);
 }

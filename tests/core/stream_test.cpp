@@ -64,15 +64,8 @@ private:
 
 using NumberedLines = std::vector<std::pair<std::size_t, std::string>>;
 
-using Reading = LineStream::Reading;
-constexpr Reading kReadings[] = {Reading::kMapped, Reading::kCopied};
-
-const char* NameOf(Reading reading) {
-    return reading == Reading::kMapped ? "mapped" : "copied";
-}
-
-NumberedLines StreamedLines(const fs::path& path, std::size_t bufferSize, Reading reading = Reading::kMapped) {
-    LineStream stream(path, bufferSize, LineStream::kDefaultMaxLine, reading);
+NumberedLines StreamedLines(const fs::path& path, std::size_t bufferSize) {
+    LineStream stream(path, bufferSize);
     NumberedLines lines;
     LineBlock block;
     std::size_t expectedFirst = 0;
@@ -128,12 +121,12 @@ TEST(LineStream, GivesTheLoadersLinesWhereverThePiecesEnd) {
         const NumberedLines expected = ResidentLines(c.bytes);
         const Dictionary dictionary = Dictionary::FromBytes(c.bytes);
         for (const std::size_t size : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 13u, 16u, 64u, 1u << 20}) {
-            for (const Reading reading : kReadings) {
-                SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size) + ", " + NameOf(reading));
-                EXPECT_EQ(StreamedLines(path, size, reading), expected);
+            {
+                SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size));
+                EXPECT_EQ(StreamedLines(path, size), expected);
                 // In stretches of uncut text: together they are the text up to its NUL, each begins a line, and
                 // each first line's number counts the lines before it.
-                LineStream stream(path, size, LineStream::kDefaultMaxLine, reading);
+                LineStream stream(path, size);
                 std::string_view text;
                 std::size_t firstLine = 0;
                 std::string joined;
@@ -144,7 +137,7 @@ TEST(LineStream, GivesTheLoadersLinesWhereverThePiecesEnd) {
                 }
                 EXPECT_EQ(joined, dictionary.Text());
                 // Unchecked stretches, whose lines and NUL the caller finds: the same text and the same numbers.
-                LineStream unchecked(path, size, LineStream::kDefaultMaxLine, reading);
+                LineStream unchecked(path, size, LineStream::kDefaultMaxLine);
                 std::string joinedUnchecked;
                 while (unchecked.NextUncheckedText(text, firstLine)) {
                     EXPECT_FALSE(text.empty());
@@ -177,7 +170,7 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
             const std::string query = text(q < 3 ? 1 : 4);
             for (const SearchMode mode : {smWordStarts, smWordContains, smMeaningContains, smInitialLetter}) {
                 const std::size_t size = 1 + random() % 40;
-                LineStream stream(path, size, LineStream::kDefaultMaxLine, kReadings[(round + q) % 2]);
+                LineStream stream(path, size);
                 FoundList streamed;
                 LineBlock block;
                 while (stream.Next(block)) {
@@ -186,7 +179,7 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
                 ASSERT_EQ(streamed, SearchWords(dictionary, query, mode))
                     << "mode " << mode << " query \"" << query << "\" buffer " << size << " round " << round;
                 // Over unchecked stretches, the search counting the lines and finding the NUL itself.
-                LineStream texts(path, size, LineStream::kDefaultMaxLine, kReadings[(round + q + 1) % 2]);
+                LineStream texts(path, size);
                 FoundList counted;
                 std::string_view stretch;
                 std::size_t firstLine = 0;
@@ -240,10 +233,10 @@ TEST(LineStream, ManyEmptyLinesNeedNoRoom) {
     };
     TempFolder folder;
     for (const auto& c : cases) {
-        for (const Reading reading : kReadings) {
-            SCOPED_TRACE(std::string(c.name) + ", " + NameOf(reading));
+        {
+            SCOPED_TRACE(std::string(c.name));
             const fs::path path = folder.Write("lexidor.dat", c.bytes);
-            LineStream stream(path, 16, 62, reading);
+            LineStream stream(path, 16, 62);
             NumberedLines lines;
             std::size_t count = 0;
             LineBlock block;
@@ -288,12 +281,12 @@ TEST(LineStream, ALineOverTheLimitIsAClearError) {
     for (const auto& c : cases) {
         const fs::path path = folder.Write("lexidor.dat", c.bytes);
         for (const std::size_t size : {1u, 7u, 64u}) {
-            for (const Reading reading : kReadings) {
-                SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size) + ", " + NameOf(reading));
+            {
+                SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(size));
                 std::string error;
                 NumberedLines lines;
                 try {
-                    LineStream stream(path, size, kMax, reading);
+                    LineStream stream(path, size, kMax);
                     LineBlock block;
                     while (stream.Next(block)) {
                         for (std::size_t i = 0; i < block.Count(); ++i) {
@@ -307,7 +300,7 @@ TEST(LineStream, ALineOverTheLimitIsAClearError) {
                 std::string textError;
                 std::string joined;
                 try {
-                    LineStream stream(path, size, kMax, reading);
+                    LineStream stream(path, size, kMax);
                     std::string_view text;
                     std::size_t firstLine = 0;
                     while (stream.NextText(text, firstLine)) {
@@ -386,14 +379,12 @@ TEST(NotARegularFile, IsRefusedWithoutWaitingOrReading) {
                                                              "b"}}));
 }
 
-// A file that another program cuts short while it is read, through every way of reading it: the lost bytes are
-// never taken for text (a mapped file reads zeros there, without a fault in the page its new end falls in), and
-// the reading ends with an error that says what happened, not with a bus error or a silent end. The cut falls
-// behind the reading, inside the window in use, off a page's start and on one, and beyond it (found before the
-// next window is mapped); a read file finds its end early.
+// A file that another program cuts short while it is read, through every way of reading it: the reading ends
+// with an error that says what happened, not with a silent end at the new end of the file. The cut falls behind
+// the reading, ahead of it off a page's start and on one, and far ahead.
 TEST(LineStream, AFileCutShortWhileReadIsAClearError) {
     std::string bytes;
-    while (bytes.size() < 2 * LineStream::kMapWindow + (std::size_t{2} << 20)) {
+    while (bytes.size() < (std::size_t{10} << 20)) {
         bytes += "word\xA4meaning of it\r\n";
     }
     // Each reader reads a first stretch, has the file cut, reads on to the end and returns how much text it got.
@@ -472,16 +463,15 @@ TEST(LineStream, AFileCutShortWhileReadIsAClearError) {
     };
     TempFolder folder;
     for (const auto& reader : readers) {
-        for (const auto reading : {LineStream::Reading::kMapped, LineStream::Reading::kCopied}) {
-            for (const std::size_t cut : {std::size_t{1000}, (std::size_t{1} << 20) + 100, LineStream::kMapWindow,
-                                          LineStream::kMapWindow + (std::size_t{1} << 20) + 3}) {
-                SCOPED_TRACE(std::string(reader.name) + (reading == LineStream::Reading::kMapped ? ", mapped" : "") +
-                             ", cut at " + std::to_string(cut));
+        {
+            for (const std::size_t cut :
+                 {std::size_t{1000}, (std::size_t{1} << 20) + 100, std::size_t{4} << 20, (std::size_t{5} << 20) + 3}) {
+                SCOPED_TRACE(std::string(reader.name) + ", cut at " + std::to_string(cut));
                 const fs::path path = folder.Write("lexidor.dat", bytes);
                 std::string error;
                 std::size_t read = 0;
                 try {
-                    LineStream stream(path, LineStream::kDefaultBufferSize, LineStream::kDefaultMaxLine, reading);
+                    LineStream stream(path, LineStream::kDefaultBufferSize, LineStream::kDefaultMaxLine);
                     read = reader.read(stream, [&] { fs::resize_file(path, cut); });
                 } catch (const LoadError& e) {
                     error = e.what();
@@ -510,32 +500,6 @@ TEST(LineStream, AFileCutShortWhileReadIsAClearError) {
 #define LEXIDOR_UNDER_ASAN 1
 #endif
 #endif
-
-// The guard answers only for the windows of the stream: a bus error anywhere else still ends the program.
-TEST(LineStream, AnotherBusErrorStillEndsTheProgram) {
-    TempFolder folder;
-    const fs::path path = folder.Write("lexidor.dat", std::string(8192, 'a'));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        LineStream stream(path); // maps a window, which sets the guard up
-        std::string_view text;
-        std::size_t firstLine = 0;
-        (void)stream.NextText(text, firstLine);
-        const int fd = ::open(path.c_str(), O_RDWR);
-        void* page = ::mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0);
-        (void)::ftruncate(fd, 0);
-        const volatile char* lost = static_cast<const char*>(page);
-        (void)lost[4096];
-        ::_exit(3); // the fault was swallowed
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the program went on after a bus error";
-#if !defined(LEXIDOR_UNDER_ASAN) // the sanitizer's own handler reports the fault and exits
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) << "status " << status;
-#endif
-}
 
 // A read whose memory runs out names how far it came. Standard input from /dev/zero never ends; a child process
 // with a small address space reads it whole.

@@ -79,10 +79,7 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
     const std::size_t bufferSize = 1 + bytes.size() % 61;
     for (const std::string_view q : queries) {
         for (const lexidor::SearchMode mode : lexidor::naive::Modes(0, 3)) {
-            // Both ways of reading the file, in turn.
-            const auto reading =
-                mode % 2 == 0 ? lexidor::LineStream::Reading::kMapped : lexidor::LineStream::Reading::kCopied;
-            lexidor::LineStream stream(path, bufferSize, lexidor::LineStream::kDefaultMaxLine, reading);
+            lexidor::LineStream stream(path, bufferSize);
             lexidor::FoundList streamed;
             lexidor::LineBlock block;
             while (stream.Next(block)) {
@@ -91,7 +88,7 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
             Check(streamed == lexidor::SearchWords(dictionary, q, mode), "the streamed search differs");
 
             // The same over stretches of uncut text, which together are the text up to its NUL.
-            lexidor::LineStream texts(path, bufferSize, lexidor::LineStream::kDefaultMaxLine, reading);
+            lexidor::LineStream texts(path, bufferSize);
             std::vector<lexidor::TextMatch> matches;
             std::string_view text;
             std::size_t firstLine = 0;
@@ -112,7 +109,7 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
             Check(joined == dictionary.Text(), "the stretches are not the text");
 
             // And over unchecked stretches, the search counting their lines and finding the NUL itself.
-            lexidor::LineStream unchecked(path, bufferSize, lexidor::LineStream::kDefaultMaxLine, reading);
+            lexidor::LineStream unchecked(path, bufferSize);
             lexidor::FoundList counted;
             while (unchecked.NextUncheckedText(text, firstLine)) {
                 matches.clear();

@@ -35,16 +35,6 @@ public:
     // can be read in any order; 0 only at the end. Where Read goes on afterwards is not defined (Windows moves
     // it, POSIX does not). Throws LoadError.
     std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size);
-    // Maps bytes [offset, offset + size) of a regular file for reading, in place of the window mapped before, and
-    // returns its first byte; offset must be a multiple of MapAlignment(). nullptr when the file cannot be mapped
-    // (standard input, a system that does not map files, or no room): the caller reads it instead. The window
-    // stays valid until the next call or the file's end. Bytes the file loses while they are mapped (another
-    // program cut it short) read as zeros, and BytesLost() says so from then on.
-    const char* MapWindow(std::uint64_t offset, std::size_t size);
-    static std::size_t MapAlignment() noexcept;
-    bool BytesLost() const noexcept;
-    // The size the file has now, or SizeAtOpen() where that cannot be told.
-    std::uint64_t SizeNow() const noexcept;
     // The size a regular file had when it was opened; 0 for standard input.
     std::uint64_t SizeAtOpen() const noexcept { return sizeAtOpen_; }
     // The failure text for reason, naming the file (or standard input).
@@ -63,9 +53,6 @@ private:
     void* handle_ = nullptr;
 #else
     int fd_ = -1;
-    void* window_ = nullptr;
-    std::size_t windowSize_ = 0;
-    int guard_ = -1; // the slot that answers for the window when its bytes are lost
 #endif
     std::uint64_t sizeAtOpen_ = 0;
 };

@@ -31,17 +31,9 @@ public:
     // The longest line the buffer grows for; a longer one fails with a LoadError that says so, rather than
     // running the memory out. Far beyond any entry (the longest real ones are a few kilobytes).
     static constexpr std::size_t kDefaultMaxLine = std::size_t{1} << 30;
-    // How the bytes of a file come into the buffer. kMapped, where the system can, maps the file a window at a
-    // time and lets the buffer look at the window, which spares the copy of every byte that a read makes (the
-    // biggest cost of a lookup that finds nothing); the memory stays about the window's size. kCopied reads.
-    // Both give the same blocks and stretches. Standard input is always read.
-    enum class Reading { kMapped, kCopied };
-    // The mapped window: some megabytes, so that its setting up is rare and its pages stay few.
-    static constexpr std::size_t kMapWindow = std::size_t{4} << 20;
-
     // Opens the file as LoadDictionary does, with the same checks and failure texts (LoadError).
     explicit LineStream(const std::filesystem::path& path, std::size_t bufferSize = kDefaultBufferSize,
-                        std::size_t maxLine = kDefaultMaxLine, Reading reading = Reading::kMapped);
+                        std::size_t maxLine = kDefaultMaxLine);
     // Standard input, read to its end.
     static LineStream StandardInput(std::size_t bufferSize = kDefaultBufferSize, std::size_t maxLine = kDefaultMaxLine);
     ~LineStream();
@@ -71,27 +63,22 @@ public:
     std::uint64_t TextOffset() const noexcept { return bufferOffset_; }
 
 private:
-    LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine, Reading reading);
+    LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine);
     void GrowForLongLine();
     // Moves what was not given out to the front and reads on (growing the buffer when one line fills it);
     // false once the text has ended and nothing is left.
     // Without findNul the new bytes are not looked through for a NUL, which the caller then does.
     bool Fill(bool findNul = true);
-    // The same for a mapped file: the buffer moves on in the window, which is mapped again where it must.
-    bool FillFromMap(bool findNul);
     bool NextStretch(std::string_view& text, std::size_t& firstLine, bool check);
     [[noreturn]] void FailShortened() const;
-    // Ends the text at the NUL at offset nul of the buffer, unless the file lost its bytes there (FailShortened).
+    // Ends the text at the NUL at offset nul of the buffer.
     void EndTextAt(std::size_t nul);
 
     std::unique_ptr<InputFile> input_;
     std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it
-    const char* data_ = nullptr;     // the buffer's first byte: in buffer_, or in the mapped window
+    const char* data_ = nullptr;     // buffer_'s first byte
     std::size_t capacity_;
-    bool mapped_ = false;
-    std::uint64_t windowOffset_ = 0; // where the mapped window begins in the file
-    std::size_t windowSize_ = 0;
-    std::uint64_t fileSize_ = 0; // a mapped file's size when it was opened
+    std::uint64_t fileSize_ = 0; // the file's size when it was opened; 0 for standard input
     std::vector<Dictionary::Span> spans_;
     std::size_t filled_ = 0;         // bytes in the buffer
     std::size_t consumed_ = 0;       // bytes already given out in blocks, moved away before the next read
