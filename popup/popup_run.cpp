@@ -8,9 +8,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 
+#include "forms.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary_list.h"
+#include "lexidor/morph/morphology.h"
 #include "lexidor/platform.h"
 #include "lexidor/version.h"
 #include "popup_texts.h"
@@ -109,7 +114,7 @@ std::variant<int, PopupOptions> ParsePopupArguments(const std::vector<std::strin
     return options;
 }
 
-int RunPopup(const PopupOptions& options, std::FILE* err, const WordForms& forms) {
+int RunPopup(const PopupOptions& options, std::FILE* err) {
     const SelectedWord selected = TrimSelection(
         options.word ? QString::fromUtf8(options.word->data(), static_cast<qsizetype>(options.word->size()))
                      : ReadSelection());
@@ -138,6 +143,27 @@ int RunPopup(const PopupOptions& options, std::FILE* err, const WordForms& forms
         names << QString::fromUtf8(PathToUtf8(file.filename()));
     }
 
+    // The Czech morphology, read only when a dictionary lacks the word itself; without hunspell-cs, no forms.
+    std::optional<std::unique_ptr<morph::Morphology>> morphology;
+    const InflectedForms forms = [&](const std::filesystem::path& dictionary, std::string_view word) {
+        if (!morphology) {
+            morphology.emplace();
+            try {
+                if (const std::optional<morph::MorphologyFiles> czech = morph::FindCzechFiles()) {
+                    *morphology = std::make_unique<morph::Morphology>(*czech);
+                }
+            } catch (const std::runtime_error& e) {
+                Say(err, QString::fromUtf8(e.what()));
+            }
+        }
+        std::vector<FormEntry> entries;
+        if (*morphology) {
+            for (find::FormHit& hit : find::FindForms(dictionary, word, **morphology)) {
+                entries.push_back({hit.line, std::move(hit.text), std::move(hit.headword)});
+            }
+        }
+        return entries;
+    };
     WordLookup lookup;
     // A word that Windows-1250 cannot write is in no dictionary; it is still told as not found.
     const std::optional<std::string> cp1250 = Utf16ToCp1250(selected.word.toStdU16String());

@@ -29,8 +29,9 @@ bool AsksHelpOrVersion(const std::vector<std::string>& args);
 
 // Looks the word (or the selection) up and shows the popup until it is closed; needs a QApplication. Each problem
 // also goes to err as "lexidor-popup: text". Returns 0 when entries were shown, 1 when nothing was found, 2 when
-// nothing could be looked up or a dictionary could not be read and nothing was found. forms: the further forms
-// to look for.
-int RunPopup(const PopupOptions& options, std::FILE* err, const WordForms& forms = {});
+// nothing could be looked up or a dictionary could not be read and nothing was found. Where the dictionaries
+// lack the word itself, the headwords it is a Czech inflected form of are looked for, by Hunspell's Czech
+// dictionary (hunspell-cs) when it is installed.
+int RunPopup(const PopupOptions& options, std::FILE* err);
 
 } // namespace lexidor::popup

@@ -12,6 +12,14 @@ QString NothingFoundText(const QString& word) {
     return QStringLiteral("Slovo „%1“ nebylo nalezeno.").arg(word);
 }
 
+QString FormOfText(const QString& word, const QStringList& headwords) {
+    QStringList quoted;
+    for (const QString& headword : headwords) {
+        quoted << QStringLiteral("„") + headword + QStringLiteral("“");
+    }
+    return QStringLiteral("„%1“ je tvar slova %2.").arg(word, quoted.join(QStringLiteral(" nebo ")));
+}
+
 QString NearWordsText(const QStringList& words) {
     return QStringLiteral("Podobná slova: ") + words.join(QStringLiteral(", "));
 }

@@ -11,6 +11,9 @@ namespace lexidor::popup {
 QString PopupTitle(const QString& word);
 // "xyz" -> "Slovo „xyz“ nebylo nalezeno."
 QString NothingFoundText(const QString& word);
+// ("abstrakcemi", {"abstrakce"}) -> "„abstrakcemi“ je tvar slova „abstrakce“."
+// ("státu", {"stát", "stat"}) -> "„státu“ je tvar slova „stát“ nebo „stat“."
+QString FormOfText(const QString& word, const QStringList& headwords);
 // {"abeceda", "abecední"} -> "Podobná slova: abeceda, abecední"
 QString NearWordsText(const QStringList& words);
 // The dictionary an entry comes from, shown when several are asked: "lexidor" -> "slovník lexidor"

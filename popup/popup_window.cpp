@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
@@ -19,14 +20,23 @@ QString FromCp1250(std::string_view bytes) {
     return QString::fromStdU16String(Cp1250ToUtf16(bytes));
 }
 
+// A paragraph with a small gap below it instead of the rich text's default 12 pixels above and below: the
+// popup should be no taller than its text.
 QString Paragraph(const QString& html) {
-    return QStringLiteral("<p>") + html + QStringLiteral("</p>");
+    return QStringLiteral("<p style=\"margin-top:0; margin-bottom:6px\">") + html + QStringLiteral("</p>");
 }
 
 } // namespace
 
 QString PopupHtml(const QString& word, const WordLookup& lookup, const QStringList& names) {
     QString html;
+    if (!lookup.formOf.empty()) {
+        QStringList headwords;
+        for (const std::string& headword : lookup.formOf) {
+            headwords << FromCp1250(headword);
+        }
+        html += Paragraph(QStringLiteral("<i>") + FormOfText(word, headwords).toHtmlEscaped() + QStringLiteral("</i>"));
+    }
     for (const FoundEntry& entry : lookup.entries) {
         QString text = QStringLiteral("<b>") + FromCp1250(entry.word).toHtmlEscaped() + QStringLiteral("</b>");
         if (names.size() > 1) {
@@ -92,6 +102,8 @@ PopupWindow::PopupWindow(const QString& title, const QString& html, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     // The text's frame is the window's border: the window manager draws none.
     text_->setFrameShape(QFrame::Box);
+    // No larger than its text: a scroll area would otherwise ask for a few lines more than one entry needs.
+    text_->setMinimumSize(1, 1);
     text_->setOpenLinks(false);
     text_->setHtml(html);
     text_->setAccessibleName(title);
@@ -102,7 +114,8 @@ QSize PopupWindow::WantedSize() const {
     const QFontMetrics metrics = text_->fontMetrics();
     const int frame = 2 * text_->frameWidth();
     const int width = metrics.averageCharWidth() * 48 + frame;
-    QTextDocument* document = text_->document();
+    // Laid out on a copy: the browser lays its own document out at its width of the moment, not yet the window's.
+    const std::unique_ptr<QTextDocument> document(text_->document()->clone());
     document->setTextWidth(width - frame - text_->verticalScrollBar()->sizeHint().width());
     const int height = static_cast<int>(document->size().height()) + frame;
     return {width, std::clamp(height, metrics.lineSpacing() * 3, metrics.lineSpacing() * 18)};

@@ -19,7 +19,8 @@ class QTextBrowser;
 namespace lexidor::popup {
 
 // The page the popup shows for word: each entry's headword in bold and its meaning with each "; " as a line
-// break, in the order found; the dictionary's name beside the headword when names holds more than one; "nothing
+// break, in the order found, after a line naming the headwords when they were found as the word's inflected
+// forms; the dictionary's name beside the headword when names holds more than one; "nothing
 // found" and the near words when there is no entry; a line for each dictionary that could not be read.
 //   "abeceda", {abeceda¤seznam; řada} -> "<b>abeceda</b><br>seznam<br>řada"
 QString PopupHtml(const QString& word, const WordLookup& lookup, const QStringList& names);

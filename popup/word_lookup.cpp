@@ -14,43 +14,37 @@
 namespace lexidor::popup {
 
 WordLookup LookUpWord(const std::vector<std::filesystem::path>& dictionaries, std::string_view word,
-                      const WordForms& forms) {
-    std::vector<std::string> queries{std::string(word)};
-    if (forms) {
-        for (std::string& form : forms(word)) {
-            if (!form.empty() && std::find(queries.begin(), queries.end(), form) == queries.end()) {
-                queries.push_back(std::move(form));
-            }
-        }
-    }
+                      const InflectedForms& forms) {
     WordLookup lookup;
     std::vector<std::vector<Suggestion>> near; // each dictionary's, ranked together at the end
     for (std::size_t d = 0; d < dictionaries.size(); ++d) {
         try {
-            std::vector<std::unique_ptr<VariantSearch>> searches;
-            for (const std::string& query : queries) {
-                searches.push_back(std::make_unique<VariantSearch>(query, true));
-            }
+            VariantSearch search(word, true);
             NearWords nearHere(word, true);
             LineStream stream(dictionaries[d]);
             LineBlock block;
             FoundList found;
+            const std::size_t before = lookup.entries.size();
             while (stream.Next(block)) {
                 found.clear();
-                for (const auto& search : searches) {
-                    search->Search(block, found);
-                }
-                if (searches.size() > 1) {
-                    // A line that two forms find is one entry, and the entries keep the file's order.
-                    std::sort(found.begin(), found.end());
-                    found.erase(std::unique(found.begin(), found.end()), found.end());
-                }
+                search.Search(block, found);
                 for (const std::size_t n : found) {
                     const std::string_view line = block[n - block.firstLine];
                     lookup.entries.push_back({d, n, std::string(EntryWord(line)), std::string(EntryMeaning(line))});
                 }
                 if (lookup.entries.empty()) {
                     nearHere.OfferLines(block);
+                }
+            }
+            if (forms && lookup.entries.size() == before) {
+                // As lexidor-find's word mode: a dictionary without the word itself is read again for the
+                // headwords it is a form of.
+                for (const FormEntry& form : forms(dictionaries[d], word)) {
+                    lookup.entries.push_back(
+                        {d, form.line, std::string(EntryWord(form.text)), std::string(EntryMeaning(form.text))});
+                    if (std::find(lookup.formOf.begin(), lookup.formOf.end(), form.headword) == lookup.formOf.end()) {
+                        lookup.formOf.push_back(form.headword);
+                    }
                 }
             }
             near.push_back(nearHere.Best());

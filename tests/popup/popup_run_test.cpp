@@ -10,6 +10,7 @@
 #include <string>
 
 #include "file_bytes.h"
+#include "lexidor/morph/morphology.h"
 #include "popup_window.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -99,6 +100,21 @@ TEST(RunPopup, ShowsWhatItFoundAndEndsWithTheStatusOfIt) {
         EXPECT_EQ(run.text, QString::fromUtf8(c.text));
         EXPECT_EQ(run.err, c.err);
     }
+}
+
+// With Hunspell's Czech dictionary, as lexidor-find's word mode: a dictionary without the word itself gives the
+// entries of the headwords it is a form of.
+TEST(RunPopup, ShowsTheHeadwordsOfAnInflectedForm) {
+    if (!morph::FindCzechFiles()) {
+        GTEST_SKIP() << "no cs_CZ.aff and cs_CZ.dic (hunspell-cs)";
+    }
+    test::TempDir dir;
+    const std::string file = (*dir / "a.dat").string();
+    test::WriteBytes(file, test::Cp("abstrakt¤pojem\r\nabstrakce¤odtažení; pojem\r\n"));
+    const Shown run = RunWith({{file}, std::string("abstrakcemi")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.text, QStringLiteral("„abstrakcemi“ je tvar slova „abstrakce“.\nabstrakce\nodtažení\npojem"));
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(ParsePopupArguments, TakesSeveralDictionariesAndOneWord) {

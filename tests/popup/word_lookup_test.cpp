@@ -95,14 +95,25 @@ TEST_F(WordLookupTest, NothingFoundGivesTheNearWordsOfAllDictionariesNearestFirs
     EXPECT_EQ(near, (std::vector<std::string>{"abstrakce", "abstrakt"}));
 }
 
-TEST_F(WordLookupTest, FurtherFormsAreLookedForAndALineFoundTwiceIsOneEntry) {
-    const auto file = Write("a.dat", "dům¤stavba\r\ndomy¤hra\r\ndomov¤místo\r\n");
-    const WordForms forms = [](std::string_view word) {
-        return word == Cp("domy") ? std::vector<std::string>{Cp("dům"), Cp("domy"), ""} : std::vector<std::string>{};
+TEST_F(WordLookupTest, ADictionaryWithoutTheWordItselfIsAskedForItsForms) {
+    const auto has = Write("has.dat", "domy¤hra\r\n");
+    const auto lacks = Write("lacks.dat", "dům¤stavba\r\ndomov¤místo\r\n");
+    std::vector<std::filesystem::path> asked;
+    const InflectedForms forms = [&](const std::filesystem::path& dictionary, std::string_view word) {
+        asked.push_back(dictionary);
+        return word == Cp("domy") ? std::vector<FormEntry>{{0, Cp("dům¤stavba"), Cp("dům")}} : std::vector<FormEntry>{};
     };
-    const WordLookup lookup = LookUpWord({file}, Cp("domy"), forms);
-    EXPECT_EQ(Entries(lookup), (std::vector<Seen>{{0, 0, "dům"}, {0, 1, "domy"}}));
-    EXPECT_EQ(Entries(LookUpWord({file}, Cp("domov"), forms)), (std::vector<Seen>{{0, 2, "domov"}}));
+    const WordLookup lookup = LookUpWord({has, lacks}, Cp("domy"), forms);
+    EXPECT_EQ(Entries(lookup), (std::vector<Seen>{{0, 0, "domy"}, {1, 0, "dům"}}));
+    EXPECT_EQ(lookup.formOf, std::vector<std::string>{Cp("dům")});
+    EXPECT_EQ(asked, std::vector<std::filesystem::path>{lacks});
+    EXPECT_EQ(lookup.entries[1].meaning, Cp("stavba"));
+
+    // No form anywhere: the near words, as without the second try.
+    const WordLookup none = LookUpWord({lacks}, Cp("domox"), forms);
+    EXPECT_TRUE(none.entries.empty());
+    EXPECT_TRUE(none.formOf.empty());
+    EXPECT_EQ(none.nearWords, std::vector<std::string>{Cp("domov")});
 }
 
 } // namespace
