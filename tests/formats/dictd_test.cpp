@@ -343,7 +343,7 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
     const auto utf8 = std::pair{"00-database-utf8"s, "00-database-utf8\n"s};
     struct Counts {
         std::size_t written = 0, joined = 0, fromHeadLine = 0, keysKept = 0, trimmed = 0, duplicates = 0,
-                    sameArticle = 0, changed = 0, equal = 0, meta = 1, replaced = 0;
+                    sameArticle = 0, changed = 0, equal = 0, meta = 1, replaced = 0, twice = 0, comma = 0;
     };
     struct Case {
         const char* name;
@@ -409,6 +409,18 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
           {"x", "x\n3\n"}},
          "Crepe¤thin pancake; palačinka\r\ndům¤house\r\nx¤1; y; 2; 3\r\n",
          {.written = 3, .joined = 3, .fromHeadLine = 2, .keysKept = 1, .trimmed = 1, .equal = 2, .replaced = 1}},
+        {"an article the source holds twice under one headword, at two places, is given once",
+         {utf8,
+          {"dereling", "Dereling\na wretch\n"},
+          {"dereling", "Dereling\nanother\n"},
+          {"dereling", "Dereling\na wretch\n"},
+          {"wretch", "Dereling\na wretch\n"}},
+         "Dereling¤a wretch; another\r\nwretch¤Dereling; a wretch\r\n",
+         {.written = 2, .joined = 1, .fromHeadLine = 3, .keysKept = 1, .twice = 1}},
+        {"a key that ends in a comma loses it",
+         {utf8, {"Alfa,", "x\n"}, {"Beta , ", "y\n"}},
+         "Alfa¤x\r\nBeta¤y\r\n",
+         {.written = 2, .keysKept = 2, .trimmed = 1, .comma = 2}},
         {"meta entries, and entries of other names that point at their articles, are not imported",
          {{"00-database-short", "00-database-short\n     Test\n"},
           {"00-gcide-short", kSameArticle},
@@ -433,7 +445,10 @@ TEST(DictdImport, WritesHeadwordsAsTheDictionaryDoesAndCountsEveryChange) {
         EXPECT_EQ(s.equalHeadwords.count, c.counts.equal);
         EXPECT_EQ(s.metaEntries, c.counts.meta);
         EXPECT_EQ(s.replacedCount, c.counts.replaced);
-        EXPECT_EQ(s.written + s.joined + s.metaEntries + s.duplicates.count + s.sameArticle.count + s.SkippedCount(),
+        EXPECT_EQ(s.sameArticleTwice.count, c.counts.twice);
+        EXPECT_EQ(s.trailingComma.count, c.counts.comma);
+        EXPECT_EQ(s.written + s.joined + s.metaEntries + s.duplicates.count + s.sameArticle.count +
+                      s.sameArticleTwice.count + s.SkippedCount(),
                   c.entries.size());
     }
 }
@@ -804,7 +819,7 @@ TEST(DictdDebianDictionaries, EnglishCzech) {
     EXPECT_EQ(summary.url, "unknown");
     EXPECT_EQ(summary.SkippedCount(), 0u);
     EXPECT_EQ(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount() +
-                  summary.duplicates.count + summary.sameArticle.count,
+                  summary.duplicates.count + summary.sameArticle.count + summary.sameArticleTwice.count,
               summary.entries);
 
     const auto d = Dictionary::FromBytes(out);

@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto summary = ImportDictdData({"f.index", "f.dict"}, indexLines, *data, out);
             Check(summary.entries == lines);
             Check(summary.written + summary.joined + summary.metaEntries + summary.SkippedCount() +
-                      summary.duplicates.count + summary.sameArticle.count ==
+                      summary.duplicates.count + summary.sameArticle.count + summary.sameArticleTwice.count ==
                   lines);
             const auto d = out.empty() ? std::string_view() : std::string_view(out);
             std::size_t written = 0;

@@ -215,14 +215,19 @@ TEST(ImportHeadwords, AreTrimmedAndEveryChangeCounted) {
         {"\u00A0\t\u0096", {{'m', "blanks alone"}}},
         {"Crêpe", {{'m', "p"}}},
         {"Crepe", {{'m', "q"}}},
+        {"alfa,", {{'m', "a list of spellings that ends in a comma"}}},
+        {"barva, barvička ,", {{'m', "and its blank"}}},
+        {",", {{'m', "a comma alone"}}},
     };
     sd.Build();
     TempDir dir;
     std::string out;
     const auto s = ImportStarDict(sd.Write(*dir), out);
     EXPECT_EQ(out, Cp("aber dalli¤hurry\r\naber dalli¤quick\r\nSkiascopy¤text\r\nRetinoscopy¤text\r\n"
-                      "no break¤a b c\r\nCrepe¤p\r\nCrepe¤q\r\n"));
-    EXPECT_EQ(s.written, 7u);
+                      "no break¤a b c\r\nCrepe¤p\r\nCrepe¤q\r\nalfa¤a list of spellings that ends in a comma\r\n"
+                      "barva, barvička¤and its blank\r\n,¤a comma alone\r\n"));
+    EXPECT_EQ(s.written, 10u);
+    EXPECT_EQ(s.trailingComma.count, 2u);
     EXPECT_EQ(s.duplicates.count, 2u);
     EXPECT_EQ(s.trimmed.count, 1u);
     EXPECT_EQ(s.skipped.at(SkipReason::EmptyHeadword).count, 1u);
@@ -238,6 +243,9 @@ TEST(ImportHeadwords, AreTrimmedAndEveryChangeCounted) {
                         "e.g. \"Skiascopy\" (entry 4), \"Skiascopy\" (entry 5)."),
               std::string::npos);
     EXPECT_NE(text.find("Trimmed 1 headword of blanks at their ends or between their words, e.g. \" aber  dalli \"."),
+              std::string::npos);
+    EXPECT_NE(text.find("Dropped the comma that ended the spellings of 2 headwords, e.g. \"alfa,\" -> \"alfa\", "
+                        "\"barva, barvička ,\" -> \"barva, barvička\"."),
               std::string::npos);
     EXPECT_NE(text.find("2 headwords became equal to another one through these changes, e.g. "), std::string::npos);
     EXPECT_NE(text.find("\"Crêpe\", \"Crepe\" -> \"Crepe\""), std::string::npos);
@@ -477,6 +485,7 @@ TEST(ImportDebianDictionary, ImportsEveryEntry) {
     const auto summary = ImportStarDict(kDebianDictionary, out);
     EXPECT_EQ(summary.written, 18259u);
     EXPECT_EQ(summary.SkippedCount(), 0u);
+    EXPECT_EQ(summary.trailingComma.count, 105u); // "alfa," as the dictionary writes 105 of its headwords
     EXPECT_EQ(summary.replacedCount, 3u); // two "α" and one "à" that were numeric references
     EXPECT_EQ(summary.numericReferences, 109u);
     EXPECT_TRUE(summary.fieldsLeftOut.empty());
@@ -484,6 +493,11 @@ TEST(ImportDebianDictionary, ImportsEveryEntry) {
     const auto d = Dictionary::FromBytes(out);
     ASSERT_EQ(d.Count(), 18259u);
     EXPECT_EQ(EntryWord(d[2]), "a capella");
+    for (std::size_t i = 0; i < d.Count(); ++i) {
+        ASSERT_FALSE(EntryWord(d[i]).ends_with(',')) << "line " << i + 1;
+    }
+    EXPECT_EQ(MeaningOf(d, "alfa,"), "<missing>");
+    EXPECT_NE(MeaningOf(d, "alfa"), "<missing>");
     EXPECT_EQ(EntryMeaning(d[2]), Cp("[a kapela]; vokální skladba bez instrumentálního doprovodu"));
     EXPECT_EQ(MeaningOf(d, "fax"),
               Cp("snímání, přenos a reprodukce dokumentu prostřednictvím telefonní sítě, telefax"));

@@ -76,9 +76,22 @@ std::string Quoted(std::string_view utf8) {
 void MakeHeadword(Cp1250Writer& writer, std::string& headword, std::string_view utf8, std::string_view shown,
                   ImportSummary& summary, EqualHeadwords& equal) {
     headword.clear();
-    const auto changes = writer.AppendHeadword(headword, utf8, shown);
+    auto changes = writer.AppendHeadword(headword, utf8, shown);
     if (changes.trimmed) {
         NoteWith(summary.trimmed, [&] { return Quoted(utf8); });
+    }
+    // A list of spellings that ends in a comma ("alfa,", "barva, barvička,") has lost nothing after it: the comma
+    // goes, with the blank before it. A comma alone is the headword itself.
+    if (headword.size() > 1 && headword.back() == ',') {
+        std::size_t end = headword.size() - 1;
+        while (end > 0 && headword[end - 1] == ' ') {
+            --end;
+        }
+        if (end > 0) {
+            headword.resize(end);
+            changes.changed = true;
+            NoteWith(summary.trailingComma, [&] { return Quoted(utf8) + " -> " + Quoted(Cp1250ToUtf8(headword)); });
+        }
     }
     equal.Add(headword, utf8, changes.changed);
 }

@@ -431,14 +431,35 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
 
     // Third pass: the lines, each article read again where its line is written, so that the import holds no more
     // than the headwords.
+    // The articles of a line given so far, while it has more than one: an article the source holds twice at two
+    // places (GCIDE's "Dereling") is given once.
+    struct Given {
+        std::string bytes;
+        std::uint32_t rest, restSize, body;
+    };
+    std::vector<Given> lineArticles;
     for (const Line& line : written) {
         const auto shownWord = std::string_view(heads).substr(line.shown, line.shownSize);
         out += std::string_view(heads).substr(line.headword, line.headwordSize);
         out += kSeparator;
         bool hasMeaning = false;
+        lineArticles.clear();
         for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
             const Run& run = runs[r];
             const auto bytes = articleOfRun(run);
+            if (r != line.first || run.next != kNone) {
+                const auto same = [&](const Given& given) {
+                    return given.bytes == bytes && given.rest == run.rest && given.restSize == run.restSize &&
+                           given.body == run.body;
+                };
+                if (std::any_of(lineArticles.begin(), lineArticles.end(), same)) {
+                    NoteWith(summary.sameArticleTwice, [&] { return "\"" + std::string(shownWord) + "\""; });
+                    --summary.joined;
+                    done += run.end - run.begin;
+                    continue;
+                }
+                lineArticles.push_back({std::string(bytes), run.rest, run.restSize, run.body});
+            }
             std::string_view utf8Article = bytes;
             if (!utf8) {
                 converted.clear();

@@ -180,11 +180,24 @@ std::string SummaryText(const ImportSummary& s) {
                           s.sameArticle.count),
                  examples(s.sameArticle));
     }
+    if (s.sameArticleTwice.count > 0) {
+        sentence(s.sameArticleTwice.count,
+                 NGettext("Left out %s article identical to one already given under the same headword%s.",
+                          "Left out %s articles identical to one already given under the same headword%s.",
+                          s.sameArticleTwice.count),
+                 examples(s.sameArticleTwice));
+    }
     if (s.trimmed.count > 0) {
         sentence(s.trimmed.count,
                  NGettext("Trimmed %s headword of blanks at their ends or between their words%s.",
                           "Trimmed %s headwords of blanks at their ends or between their words%s.", s.trimmed.count),
                  examples(s.trimmed));
+    }
+    if (s.trailingComma.count > 0) {
+        sentence(s.trailingComma.count,
+                 NGettext("Dropped the comma that ended the spellings of %s headword%s.",
+                          "Dropped the comma that ended the spellings of %s headwords%s.", s.trailingComma.count),
+                 examples(s.trailingComma));
     }
     if (s.numericReferences > 0) {
         sentence(s.numericReferences,
