@@ -79,7 +79,6 @@ set(_lexidor_dictionary_notice ${PROJECT_SOURCE_DIR}/dist/dictionary/lexidor.dat
 if(LEXIDOR_DICTIONARY_FROM_STARDICT)
     if(WIN32)
         install(FILES ${_lexidor_dictionary_notice} DESTINATION licenses RENAME lexidor.dat-copyright.txt)
-        install(FILES /usr/share/common-licenses/GPL-2 DESTINATION licenses RENAME GPL-2.0.txt)
     else()
         install(FILES ${_lexidor_dictionary_notice} DESTINATION ${LEXIDOR_INSTALL_DOC_DIR})
     endif()
@@ -127,6 +126,12 @@ if(WIN32)
         set(_lexidor_licence /usr/share/common-licenses/GPL-3)
     endif()
     install(FILES ${_lexidor_licence} DESTINATION licenses RENAME lexidor-GPL-3.0-or-later.txt)
+    # Hunspell's Czech files, read from "hunspell" beside the programs (morph/), under the GPL, version 2, which
+    # the imported dictionary shares; the Hunspell library in the tools, with its licences and Debian's record.
+    install(FILES ${LEXIDOR_CZECH_AFF} ${LEXIDOR_CZECH_DIC} DESTINATION hunspell)
+    install(FILES /usr/share/common-licenses/GPL-2 DESTINATION licenses RENAME GPL-2.0.txt)
+    install(FILES /usr/share/doc/hunspell-cs/copyright DESTINATION licenses RENAME hunspell-cs.copyright)
+    install(DIRECTORY ${LEXIDOR_HUNSPELL_ROOT}/licenses/ DESTINATION licenses/hunspell)
     if(LEXIDOR_DICTIONARY_FROM_STARDICT)
         set(LEXIDOR_DICTIONARY_LICENCE_NOTE
             "    The dictionary is \"Slovník cizích slov\" (18,259 entries) by Marcel Dopita and contributors,

@@ -62,7 +62,9 @@ catalogs=$(grep -v '^#' po/LINGUAS | sed 's|.*|locale/&/LC_MESSAGES/lexidor.mo|'
 # The guide, as in the source: the README, DEVELOPERS.md and docs/ with its pictures.
 guide=$(git ls-files DEVELOPERS.md 'docs/*.md' 'docs/*.png')
 expected_fixed=$(printf '%s\n' README.md $guide $programs lexidor.dat licenses/LICENSES.txt \
-    licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt $catalogs |
+    licenses/lexidor-GPL-3.0-or-later.txt licenses/lexidor.dat-copyright.txt licenses/GPL-2.0.txt $catalogs \
+    hunspell/cs_CZ.aff hunspell/cs_CZ.dic licenses/hunspell-cs.copyright licenses/hunspell/COPYING \
+    licenses/hunspell/COPYING.LESSER licenses/hunspell/COPYING.MPL licenses/hunspell/hunspell.copyright |
     LC_ALL=C sort)
 got_fixed=$(grep -v -e '^licenses/qt/' -e '^translations/' <<<"$listing" | LC_ALL=C sort || true)
 [ "$got_fixed" = "$expected_fixed" ] || fail "files differ from the expected ones:
@@ -92,6 +94,10 @@ grep -q 'Marcel Dopita' "$notice" && grep -qx 'License: GPL-2.0-or-later' "$noti
     grep -q 'https://dl.cihar.com/slovnik/' "$notice" || fail "licenses/lexidor.dat-copyright.txt does not name the dictionary's authors, licence and source"
 grep -q 'Version 2, June 1991' "$top/licenses/GPL-2.0.txt" || fail "licenses/GPL-2.0.txt is not version 2 of the GPL"
 grep -q 'lexidor.dat-copyright.txt' "$top/licenses/LICENSES.txt" || fail "LICENSES.txt does not point at the dictionary's notice"
+grep -A2 '^Files: dictionaries/cs_CZ/\*' "$top/licenses/hunspell-cs.copyright" | grep -q '^License: GPL-2' ||
+    fail "licenses/hunspell-cs.copyright does not give the Czech Hunspell files' licence"
+grep -q 'hunspell-cs.copyright' "$top/licenses/LICENSES.txt" || fail "LICENSES.txt does not point at the cs_CZ files' notice"
+grep -q 'MOZILLA PUBLIC LICENSE' "$top/licenses/hunspell/COPYING.MPL" || fail "Hunspell's MPL text is missing"
 # The guide holds together: every link of its pages names a file of the ZIP (and a heading there).
 scripts/check-doc-links.py "$top" || fail "dead links in the guide the ZIP carries (above)"
 grep -qF '](licenses/lexidor-GPL-3.0-or-later.txt)' "$top/README.md" ||
@@ -149,6 +155,12 @@ found=$("$wine" "$top/lexidor-find.exe" -n abs | tr -d '\r' | tr '\n' ' ')
 echo "lexidor-find.exe -n abs: $found"
 found=$("$wine" "$top/lexidor-find.exe" abstrakce | tr -d '\r')
 grep -q '^abstrakce	' <<<"$found" || fail "lexidor-find.exe does not find abstrakce in the lexidor.dat beside it: $found"
+# The inflected forms, by the Czech Hunspell files in hunspell/ beside the program.
+found=$("$wine" "$top/lexidor-find.exe" -m word abstrakcemi 2>"$scratch/forms.txt" | tr -d '\r')
+grep -q '^abstrakce	' <<<"$found" || fail "lexidor-find.exe -m word abstrakcemi does not find abstrakce: $found"
+grep -q '"abstrakcemi" is a form of "abstrakce"' "$scratch/forms.txt" ||
+    fail "lexidor-find.exe does not say that abstrakcemi is a form of abstrakce: $(cat "$scratch/forms.txt")"
+echo "lexidor-find.exe -m word abstrakcemi: $(tr -d '\r' <"$scratch/forms.txt")"
 tool_version=$("$wine" "$top/lexidor-find.exe" --version | tr -d "\r" | head -n 1)
 [ "$tool_version" = "lexidor-find $version" ] || fail "lexidor-find.exe --version says \"$tool_version\""
 "$wine" "$top/lexidor-import.exe" --help >"$scratch/import-help.txt" 2>&1 || fail "lexidor-import.exe --help failed"
