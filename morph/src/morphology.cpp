@@ -77,7 +77,29 @@ Morphology::Morphology(MorphologyFiles files) : files_(std::move(files)), aff_(R
 }
 
 std::vector<WordFlags> Morphology::Flags(const std::vector<std::string>& words) const {
-    return FindFlags(ReadText(files_.dic), InUtf8(words), rules_);
+    std::vector<std::string> missing;
+    for (const std::string& word : words) {
+        if (flags_.find(word) == flags_.end()) {
+            flags_.try_emplace(word);
+            missing.push_back(word);
+        }
+    }
+    if (!missing.empty()) {
+        if (!dicRead_) {
+            dic_ = ReadText(files_.dic);
+            dicRead_ = true;
+        }
+        const std::vector<WordFlags> found = FindFlags(dic_, InUtf8(missing), rules_);
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            flags_[missing[i]] = found[i];
+        }
+    }
+    std::vector<WordFlags> flags;
+    flags.reserve(words.size());
+    for (const std::string& word : words) {
+        flags.push_back(flags_.at(word));
+    }
+    return flags;
 }
 
 std::vector<Lemma> Morphology::LemmasOf(std::string_view form, const std::vector<std::string>& words) const {
@@ -86,7 +108,7 @@ std::vector<Lemma> Morphology::LemmasOf(std::string_view form, const std::vector
         return lemmas;
     }
     const std::vector<std::string> utf8 = InUtf8(words);
-    const std::vector<WordFlags> flags = FindFlags(ReadText(files_.dic), utf8, rules_);
+    const std::vector<WordFlags> flags = Flags(words);
 
     // Hunspell on the candidates alone: the whole word list would cost it ten times the lookup.
     std::string dic = std::to_string(words.size()) + "\n";
@@ -130,7 +152,17 @@ std::vector<Lemma> Morphology::LemmasOf(std::string_view form, const std::vector
         if (a.guessed != b.guessed) {
             return !a.guessed;
         }
-        return CommonStart(FoldText(words[a.index]), folded) > CommonStart(FoldText(words[b.index]), folded);
+        const std::size_t keptA = CommonStart(FoldText(words[a.index]), folded);
+        const std::size_t keptB = CommonStart(FoldText(words[b.index]), folded);
+        if (keptA != keptB) {
+            return keptA > keptB;
+        }
+        // "banky": "banka" before "bank", the ending put in place of another before one put on.
+        const auto apart = [&](const Lemma& lemma) {
+            const std::size_t size = words[lemma.index].size();
+            return size > form.size() ? size - form.size() : form.size() - size;
+        };
+        return apart(a) < apart(b);
     });
     return lemmas;
 }

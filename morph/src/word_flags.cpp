@@ -126,17 +126,21 @@ std::vector<WordFlags> FindFlags(std::string_view dic, const std::vector<std::st
             return;
         }
         const bool small = BeginsSmall(word);
-        for (std::size_t length = 2; length <= std::min(longest, word.size()); ++length) {
+        // The endings kept are each word's of two letters and more, so an ending not kept has no longer one kept.
+        std::size_t letters = 0;
+        for (std::size_t length = 1; length <= std::min(longest, word.size()); ++length) {
             const std::string_view end = word.substr(word.size() - length);
-            if (IsContinuation(end[0])) {
+            if (IsContinuation(end[0]) || ++letters < 2) {
                 continue;
             }
-            if (const auto hit = endings.find(end); hit != endings.end()) {
-                // A capital's flags (names) are no model for a small word; the tally keeps both apart below.
-                Flags key(flags);
-                key += small ? '\0' : '\1';
-                ++hit->second[key];
+            const auto hit = endings.find(end);
+            if (hit == endings.end()) {
+                break;
             }
+            // A capital's flags (names) are no model for a small word; the tally keeps both apart below.
+            Flags key(flags);
+            key += small ? '\0' : '\1';
+            ++hit->second[key];
         }
     });
     for (const std::size_t i : unlisted) {

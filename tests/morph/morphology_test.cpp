@@ -37,8 +37,8 @@ std::vector<std::string> Described(const std::vector<Lemma>& lemmas, const std::
 }
 
 TEST(Morphology, LemmasOfAForm) {
-    const std::vector<std::string> words =
-        CpAll({"abstrakt", "abstrakce", "režim", "algoritmus", "demokratický", "stát", "stat", "intrakce", "moře"});
+    const std::vector<std::string> words = CpAll({"abstrakt", "abstrakce", "režim", "algoritmus", "demokratický",
+                                                  "stát", "stat", "intrakce", "moře", "bank", "banka"});
     const struct {
         const char* form;
         std::vector<std::string> lemmas;
@@ -55,8 +55,9 @@ TEST(Morphology, LemmasOfAForm) {
         // a form of two headwords: the one whose form it is as written first
         {"státu", {"stát", "~stat?"}},
         {"statu", {"stat?", "~stát"}},
-        {"abstrakt", {"abstrakt"}}, // a headword unknown to the rules is its own only form
-        {"moři", {}},               // no rule makes it
+        {"banky", {"banka", "bank"}}, // the same beginning kept: the ending replaced before the one put on
+        {"abstrakt", {"abstrakt"}},   // a headword unknown to the rules is its own only form
+        {"moři", {}},                 // no rule makes it
         {"xyz", {}},
     };
     for (const auto& c : cases) {

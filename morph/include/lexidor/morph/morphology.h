@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lexidor/morph/affixes.h"
@@ -41,12 +42,14 @@ public:
 
     const AffixRules& Rules() const noexcept { return rules_; }
 
-    // The flags of each headword (Windows-1250 words; FindFlags).
+    // The flags of each headword (Windows-1250 words; FindFlags). The word list is read at the first call and
+    // kept, and so are the flags found: a batch of lookups reads the list once.
     std::vector<WordFlags> Flags(const std::vector<std::string>& words) const;
 
     // The headwords among words (Windows-1250, single words) that form is a form of, most likely first:
     // those whose forms hold it as written before those that hold it only with case and accents forgiven; then
-    // listed before borrowed flags; then the headword that keeps more of the form; then the order of words.
+    // listed before borrowed flags; then the headword that keeps more of the form; then the one nearer its length;
+    // then the order of words.
     // Hunspell itself stems the form as written, on the rules and these words alone.
     //   ("abstrakcemi", {"abstrakt", "abstrakce"}) -> {index 1, exact}
     //   ("rezimu", {"režim"}) -> {index 0, not exact}
@@ -56,6 +59,9 @@ private:
     MorphologyFiles files_;
     std::string aff_;
     AffixRules rules_;
+    mutable std::string dic_; // read when first needed
+    mutable bool dicRead_ = false;
+    mutable std::unordered_map<std::string, WordFlags> flags_;
 };
 
 // A form looked for, prepared once for the test of each headword of a dictionary.
