@@ -2,7 +2,8 @@
 """How often lexidor-find -m word prints a form's headword first, on the shipped dictionary.
 
 The forms are Hunspell's own: unmunch (package hunspell-tools) expands each sampled headword by its flags in
-cs_CZ.dic and cs_CZ.aff, independently of lexidor_morph. A form that is itself a headword or a spelling of one
+cs_CZ.dic and cs_CZ.aff, independently of lexidor_morph (it does not follow twofold suffixes: "aféristův" is
+its last step, written with its flags, and left out). A form that is itself a headword or a spelling of one
 (with case and accents forgiven) is left out: the direct lookup finds that one.
 
   known      1,000 headwords cs_CZ.dic lists: their forms as typed, without accents, and in capitals;
@@ -10,7 +11,8 @@ cs_CZ.dic and cs_CZ.aff, independently of lexidor_morph. A form that is itself a
              lookup has to borrow their flags from the words that end alike (the headwords that the real list
              lacks have no forms to check against); their forms as typed.
 
-usage: bench/forms_share.py BIN_DIR   (BIN_DIR holds lexidor-find and the lexidor.dat it reads)
+usage: bench/forms_share.py BIN_DIR [MISSES]   (BIN_DIR holds lexidor-find and the lexidor.dat it reads; MISSES:
+       how many of the forms that miss to list for each share, default 0)
 """
 import json
 import os
@@ -34,6 +36,7 @@ def variants(headword):
 
 def main():
     bin_dir = sys.argv[1]
+    misses = int(sys.argv[2]) if len(sys.argv) > 2 else 0
     find = os.path.join(bin_dir, "lexidor-find")
     with open(os.path.join(bin_dir, "lexidor.dat"), encoding="cp1250") as f:
         lines = f.read().split("\n")
@@ -70,7 +73,8 @@ def main():
                     f.write(f"{len(dic_lines[word])}\n" + "\n".join(dic_lines[word]) + "\n")
                 out = subprocess.run(["unmunch", path, AFF], capture_output=True, check=True).stdout
                 for form in out.decode("utf-8").split():
-                    if fold(form) in folded_headwords:
+                    # unmunch writes a twofold suffix's first step with its flags ("aféristův/Y|"): no word.
+                    if "/" in form or "|" in form or fold(form) in folded_headwords:
                         continue
                     try:
                         form.encode("cp1250")
@@ -86,11 +90,15 @@ def main():
         assert len(out) == len(queries), (len(out), len(queries))
         first = 0
         anywhere = 0
+        listed = 0
         for (form, word), answer in zip(forms.items(), out):
             entries = json.loads(answer)["entries"]
             lines_found = [e["line"] for e in entries]
             if lines_found and lines_found[0] in line_of[word]:
                 first += 1
+            elif listed < misses:
+                listed += 1
+                print(f"  miss: {json.loads(answer)['query']} (of {word}) -> {[e['word'] for e in entries]}")
             if any(n in line_of[word] for n in lines_found):
                 anywhere += 1
         return first, anywhere, len(queries)

@@ -187,7 +187,8 @@ check "Version is $version" [ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
 check "Section is text" [ "$(dpkg-deb -f "$deb" Section)" = text ]
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libc6 libqt6widgets6 zlib1g; do
+# hunspell-cs: the Czech Hunspell files lexidor-find and lexidor-export read for inflected forms.
+for lib in libc6 libqt6widgets6 zlib1g hunspell-cs; do
     check "Depends names $lib" grep -q "\b$lib\b" <<<"$depends"
 done
 # Qt's Czech catalogue, which the window loads from Qt's translations folder.
