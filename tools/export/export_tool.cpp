@@ -102,29 +102,16 @@ public:
 private:
     struct Sink : ByteSink {
         Sink(const fs::path& target, std::string_view name) : file(target), suffix(name) {}
-        void Write(std::string_view bytes) override {
-            // Writes of a megabyte: few calls, little memory.
-            constexpr std::size_t kBuffer = std::size_t{1} << 20;
-            if (buffer.size() + bytes.size() > kBuffer) {
-                Flush();
-            }
-            if (bytes.size() >= kBuffer) {
-                file.Write(bytes);
-            } else {
-                buffer += bytes;
-            }
-        }
+        // Writes of a megabyte: few calls, little memory.
+        void Write(std::string_view bytes) override { buffer.Write(bytes); }
         void WriteAt(std::uint64_t offset, std::string_view bytes) override {
             Flush();
             file.WriteAt(offset, bytes);
         }
-        void Flush() {
-            file.Write(buffer);
-            buffer.clear();
-        }
+        void Flush() { buffer.Flush(); }
         tools::AtomicFile file;
         std::string suffix;
-        std::string buffer;
+        tools::Output buffer{[this](std::string_view bytes) { file.Write(bytes); }};
         bool complete = false;
     };
     std::string base_;

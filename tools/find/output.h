@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "buffered_output.h"
 #include "json.h"
@@ -24,127 +25,205 @@ inline void AppendLineNumber(std::string& out, std::size_t index) {
     AppendDecimal(out, index + 1);
 }
 
-// Writes entries in the chosen format as they come, each with its line number.
-class EntryWriter {
+// The printers, one per output form (ripgrep's crates/printer is cut so): each takes the entries as they come,
+// n the line's index in the dictionary (written counting from 1), and, when several dictionaries are asked, the
+// name of the one they come from (BeginDictionary). Finish returns how many entries were written (or counted).
+
+// What every printer keeps: where the bytes go, the dictionary named, the entries so far in all and in it.
+struct PrinterState {
+    explicit PrinterState(Output& out) : output(out) {}
+    // "NAME<TAB>" before an entry of a named dictionary.
+    void AppendName() {
+        output.Buffer() += dictionary;
+        output.Buffer() += '\t';
+    }
+    Output& output;
+    bool named = false;     // BeginDictionary was called: each entry names its dictionary
+    std::string dictionary; // the name of the dictionary the entries come from
+    std::size_t written = 0;
+    std::size_t here = 0; // the entries of that dictionary so far
+};
+
+// WORD<TAB>MEANING a line (NAME<TAB>WORD<TAB>MEANING when named).
+class TextPrinter {
 public:
-    EntryWriter(Format format, Output& output) : format_(format), output_(output), json_(output.Buffer(), 1, 0) {
-        if (format_ == Format::Json) {
-            json_.BeginArray();
-        }
-    }
-
-    // When several dictionaries are asked: the entries that follow come from the one named name (UTF-8), and each
-    // names it: "NAME<TAB>" begins its text or number line, a "dictionary" member its JSON object; with -c, each
-    // dictionary's count is a line "NAME<TAB>N".
-    //   "eng-ces.dat", then line 4 "house¤dům" -> "eng-ces.dat\thouse\tdům\n"; -n -> "eng-ces.dat\t5\n"
+    explicit TextPrinter(Output& output) : s_(output) {}
     void BeginDictionary(std::string_view name) {
-        EndDictionary();
+        s_.dictionary = name;
+        s_.named = true;
+    }
+    void Add(std::size_t, std::string_view line, std::string_view) {
+        std::string& out = s_.output.Buffer();
+        if (s_.named) {
+            s_.AppendName();
+        }
+        AppendCp1250AsUtf8(out, EntryWord(line));
+        out += '\t';
+        AppendCp1250AsUtf8(out, EntryMeaning(line));
+        out += '\n';
+        ++s_.written;
+        s_.output.MaybeFlush();
+    }
+    std::size_t Finish() { return s_.written; }
+
+private:
+    PrinterState s_;
+};
+
+// The line number a line (NAME<TAB>LINE when named).
+class NumberPrinter {
+public:
+    explicit NumberPrinter(Output& output) : s_(output) {}
+    void BeginDictionary(std::string_view name) {
         FlushNumbers();
-        dictionary_ = name;
-        named_ = true;
-        here_ = 0;
+        s_.dictionary = name;
+        s_.named = true;
     }
-
-    // n is the line's index in the dictionary; it is written counting from 1. formOf: the query (UTF-8) when the
-    // line's headword is what it is a form of, which JSON tells as "form_of".
-    void Add(std::size_t n, std::string_view line, std::string_view formOf = {}) {
-        std::string& out = output_.Buffer();
-        ++here_;
-        if (named_ && (format_ == Format::Entries || format_ == Format::Numbers)) {
-            out += dictionary_;
-            out += '\t';
-            if (format_ == Format::Numbers) {
-                AppendLineNumber(out, n);
-                out += '\n';
-                ++written_;
-                output_.MaybeFlush();
-                return;
-            }
-        }
-        switch (format_) {
-        case Format::Numbers:
-            // Gathered in a small array and handed on a few thousand at a time: a lookup with many hits would
-            // otherwise spend more on appending each number to the string than on finding it.
-            if (numbers_.size() - numbersUsed_ <= kMostDigits) {
-                FlushNumbers();
-            }
-            {
-                char* at = WriteDecimal(numbers_.data() + numbersUsed_, n + 1); // counted from 1, as AppendLineNumber
-                *at++ = '\n';
-                numbersUsed_ = static_cast<std::size_t>(at - numbers_.data());
-            }
-            ++written_;
+    void Add(std::size_t n, std::string_view, std::string_view) {
+        ++s_.written;
+        if (s_.named) {
+            s_.AppendName();
+            AppendLineNumber(s_.output.Buffer(), n);
+            s_.output.Buffer() += '\n';
+            s_.output.MaybeFlush();
             return;
-        case Format::Entries:
-            AppendCp1250AsUtf8(out, EntryWord(line));
-            out += '\t';
-            AppendCp1250AsUtf8(out, EntryMeaning(line));
-            out += '\n';
-            break;
-        case Format::Json:
-            // {"line":1,"word":"…","meaning":"…"}, one object a line.
-            json_.BeginObject();
-            if (named_) {
-                json_.Key("dictionary");
-                json_.String(dictionary_);
-            }
-            json_.Key("line");
-            json_.Number(n + 1);
-            json_.Key("word");
-            json_.Field(EntryWord(line));
-            json_.Key("meaning");
-            json_.Field(EntryMeaning(line));
-            if (!formOf.empty()) {
-                json_.Key("form_of");
-                json_.Text(formOf);
-            }
-            json_.EndObject();
-            break;
-        case Format::Count:
-            break;
         }
-        ++written_;
-        output_.MaybeFlush();
+        // Gathered in a small array and handed on a few thousand at a time: a lookup with many hits would
+        // otherwise spend more on appending each number to the string than on finding it.
+        if (numbers_.size() - numbersUsed_ <= kMostDigits) {
+            FlushNumbers();
+        }
+        char* at = WriteDecimal(numbers_.data() + numbersUsed_, n + 1); // counted from 1, as AppendLineNumber
+        *at++ = '\n';
+        numbersUsed_ = static_cast<std::size_t>(at - numbers_.data());
     }
-
-    // Closes the JSON array, or writes the count; returns how many entries were written (or counted).
     std::size_t Finish() {
         FlushNumbers();
-        EndDictionary();
-        if (format_ == Format::Json) {
-            json_.EndArray();
-            output_.Buffer() += '\n';
-        } else if (format_ == Format::Count && !named_) {
-            AppendDecimal(output_.Buffer(), written_);
-            output_.Buffer() += '\n';
+        return s_.written;
+    }
+
+private:
+    void FlushNumbers() {
+        s_.output.Buffer().append(numbers_.data(), numbersUsed_);
+        numbersUsed_ = 0;
+        s_.output.MaybeFlush();
+    }
+
+    PrinterState s_;
+    std::array<char, 8192> numbers_; // the lines not yet handed to the output
+    std::size_t numbersUsed_ = 0;
+};
+
+// A JSON array of {"line":1,"word":"…","meaning":"…"}, one object a line; "dictionary" when named, "form_of" (the
+// query) when the line's headword is what the query is a form of.
+class JsonPrinter {
+public:
+    explicit JsonPrinter(Output& output) : s_(output), json_(output.Buffer(), 1, 0) { json_.BeginArray(); }
+    void BeginDictionary(std::string_view name) {
+        s_.dictionary = name;
+        s_.named = true;
+    }
+    void Add(std::size_t n, std::string_view line, std::string_view formOf) {
+        json_.BeginObject();
+        if (s_.named) {
+            json_.Key("dictionary");
+            json_.String(s_.dictionary);
         }
-        return written_;
+        json_.Key("line");
+        json_.Number(n + 1);
+        json_.Key("word");
+        json_.Field(EntryWord(line));
+        json_.Key("meaning");
+        json_.Field(EntryMeaning(line));
+        if (!formOf.empty()) {
+            json_.Key("form_of");
+            json_.Text(formOf);
+        }
+        json_.EndObject();
+        ++s_.written;
+        s_.output.MaybeFlush();
+    }
+    std::size_t Finish() {
+        json_.EndArray();
+        s_.output.Buffer() += '\n';
+        return s_.written;
+    }
+
+private:
+    PrinterState s_;
+    tools::JsonWriter json_;
+};
+
+// How many entries were found: N, or a line NAME<TAB>N for each dictionary when named.
+class CountPrinter {
+public:
+    explicit CountPrinter(Output& output) : s_(output) {}
+    void BeginDictionary(std::string_view name) {
+        EndDictionary();
+        s_.dictionary = name;
+        s_.named = true;
+        s_.here = 0;
+    }
+    void Add(std::size_t, std::string_view, std::string_view) {
+        ++s_.here;
+        ++s_.written;
+    }
+    std::size_t Finish() {
+        EndDictionary();
+        if (!s_.named) {
+            AppendDecimal(s_.output.Buffer(), s_.written);
+            s_.output.Buffer() += '\n';
+        }
+        return s_.written;
     }
 
 private:
     void EndDictionary() {
-        if (named_ && format_ == Format::Count) {
-            output_.Buffer() += dictionary_;
-            output_.Buffer() += '\t';
-            AppendDecimal(output_.Buffer(), here_);
-            output_.Buffer() += '\n';
+        if (s_.named) {
+            s_.AppendName();
+            AppendDecimal(s_.output.Buffer(), s_.here);
+            s_.output.Buffer() += '\n';
         }
     }
-    void FlushNumbers() {
-        output_.Buffer().append(numbers_.data(), numbersUsed_);
-        numbersUsed_ = 0;
-        output_.MaybeFlush();
+    PrinterState s_;
+};
+
+// The printer of the chosen form, for the search loop that does not care which it is.
+//   "eng-ces.dat", then line 4 "house¤dům" -> "eng-ces.dat\thouse\tdům\n"; -n -> "eng-ces.dat\t5\n"
+class EntryWriter {
+public:
+    EntryWriter(Format format, Output& output) : printer_(Make(format, output)) {}
+
+    // The entries that follow come from the dictionary named name (UTF-8), and each names it.
+    void BeginDictionary(std::string_view name) {
+        std::visit([&](auto& printer) { printer.BeginDictionary(name); }, printer_);
+    }
+    // formOf: the query (UTF-8) when the line's headword is what it is a form of.
+    void Add(std::size_t n, std::string_view line, std::string_view formOf = {}) {
+        std::visit([&](auto& printer) { printer.Add(n, line, formOf); }, printer_);
+    }
+    // Closes the JSON array, or writes the count; returns how many entries were written (or counted).
+    std::size_t Finish() {
+        return std::visit([](auto& printer) { return printer.Finish(); }, printer_);
     }
 
-    Format format_;
-    Output& output_;
-    tools::JsonWriter json_;
-    std::size_t written_ = 0;
-    bool named_ = false;             // BeginDictionary was called: each entry names its dictionary
-    std::string dictionary_;         // the name of the dictionary the entries come from
-    std::size_t here_ = 0;           // the entries of that dictionary so far
-    std::array<char, 8192> numbers_; // with Format::Numbers, the lines not yet handed to output_
-    std::size_t numbersUsed_ = 0;
+private:
+    using Printer = std::variant<TextPrinter, NumberPrinter, JsonPrinter, CountPrinter>;
+    static Printer Make(Format format, Output& output) {
+        switch (format) {
+        case Format::Numbers:
+            return Printer(std::in_place_type<NumberPrinter>, output);
+        case Format::Json:
+            return Printer(std::in_place_type<JsonPrinter>, output);
+        case Format::Count:
+            return Printer(std::in_place_type<CountPrinter>, output);
+        case Format::Entries:
+            break;
+        }
+        return Printer(std::in_place_type<TextPrinter>, output);
+    }
+
+    Printer printer_;
 };
 
 } // namespace lexidor::find
