@@ -54,7 +54,7 @@ Exit status:
      or a dictionary could not be read and nothing was found)";
 
 void Say(std::FILE* err, const QString& text) {
-    std::fprintf(err, "%s: %s\n", kProgram, text.toUtf8().constData());
+    tools::Tell(err, kProgram, text.toStdString());
 }
 
 // Where the popup may follow the pointer: on Wayland a window can neither learn the pointer's place nor choose

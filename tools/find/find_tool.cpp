@@ -78,7 +78,7 @@ constexpr const char* kHelpParagraphs[] = {
        "  QUERY                         with --missing, each query that found nothing\n"
        "A query that holds a tab is refused except with -j and --missing, since it\n"
        "would split its line, as is one of more than 1 MiB; -d - cannot go with --batch.\n"
-       "The status is 0 when any query found something."),
+       "The status is 2 when a query was refused, else 0 when any query found something."),
     N_("Examples:\n"
        "  lexidor-find abs                    words that begin with \"abs\"\n"
        "  lexidor-find -m contains logie      words that hold \"logie\"\n"
