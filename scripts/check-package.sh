@@ -137,7 +137,7 @@ check_tree() {
         "zcat '$root/${p}share/man/man1/lexidor-import.1.gz' | grep -q 'one \"word¤meaning\" entry a line'"
     # Without a display, as help2man and a user on a terminal run it.
     check "lexidor-popup --help and --version need no display" sh -c \
-        "env -u DISPLAY -u WAYLAND_DISPLAY '$root/${p}bin/lexidor-popup' --help | grep -q 'primary selection' &&
+        "env -u DISPLAY -u WAYLAND_DISPLAY '$root/${p}bin/lexidor-popup' --help | tr '\n' ' ' | grep -q 'primary selection' &&
          env -u DISPLAY -u WAYLAND_DISPLAY '$root/${p}bin/lexidor-popup' --version | grep -q 'GPL-3.0-or-later'"
     for prog in $tools; do
         for section in FILES '"EXIT STATUS"' '"SEE ALSO"'; do
