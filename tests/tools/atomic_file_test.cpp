@@ -27,6 +27,7 @@
 #endif
 
 #include "atomic_file.h"
+#include "lexidor/platform.h"
 #include "step_pause.h"
 
 namespace {
@@ -157,6 +158,40 @@ TEST_F(AtomicFileTest, SaysWhatFailed) {
     file.Commit();
     EXPECT_THROW(file.Write("late"), WriteError);
     EXPECT_THROW(file.Commit(), WriteError);
+}
+
+// The longest name a file system takes (255 bytes; on Windows 255 UTF-16 units) can be written and replaced: the
+// hidden names beside it are cut to fit, at a character's start, and two such names that begin alike stay apart.
+TEST_F(AtomicFileTest, TheLongestNamesCanBeWritten) {
+    std::vector<std::string> names = {std::string(251, 'a') + ".dat", std::string(200, 'b') + ".dat"};
+#ifndef _WIN32
+    std::string czech = "x";
+    while (czech.size() + 2 + 4 <= 255) {
+        czech += "\xC4\x8D"; // č, two bytes: the cut may fall inside one
+    }
+    names.push_back(czech + ".dat");
+#endif
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const auto target = dir_ / lexidor::PathFromUtf8(name);
+        const auto alike =
+            dir_ / lexidor::PathFromUtf8(name.substr(0, name.size() - 1) + "x"); // differs in its last byte
+        Put(target, "old");
+        AtomicFile a(target);
+        AtomicFile b(alike);
+        EXPECT_NE(a.TempPath(), b.TempPath());
+        EXPECT_LE(a.TempPath().filename().native().size(), 255u);
+        EXPECT_EQ(a.TempPath().parent_path(), dir_);
+        a.Write("new");
+        b.Write("other");
+        AtomicFile* const set[] = {&a, &b};
+        CommitAll(set, Existing::Replace); // the old file is kept aside under a hidden name of its own, too
+        EXPECT_EQ(Read(target), "new");
+        EXPECT_EQ(Read(alike), "other");
+        fs::remove(target);
+        fs::remove(alike);
+        EXPECT_TRUE(Names().empty()) << Names().front();
+    }
 }
 
 // Without leave to replace, a target that appeared while the file was written is kept, and the new file goes.

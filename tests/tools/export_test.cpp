@@ -71,6 +71,61 @@ TEST(ExportTool, WritesEachFormatAndRefusesToReplaceWithoutForce) {
     EXPECT_EQ(ReadBytes(base + ".tsv"), tsvBefore);
 }
 
+// Data that is no dictionary's text is refused before anything is written, saying what it is; a NUL, which ends the
+// text for every reader, is warned of with its line and what it leaves out, and the lines before it are exported.
+TEST(ExportTool, RefusesWhatIsNoTextAndWarnsOfANul) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int status;
+        std::string err; // after "lexidor-export: in.dat: " or "lexidor-export: warning: in.dat: "
+    };
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("slovo\t...\r\n")) {
+        utf16 += std::string{c, '\0'};
+    }
+    std::string utf16Bare;
+    for (const char c : std::string("abusus\xA4zneu\x9e\xedv\xe1n\xed\r\n")) {
+        utf16Bare += std::string{'\0', c};
+    }
+    std::string binary = "\x7F"
+                         "ELF\x02\x01\x01";
+    for (int i = 0; i < 64; ++i) {
+        binary += std::string("\x03\x00\x3E\x00\x01\x00\x00\x00", 8);
+    }
+    const Case cases[] = {
+        {"gzip", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00", 8) + "\x03", 2,
+         "is compressed (gzip), not a dictionary's text: uncompress it first"},
+        {"xz",
+         std::string("\xFD"
+                     "7zXZ\x00\x00",
+                     7),
+         2, "is compressed (xz), not a dictionary's text: uncompress it first"},
+        {"UTF-16 with its mark", utf16, 2, "is UTF-16 text, not Windows-1250: save it as Windows-1250 first"},
+        {"UTF-16 big-endian without", utf16Bare, 2, "is UTF-16 text, not Windows-1250: save it as Windows-1250 first"},
+        {"binary", binary, 2, "is not text (it holds many control bytes): name the lexidor.dat itself"},
+        {"a NUL on line 2", Cp("čaj¤nápoj\r\nkáva¤ná") + std::string("\0poj\r\nx¤y\r\n", 10), 0,
+         "line 2 holds a NUL byte, which ends the text: the 9 bytes after it are left out"},
+        {"a NUL after a CR LF cut by nothing", Cp("čaj¤nápoj\r\n") + std::string("\0", 1), 0,
+         "line 2 holds a NUL byte, which ends the text: the 0 bytes after it are left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        WriteBytes(*dir / "in.dat", c.bytes);
+        const auto r = Export({(*dir / "in.dat").string(), (*dir / "out.tsv").string()});
+        EXPECT_EQ(r.status, c.status);
+        const std::string in = (*dir / "in.dat").string();
+        EXPECT_EQ(r.err, "lexidor-export: " + std::string(c.status == 0 ? "warning: " : "") + in + ": " + c.err + "\n");
+        EXPECT_EQ(fs::exists(*dir / "out.tsv"), c.status == 0);
+    }
+    // The lines before the NUL are exported, what follows it is not.
+    test::TempDir dir;
+    WriteBytes(*dir / "in.dat", Cp("čaj¤nápoj\r\nkáva¤ná") + std::string("\0poj\r\nx¤y\r\n", 10));
+    ASSERT_EQ(Export({(*dir / "in.dat").string(), (*dir / "out.tsv").string()}).status, 0);
+    EXPECT_EQ(ReadBytes(*dir / "out.tsv"), "čaj\tnápoj\nkáva\tná\n");
+}
+
 void SetDicpath(const std::string& value) {
 #if defined(_WIN32)
     _putenv_s("DICPATH", value.c_str());

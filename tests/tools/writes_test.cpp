@@ -52,12 +52,12 @@ std::string Dictionary(const std::string& meaning, bool variants = true) {
               (variants ? "\r\nkáva, kafe¤nápoj; černý\r\nabúzus, abusus¤zneužití\r\n" : "\r\n"));
 }
 
-// Every file in dir but the inputs (*.dat), by name, with its bytes.
+// Every file in dir but the inputs (*.dat), by name, with its bytes; folders are not looked into.
 std::map<std::string, std::string> Outputs(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(dir)) {
         const std::string name = entry.path().filename().string();
-        if (!name.ends_with(".dat")) {
+        if (!name.ends_with(".dat") && !entry.is_directory()) {
             files[name] = ReadBytes(entry.path());
         }
     }
@@ -385,6 +385,78 @@ TEST(WriteTargets, ASymbolicLinkIsRefusedAndKept) {
                 EXPECT_EQ(ReadBytes(*dir / "real"), "real bytes");
             }
         }
+    }
+}
+
+// Standard output on a full disk: every tool says so on standard error and ends with 2. The files a writing tool
+// has put in place stay, whole, and its message says that only the summary of them is lost.
+TEST(WriteTools, AFullStandardOutputIsToldAndWrittenFilesStay) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    struct Case {
+        const char* tool;
+        std::vector<std::string> args;
+        const char* written; // the file it writes, or nullptr
+    };
+    const Case cases[] = {
+        {LEXIDOR_FIND_EXE, {"--dict", "in.dat", "čaj"}, nullptr},
+        {LEXIDOR_CHECK_EXE, {"in.dat"}, nullptr},
+        {LEXIDOR_IMPORT_EXE, {"in.tsv", "out.dat"}, "out.dat"},
+        {LEXIDOR_EXPORT_EXE, {"in.dat", "out.ifo"}, "out.ifo"},
+        {LEXIDOR_EXPORT_EXE, {"in.dat", "out.tsv"}, "out.tsv"},
+    };
+    lexidor::test::RunOptions toFull;
+    toFull.outputFile = "/dev/full";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToolName(c.tool) + " " + c.args.back());
+        TempDir dir;
+        WriteInput(*dir, "in.dat");
+        WriteInput(*dir, "in.tsv");
+        const auto r = RunProgram(c.tool, c.args, *dir, toFull);
+        EXPECT_EQ(r.exitCode, 2);
+        const std::string told = ToolName(c.tool) + ": standard output: cannot write (" + std::strerror(ENOSPC) + ")";
+        if (c.written) {
+            EXPECT_EQ(r.err, told + "; what was written is in place and whole, only this summary of it is lost\n");
+            TempDir reference; // the same run with standard output to spare
+            WriteInput(*reference, "in.dat");
+            WriteInput(*reference, "in.tsv");
+            ASSERT_EQ(RunProgram(c.tool, c.args, *reference).exitCode, 0);
+            EXPECT_EQ(Outputs(*dir), Outputs(*reference));
+            EXPECT_EQ(ReadBytes(*dir / c.written), ReadBytes(*reference / c.written));
+        } else {
+            EXPECT_EQ(r.err.substr(0, told.size()), told) << r.err;
+        }
+    }
+}
+
+// lexidor-import --force over one of the files it reads would put the lexidor.dat in place of the dictionary: the
+// file is known by what it is, not by its name (a hard link, a path through another folder), and refused before
+// anything is read or written.
+TEST(WriteTargets, TheImportNeverWritesOverItsOwnInput) {
+    TempDir dir;
+    WriteInput(*dir, "in.dat");
+    ASSERT_EQ(RunProgram(LEXIDOR_EXPORT_EXE, {"in.dat", "x.ifo"}, *dir).exitCode, 0);
+    fs::create_directory(*dir / "sub");
+    fs::create_hard_link(*dir / "x.idx", *dir / "linked.dat");
+    WriteBytes(*dir / "table.tsv", "čaj\tnápoj\n");
+    struct Case {
+        std::string dictionary, output, read; // read: the input the output is, as the message names it
+    };
+    const Case cases[] = {
+        {"x.ifo", "x.dict.dz", "x.dict.dz"},
+        {"x.ifo", "sub/../x.syn", "x.syn"},
+        {"x.ifo", "linked.dat", "x.idx"},
+        {"table.tsv", "./table.tsv", "table.tsv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dictionary + " -> " + c.output);
+        const auto before = Outputs(*dir);
+        const auto r = RunProgram(LEXIDOR_IMPORT_EXE, {"--force", c.dictionary, c.output}, *dir);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "lexidor-import: " + c.output + ": is one of the files being read (" + c.read +
+                             "); name another output\n");
+        EXPECT_EQ(Outputs(*dir), before);
     }
 }
 

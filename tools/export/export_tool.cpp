@@ -16,6 +16,7 @@
 #include "dictd/dictd_writer.h"
 #include "headword_forms.h"
 #include "i18n.h"
+#include "input_look.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/platform.h"
 #include "lexidor/text.h"
@@ -182,14 +183,22 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         if (withForms && *format == Format::Tsv) {
             throw tools::ToolError(tools::Fault::Usage, outArg, _("--forms goes with .ifo and .index, not .tsv"));
         }
-        // Every name is checked before anything is read or written.
+        // Every name is checked before anything is read or written; none may be the dictionary itself.
         for (const std::string_view suffix : SuffixesOf(*format)) {
-            if (const auto refusal = tools::TargetRefusal(PathFromUtf8(base + std::string(suffix)), force);
-                !refusal.empty()) {
+            const fs::path target = PathFromUtf8(base + std::string(suffix));
+            if (auto refusal = tools::TargetRefusal(target, force); !refusal.empty()) {
+                throw tools::ToolError(tools::Fault::Output, "", refusal);
+            }
+            if (auto refusal = tools::InputRefusal(target, {&in, 1}); !refusal.empty()) {
                 throw tools::ToolError(tools::Fault::Output, "", refusal);
             }
         }
 
+        // Data that is no dictionary's text would be exported as a handful of nonsense entries, or none.
+        const InputLook look = LookAtInput(in);
+        if (!look.refusal.empty()) {
+            throw tools::ToolError(tools::Fault::Input, inArg, look.refusal);
+        }
         // The dictionary is read as it is written out, never held: only its headwords and where its lines lie.
         DatEntries entries(in);
         // The forms need the headwords' flags first: one more read of the headwords, before the writer's.
@@ -248,6 +257,16 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         tools::CommitAll(order, force ? tools::Existing::Replace : tools::Existing::Keep, stale);
         // Written as asked, but a reader of the files would see each accented letter as two.
         tools::WarnIfUtf8(err, kProgram, entries.Utf8(), inArg);
+        // Every reader of the file stops at a NUL, the window too: what lies after it was not exported.
+        if (look.nul) {
+            tools::Warn(err, kProgram,
+                        tools::Format(tools::NGettext("%s: line %s holds a NUL byte, which ends the text: the %s byte "
+                                                      "after it is left out",
+                                                      "%s: line %s holds a NUL byte, which ends the text: the %s bytes "
+                                                      "after it are left out",
+                                                      look.nul->bytesAfter),
+                                      {inArg, DecimalText(look.nul->line), DecimalText(look.nul->bytesAfter)}));
+        }
         tools::Output output(out);
         std::string& text = output.Buffer();
         const std::string exported =
@@ -282,7 +301,7 @@ int RunExport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
                 text += tools::Format(_("Wrote %s"), {base + std::string(suffix)}) + "\n";
             }
         }
-        output.Finish();
+        output.FinishSummaryOfWritten();
         return tools::kExitDone;
     });
 }

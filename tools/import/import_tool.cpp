@@ -76,6 +76,10 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         if (const auto refusal = tools::TargetRefusal(target, force); !refusal.empty()) {
             throw tools::ToolError(tools::Fault::Output, "", refusal);
         }
+        // --force over the dictionary itself would put the lexidor.dat in place of one of its files.
+        if (const auto refusal = tools::InputRefusal(target, InputFiles(dictionary)); !refusal.empty()) {
+            throw tools::ToolError(tools::Fault::Output, "", refusal);
+        }
         std::string bytes;
         ImportSummary summary;
         tools::AtomicFile file(target);
@@ -97,7 +101,7 @@ int RunImport(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
         file.Commit(force ? tools::Existing::Replace : tools::Existing::Keep);
         tools::Output output(out);
         output.Append(SummaryText(summary) + tools::Format(_("Wrote %s"), {PathToUtf8(target)}) + "\n");
-        output.Finish();
+        output.FinishSummaryOfWritten();
         return tools::kExitDone;
     });
 }

@@ -480,6 +480,23 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     return summary;
 }
 
+std::vector<std::filesystem::path> InputFiles(const std::filesystem::path& file) {
+    const auto name = PathToUtf8(file);
+    if (name.ends_with(".ifo")) {
+        const StarDictPaths files = FindFiles(file);
+        std::vector<std::filesystem::path> all = {files.ifo, files.idx, files.dict};
+        if (!files.syn.empty()) {
+            all.push_back(files.syn);
+        }
+        return all;
+    }
+    if (name.ends_with(".index")) {
+        const DictdPaths files = FindDictdFiles(file);
+        return {files.index, files.dict};
+    }
+    return {file};
+}
+
 ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out, const Progress& progress) {
     const auto name = PathToUtf8(file);
     if (name.ends_with(".ifo")) {

@@ -54,6 +54,11 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
 //   "abúzus, abusus\tnadměrné užívání\\nzneužívání" -> "abúzus, abusus¤nadměrné užívání; zneužívání\r\n"
 ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const Progress& progress = {});
 
+// The files ImportDictionary reads for file: a StarDict's .ifo, .idx[.gz], .dict[.dz] and .syn, a dictd's .index and
+// .dict[.dz], or the table itself. Throws as ImportDictionary does when they are not there.
+//   "x.ifo" -> {"x.ifo", "x.idx", "x.dict.dz"} (no .syn beside it)
+std::vector<std::filesystem::path> InputFiles(const std::filesystem::path& file);
+
 // ImportStarDict for a name ending in ".ifo", ImportDictd for ".index", ImportTextTable for ".tsv" and ".txt";
 // InputError for any other name.
 ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& out, const Progress& progress = {});

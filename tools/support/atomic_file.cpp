@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -133,13 +135,47 @@ std::string KindOf(fs::file_type type) {
 
 constexpr const char* kOnlyRegular = "; only a regular file can be replaced";
 
-// The hidden name an old target is kept under until the new set is in place: ".<name>.old-<pid>-<n>".
+fs::path FolderOf(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// The longest name of a file that the file systems take: 255 bytes (UTF-16 units on Windows).
+constexpr std::size_t kNameMax = 255;
+
+// The hidden name beside target of the given kind ("tmp": a new file being written; "old": an old target kept aside
+// until the new set is in place): ".<name>.<kind>-<pid>-<n>". Where that would be longer than a name may be, the
+// name is cut (at a character's start) and a hash of the whole name follows it, so that two long names that begin
+// alike still get names of their own:
+//   "out.dat", "tmp", 0   -> ".out.dat.tmp-4711-0"
+//   255 x "a", "tmp", 0   -> "." + 226 x "a" + "~1f2e3d4c.tmp-4711-0" (255 bytes)
+fs::path HiddenName(const fs::path& target, const char* kind, int attempt) {
+    using Native = fs::path::string_type;
+    const std::string tailText =
+        std::string(".") + kind + "-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt);
+    const Native tail(tailText.begin(), tailText.end()); // ASCII in either width
+    const Native name = target.filename().native();
+    Native hidden = Native(1, '.') + name + tail;
+    if (hidden.size() > kNameMax) {
+        char hash[16];
+        std::snprintf(hash, sizeof hash, "~%08x",
+                      static_cast<unsigned>(fs::hash_value(target.filename()) & 0xFFFFFFFFu));
+        const std::string hashText = hash;
+        std::size_t keep = kNameMax - 1 - hashText.size() - tail.size();
+        // Not inside a character: before a UTF-8 continuation byte, or a UTF-16 low surrogate.
+        const auto inside = [](auto unit) {
+            const auto code = static_cast<unsigned>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit));
+            return sizeof(unit) == 1 ? (code & 0xC0u) == 0x80u : code >= 0xDC00u && code <= 0xDFFFu;
+        };
+        while (keep > 0 && inside(name[keep])) {
+            --keep;
+        }
+        hidden = Native(1, '.') + name.substr(0, keep) + Native(hashText.begin(), hashText.end()) + tail;
+    }
+    return FolderOf(target) / hidden;
+}
+
 fs::path AsideName(const fs::path& target, int attempt) {
-    const auto dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    fs::path name = ".";
-    name += target.filename();
-    name += ".old-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt);
-    return dir / name;
+    return HiddenName(target, "old", attempt);
 }
 
 // One target of a set: where its old file was kept, and whether the new one is in place, as which file.
@@ -239,10 +275,6 @@ private:
     std::vector<std::pair<fs::path, platform::LockHandle>> held_;
 };
 
-fs::path FolderOf(const fs::path& path) {
-    return path.has_parent_path() ? path.parent_path() : fs::path(".");
-}
-
 } // namespace
 
 std::string TargetRefusal(const fs::path& target, bool force) {
@@ -276,13 +308,23 @@ std::string TargetRefusal(const fs::path& target, bool force) {
     }
 }
 
+std::string InputRefusal(const fs::path& target, std::span<const fs::path> inputs) {
+    const auto written = platform::IdentityOf(target);
+    if (!written) {
+        return ""; // nothing there yet, so none of the inputs
+    }
+    for (const fs::path& input : inputs) {
+        if (platform::IdentityOf(input) == written) {
+            return PathToUtf8(target) + ": is one of the files being read (" + PathToUtf8(input) +
+                   "); name another output";
+        }
+    }
+    return "";
+}
+
 AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
-    const auto dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        fs::path name = ".";
-        name += target.filename();
-        name += ".tmp-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt);
-        temp_ = dir / name;
+        temp_ = HiddenName(target, "tmp", attempt);
         fd_ = OpenNew(temp_);
         if (fd_ < 0 && errno != EEXIST) {
             break;

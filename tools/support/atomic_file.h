@@ -1,6 +1,7 @@
 // Writing files so that they appear complete or not at all, one file or a set of them as one transaction: the bytes
 // go to a new temporary file beside each target (".<name>.tmp-<pid>-<n>", same folder so that the rename cannot
-// cross file systems), which is flushed to the disk and then renamed over the target. A failure, an exception or
+// cross file systems; a name too long for that is cut and a hash of it added, so that every name the file system
+// takes can be written), which is flushed to the disk and then renamed over the target. A failure, an exception or
 // a signal that ends the program (any but SIGKILL: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ from a limit
 // on the file size...; one the caller ignores stays ignored) removes the temporary files, and the targets stay as
 // they were.
@@ -78,6 +79,13 @@ enum class Existing {
 //   symbolic link                  -> "x.dat: is a symbolic link (to real.dat); only a regular file can be
 //                                      replaced: name the file itself"
 std::string TargetRefusal(const std::filesystem::path& target, bool force);
+
+// Why target may not be written over one of the inputs the tool reads, or "" when it may: the same file under any
+// name (itself, a hard link, a link to it, "../d/x.dict.dz") is known by its identity (device and inode; on
+// Windows the volume and file index), not by its name.
+//   "x.dict.dz", {"x.ifo", "x.idx", "x.dict.dz"} -> "x.dict.dz: is one of the files being read (x.dict.dz); name
+//                                                   another output"
+std::string InputRefusal(const std::filesystem::path& target, std::span<const std::filesystem::path> inputs);
 
 class AtomicFile {
 public:

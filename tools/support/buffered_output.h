@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console.h"
+#include "i18n.h"
 #include "tool.h"
 
 namespace lexidor::tools {
@@ -55,6 +56,20 @@ public:
         Flush();
         if (file_ != nullptr && (std::fflush(file_) != 0 || std::ferror(file_) != 0)) {
             throw CannotWriteStandardOutput(errno);
+        }
+    }
+
+    // Finish for the summary of files already in place, which stay: a failure says that they are whole and only
+    // the summary is lost, so that nobody takes the status for a failed write and makes them again.
+    //   "standard output: cannot write (No space left on device); what was written is in place and whole, only
+    //   this summary of it is lost"
+    void FinishSummaryOfWritten() {
+        try {
+            Finish();
+        } catch (const ToolError& e) {
+            throw ToolError(
+                e.Kind(), "",
+                Format(_("%s; what was written is in place and whole, only this summary of it is lost"), {e.what()}));
         }
     }
 
