@@ -90,6 +90,48 @@ struct IndexKey {
 
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
+// The lines of an import by their headwords, for joining equal ones: open addressing of the line numbers alone,
+// at most half full, the headwords read where the lines keep them (textOf(line)), so that the table costs four to
+// eight bytes a line.
+class LineTable {
+public:
+    // The slot of the line whose headword is text, or the free slot where it goes (holding kNone): set it, then
+    // call Added.
+    template <class TextOf> std::uint32_t& Find(std::string_view text, const TextOf& textOf) {
+        if (slots_.empty()) {
+            slots_.assign(1024, kNone);
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = Hash(text) & mask;; at = (at + 1) & mask) {
+            if (slots_[at] == kNone || textOf(slots_[at]) == text) {
+                return slots_[at];
+            }
+        }
+    }
+    template <class TextOf> void Added(const TextOf& textOf) {
+        if (2 * ++used_ <= slots_.size()) {
+            return;
+        }
+        std::vector<std::uint32_t> old(2 * slots_.size(), kNone);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const std::uint32_t line : old) {
+            if (line != kNone) {
+                std::size_t at = Hash(textOf(line)) & mask;
+                while (slots_[at] != kNone) {
+                    at = (at + 1) & mask;
+                }
+                slots_[at] = line;
+            }
+        }
+    }
+
+private:
+    static std::size_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+    std::vector<std::uint32_t> slots_;
+    std::size_t used_ = 0;
+};
+
 } // namespace
 
 ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out, const Progress& progress) {
@@ -286,18 +328,22 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
 
     // Second pass: the headword of each article; a line for each headword, the articles of one headword joined
     // in index order. A line keeps its headword as written and as shown in messages, and its first and last run.
+    // Its shown form is kept after the headword only where it is not the headword's own text in UTF-8 (most are).
     struct Line {
-        std::size_t headword = 0, shown = 0; // in heads
-        std::uint32_t headwordSize = 0, shownSize = 0;
+        std::size_t headword = 0; // in heads, the shown form after it
+        std::uint32_t headwordSize = 0, shownSize = kNone; // kNone: shown as the headword reads in UTF-8
         std::uint32_t first = kNone, last = kNone;
     };
     std::vector<Line> written;
     std::string heads;
-    std::unordered_multimap<std::uint64_t, std::uint32_t> lineOf; // the hash of a headword -> its lines
+    const auto headwordOf = [&](std::uint32_t line) {
+        return std::string_view(heads).substr(written[line].headword, written[line].headwordSize);
+    };
+    LineTable lineOf; // the lines by their headwords
     Cp1250Writer writer;
     EqualHeadwords equal(runs.size());
     std::vector<std::string> keys, forms, given;
-    std::string converted, word, headword, shown;
+    std::string converted, word, headword, shown, asUtf8;
     std::size_t done = 0;
     for (std::uint32_t r = 0; r < runs.size(); ++r) {
         Run& run = runs[r];
@@ -398,22 +444,20 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
                 run.rest = place(parts.rest, 0);
                 run.restSize = static_cast<std::uint32_t>(parts.rest.size());
                 run.body = place(parts.body, utf8Article.size());
-                const auto hash = std::hash<std::string_view>{}(headword);
-                std::uint32_t line = kNone;
-                for (auto [at, end] = lineOf.equal_range(hash); at != end && line == kNone; ++at) {
-                    const Line& candidate = written[at->second];
-                    if (std::string_view(heads).substr(candidate.headword, candidate.headwordSize) == headword) {
-                        line = at->second;
-                    }
-                }
+                std::uint32_t& slot = lineOf.Find(headword, headwordOf);
+                std::uint32_t line = slot;
                 if (line == kNone) {
                     line = static_cast<std::uint32_t>(written.size());
-                    lineOf.emplace(hash, line);
-                    written.push_back({heads.size(), heads.size() + headword.size(),
-                                       static_cast<std::uint32_t>(headword.size()),
-                                       static_cast<std::uint32_t>(shown.size()), r, r});
+                    written.push_back({heads.size(), static_cast<std::uint32_t>(headword.size()), kNone, r, r});
                     heads += headword;
-                    heads += shown;
+                    asUtf8.clear();
+                    AppendCp1250AsUtf8(asUtf8, headword);
+                    if (asUtf8 != shown) {
+                        written.back().shownSize = static_cast<std::uint32_t>(shown.size());
+                        heads += shown;
+                    }
+                    slot = line;
+                    lineOf.Added(headwordOf);
                     ++summary.written;
                 } else {
                     ++summary.joined;
@@ -439,8 +483,15 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     };
     std::vector<Given> lineArticles;
     for (const Line& line : written) {
-        const auto shownWord = std::string_view(heads).substr(line.shown, line.shownSize);
-        out += std::string_view(heads).substr(line.headword, line.headwordSize);
+        const std::string_view lineHeadword = std::string_view(heads).substr(line.headword, line.headwordSize);
+        if (line.shownSize == kNone) {
+            asUtf8.clear();
+            AppendCp1250AsUtf8(asUtf8, lineHeadword);
+        }
+        const std::string_view shownWord =
+            line.shownSize == kNone ? std::string_view(asUtf8)
+                                    : std::string_view(heads).substr(line.headword + line.headwordSize, line.shownSize);
+        out += lineHeadword;
         out += kSeparator;
         bool hasMeaning = false;
         lineArticles.clear();
