@@ -14,6 +14,9 @@ struct RunOptions {
     std::optional<std::string> input;
     // When set, standard output goes to this file (such as /dev/full) instead of being caught.
     std::filesystem::path outputFile;
+    // The child's locale, its LC_ALL (its LANGUAGE, LC_MESSAGES and LANG taken away), so that what it says does not
+    // hang on the test's own environment: English by default, "cs_CZ.UTF-8" for the tools' Czech.
+    std::string locale = "C.UTF-8";
 };
 
 struct RunResult {

@@ -5,11 +5,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ; // POSIX declares it for the program to define
 
 namespace lexidor::test {
 namespace {
@@ -72,6 +75,20 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
     }
     argv.push_back(nullptr);
     const std::string folderName = folder.string();
+    std::vector<std::string> environment{"LC_ALL=" + options.locale};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string_view entry(*variable);
+        const std::string_view variableName = entry.substr(0, entry.find('='));
+        if (variableName != "LC_ALL" && variableName != "LANGUAGE" && variableName != "LC_MESSAGES" &&
+            variableName != "LANG") {
+            environment.emplace_back(entry);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -79,7 +96,7 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
             (!folderName.empty() && chdir(folderName.c_str()) != 0)) {
             _exit(127);
         }
-        execv(name.c_str(), argv.data());
+        execve(name.c_str(), argv.data(), envp.data());
         const char failed[] = "exec failed\n";
         static_cast<void>(write(2, failed, sizeof failed - 1));
         _exit(127);

@@ -3,6 +3,8 @@
 // stall the child.
 #include "run_program.h"
 
+#include <cwchar>
+#include <cwctype>
 #include <thread>
 
 #define WIN32_LEAN_AND_MEAN
@@ -65,6 +67,24 @@ void WriteAll(HANDLE pipe, std::string bytes) {
     CloseHandle(pipe);
 }
 
+// The test's own environment block with the locale's variables replaced by LC_ALL=locale (RunOptions::locale).
+std::wstring EnvironmentFor(const std::string& locale) {
+    std::wstring block = L"LC_ALL=" + Wide(locale) + L'\0';
+    wchar_t* strings = GetEnvironmentStringsW();
+    for (const wchar_t* entry = strings; entry != nullptr && *entry != L'\0'; entry += wcslen(entry) + 1) {
+        std::wstring name(entry, wcscspn(entry, L"="));
+        for (wchar_t& c : name) {
+            c = static_cast<wchar_t>(towupper(c));
+        }
+        if (name != L"LC_ALL" && name != L"LANGUAGE" && name != L"LC_MESSAGES" && name != L"LANG") {
+            block += entry;
+            block += L'\0';
+        }
+    }
+    FreeEnvironmentStringsW(strings);
+    return block + L'\0';
+}
+
 std::string LastError(const char* what) {
     return std::string(what) + " failed, error " + std::to_string(GetLastError());
 }
@@ -103,9 +123,10 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
     startup.hStdOutput = outFile != INVALID_HANDLE_VALUE ? outFile : outWrite;
     startup.hStdError = errWrite;
     PROCESS_INFORMATION process{};
+    std::wstring environment = EnvironmentFor(options.locale);
     const auto start = [&] {
-        return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                              folder.empty() ? nullptr : folder.c_str(), &startup, &process) != 0;
+        return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                              environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup, &process) != 0;
     };
     bool started = false;
     if (options.outputFile.empty() || outFile != INVALID_HANDLE_VALUE) {

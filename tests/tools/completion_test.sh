@@ -14,9 +14,10 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" --component bash-completion >/dev/null
 
-# Every option that the Options section of a program's --help names, one a line.
+# Every option that the Options section of a program's --help names, one a line (the help read in English,
+# whatever the locale the test runs in).
 options() {
-    "$1" --help | awk '/^Options:/ { on = 1; next } on && /^$/ { exit } on' |
+    LC_ALL=C.UTF-8 LANGUAGE= "$1" --help | awk '/^Options:/ { on = 1; next } on && /^$/ { exit } on' |
         grep -oE '(^|[ ,])--?[a-z][a-z-]*' | sed 's/^[ ,]//' | sort -u
 }
 

@@ -9,6 +9,7 @@
 
 #include "dictd/dictd.h"
 #include "headwords.h"
+#include "i18n.h"
 #include "lexidor/byte_buffer.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h" // kSeparator
@@ -145,13 +146,18 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     if (!idx) {
         throw InputError(
             files.idx,
-            "holds " + (longer ? "more than " + std::to_string(info.idxfilesize) : std::to_string(idxData->Size())) +
-                " bytes, but the .ifo says idxfilesize=" + std::to_string(info.idxfilesize));
+            longer ? tools::Format(_("holds more than %s bytes, but the .ifo says idxfilesize=%s"),
+                                   {std::to_string(info.idxfilesize), std::to_string(info.idxfilesize)})
+                   : tools::Format(tools::NGettext("holds %s byte, but the .ifo says idxfilesize=%s",
+                                                   "holds %s bytes, but the .ifo says idxfilesize=%s", idxData->Size()),
+                                   {std::to_string(idxData->Size()), std::to_string(info.idxfilesize)}));
     }
     const auto entries = ParseIdx(*idx, info.idxoffsetbits, files.idx);
     if (entries.size() != info.wordcount) {
-        throw InputError(files.idx, "holds " + std::to_string(entries.size()) +
-                                        " entries, but the .ifo says wordcount=" + std::to_string(info.wordcount));
+        throw InputError(files.idx, tools::Format(tools::NGettext("holds %s entry, but the .ifo says wordcount=%s",
+                                                                  "holds %s entries, but the .ifo says wordcount=%s",
+                                                                  entries.size()),
+                                                  {std::to_string(entries.size()), std::to_string(info.wordcount)}));
     }
 
     const auto dict = OpenDictData(files.dict);
@@ -165,15 +171,17 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     std::string written;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
-        const std::string number = "entry " + std::to_string(i + 1);
+        const std::string number = tools::Format(_("entry %s"), {std::to_string(i + 1)});
         std::string headword = entry.word;
         summary.numericReferences += DecodeNumericReferences(headword);
         const std::string word = Printable(headword);
         const auto article = dict->Read(entry.offset, entry.size);
         if (!article) {
-            throw InputError(files.dict, number + " \"" + word + "\" lies beyond the end of the file (offset " +
-                                             std::to_string(entry.offset) + ", size " + std::to_string(entry.size) +
-                                             ", file size " + std::to_string(dict->Size()) + ")");
+            throw InputError(
+                files.dict,
+                tools::Format(_("%s \"%s\" lies beyond the end of the file (offset %s, size %s, file size %s)"),
+                              {number, word, std::to_string(entry.offset), std::to_string(entry.size),
+                               std::to_string(dict->Size())}));
         }
         if (i > 0 && IsSameEntry(entries[i - 1], entry)) {
             Note(summary.duplicates, "\"" + word + "\" (" + number + ")");
@@ -241,11 +249,12 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     auto article = [&](const DictdEntry& e) {
         const auto bytes = dict.Read(e.offset, e.length);
         if (!bytes) {
-            throw InputError(files.dict, "the entry of line " + std::to_string(e.line) + " \"" +
-                                             Printable(utf8 ? std::string(e.word) : Latin1ToUtf8(e.word)) +
-                                             "\" lies beyond the end of the file (offset " + std::to_string(e.offset) +
-                                             ", length " + std::to_string(e.length) + ", file size " +
-                                             std::to_string(dict.Size()) + ")");
+            throw InputError(
+                files.dict,
+                tools::Format(_("the entry of line %s \"%s\" lies beyond the end of the file (offset %s, length %s, "
+                                "file size %s)"),
+                              {std::to_string(e.line), Printable(utf8 ? std::string(e.word) : Latin1ToUtf8(e.word)),
+                               std::to_string(e.offset), std::to_string(e.length), std::to_string(dict.Size())}));
         }
         return *bytes;
     };
@@ -357,7 +366,8 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
             std::string utf8Key = text(raw);
             if (std::find(keys.begin(), keys.end(), utf8Key) != keys.end()) {
                 Note(summary.duplicates,
-                     Quoted(utf8Key) + " (line " + std::to_string(indexKeys[byArticle[i]].line) + ")");
+                     Quoted(utf8Key) + " (" +
+                         tools::Format(_("line %s"), {std::to_string(indexKeys[byArticle[i]].line)}) + ")");
             } else if (IsDictdMetaEntry(raw)) {
                 ++metaKeys;
             } else {
@@ -426,7 +436,7 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
                 }
             }
             if (const auto skip = CheckHeadword(word)) {
-                NoteSkipped(summary, *skip, "line " + std::to_string(firstKey.line), shown);
+                NoteSkipped(summary, *skip, tools::Format(_("line %s"), {std::to_string(firstKey.line)}), shown);
             } else {
                 MakeHeadword(writer, headword, word, shown, summary, equal);
                 if (!parts.repeatsKey) {
@@ -559,8 +569,8 @@ ImportSummary ImportDictionary(const std::filesystem::path& file, std::string& o
     if (name.ends_with(".tsv") || name.ends_with(".txt")) {
         return ImportTextTable(file, out, progress);
     }
-    throw InputError(file, "the dictionary is named by its .ifo (StarDict) or .index (dictd) file, or is a text "
-                           "table ending in .tsv or .txt");
+    throw InputError(file, _("the dictionary is named by its .ifo (StarDict) or .index (dictd) file, or is a text "
+                             "table ending in .tsv or .txt"));
 }
 
 ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& out, const Progress& progress) {
@@ -576,7 +586,7 @@ ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& ou
             ++rows;
             const std::string word = Printable(row.word);
             if (const auto skip = CheckHeadword(row.word, true)) {
-                NoteSkipped(summary, *skip, "line " + std::to_string(row.line), word);
+                NoteSkipped(summary, *skip, tools::Format(_("line %s"), {std::to_string(row.line)}), word);
             } else {
                 // A table is the user's own dictionary (often a lexidor.dat saved as UTF-8): its words are taken
                 // as written, blanks and all, so that it comes back byte for byte; lexidor-check points out the
@@ -593,7 +603,8 @@ ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& ou
         },
         [&](std::size_t line) {
             ++noSeparator;
-            NoteWith(summary.skipped[SkipReason::NoSeparator], [&] { return "line " + std::to_string(line); });
+            NoteWith(summary.skipped[SkipReason::NoSeparator],
+                     [&] { return tools::Format(_("line %s"), {std::to_string(line)}); });
         });
     summary.encoding = TableEncodingName(encoding);
     summary.entries = rows + noSeparator;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "atomic_file_platform.h"
+#include "i18n.h"
 #include "lexidor/platform.h"
 #include "write_steps.h"
 
@@ -117,23 +118,24 @@ WriteError Failure(const fs::path& target, const std::string& what, const std::s
 std::string KindOf(fs::file_type type) {
     switch (type) {
     case fs::file_type::directory:
-        return "is a folder";
+        return _("is a folder");
     case fs::file_type::symlink:
-        return "is a symbolic link";
+        return _("is a symbolic link");
     case fs::file_type::character:
-        return "is a character device";
+        return _("is a character device");
     case fs::file_type::block:
-        return "is a block device";
+        return _("is a block device");
     case fs::file_type::fifo:
-        return "is a named pipe (FIFO)";
+        return _("is a named pipe (FIFO)");
     case fs::file_type::socket:
-        return "is a socket";
+        return _("is a socket");
     default:
-        return "is no regular file";
+        return _("is no regular file");
     }
 }
 
-constexpr const char* kOnlyRegular = "; only a regular file can be replaced";
+// After what a node is (KindOf); translated where it is used.
+constexpr const char* kOnlyRegular = N_("; only a regular file can be replaced");
 
 fs::path FolderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -200,7 +202,7 @@ bool KeepAside(const fs::path& target, fs::path& aside, std::string& reason, boo
             return false;
         }
     }
-    reason = "no free name beside it";
+    reason = _("no free name beside it");
     aside.clear();
     return false;
 }
@@ -287,24 +289,27 @@ std::string TargetRefusal(const fs::path& target, bool force) {
         const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
         const fs::file_status folder = fs::status(dir, ec);
         if (folder.type() == fs::file_type::not_found) {
-            return PathToUtf8(target) + ": cannot create a file beside it (" + std::strerror(ENOENT) + ")";
+            return Format(_("%s: cannot create a file beside it (%s)"), {PathToUtf8(target), std::strerror(ENOENT)});
         }
         if (folder.type() != fs::file_type::directory && folder.type() != fs::file_type::none) {
-            return PathToUtf8(target) + ": cannot create a file beside it (" + std::strerror(ENOTDIR) + ")";
+            return Format(_("%s: cannot create a file beside it (%s)"), {PathToUtf8(target), std::strerror(ENOTDIR)});
         }
         return "";
     }
     case fs::file_type::none:
-        return PathToUtf8(target) + ": cannot be looked at (" + ec.message() + ")";
+        return Format(_("%s: cannot be looked at (%s)"), {PathToUtf8(target), ec.message()});
     case fs::file_type::regular:
-        return force ? "" : PathToUtf8(target) + ": already exists; add --force to replace it";
+        return force ? "" : Format(_("%s: already exists; add --force to replace it"), {PathToUtf8(target)});
     case fs::file_type::symlink: {
         const fs::path to = fs::read_symlink(target, ec);
-        return PathToUtf8(target) + ": is a symbolic link" + (ec ? "" : " (to " + PathToUtf8(to) + ")") + kOnlyRegular +
-               ": name the file itself";
+        return ec ? Format(_("%s: is a symbolic link; only a regular file can be replaced: name the file itself"),
+                           {PathToUtf8(target)})
+                  : Format(
+                        _("%s: is a symbolic link (to %s); only a regular file can be replaced: name the file itself"),
+                        {PathToUtf8(target), PathToUtf8(to)});
     }
     default:
-        return PathToUtf8(target) + ": " + KindOf(status.type()) + kOnlyRegular;
+        return PathToUtf8(target) + ": " + KindOf(status.type()) + _(kOnlyRegular);
     }
 }
 
@@ -331,13 +336,13 @@ AtomicFile::AtomicFile(const fs::path& target) : target_(target) {
         }
     }
     if (fd_ < 0) {
-        throw Failure(target_, "cannot create a file beside it", std::strerror(errno));
+        throw Failure(target_, _("cannot create a file beside it"), std::strerror(errno));
     }
     live_ = true;
     slot_ = Register(temp_);
     if (slot_ < 0) {
         Discard();
-        throw WriteError(PathToUtf8(target_) + ": cannot write (too many files at once)");
+        throw WriteError(PathToUtf8(target_) + ": " + _("cannot write (too many files at once)"));
     }
 }
 
@@ -377,7 +382,7 @@ void AtomicFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
 
 void AtomicFile::WriteFrom(std::optional<std::uint64_t> offset, std::string_view bytes) {
     if (!live_ || fd_ < 0) {
-        throw WriteError(PathToUtf8(target_) + ": cannot write (the file is already closed)");
+        throw WriteError(PathToUtf8(target_) + ": " + _("cannot write (the file is already closed)"));
     }
     while (!bytes.empty()) {
         const std::size_t size = std::min<std::size_t>(bytes.size(), 1u << 30);
@@ -388,7 +393,7 @@ void AtomicFile::WriteFrom(std::optional<std::uint64_t> offset, std::string_view
             }
             const int error = errno;
             Discard();
-            throw Failure(target_, "cannot write", std::strerror(error));
+            throw Failure(target_, _("cannot write"), std::strerror(error));
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
         if (offset) {
@@ -400,7 +405,7 @@ void AtomicFile::WriteFrom(std::optional<std::uint64_t> offset, std::string_view
 // Flushes the temporary file to the disk and closes it, ready to be renamed.
 void AtomicFile::Finish(Existing existing) {
     if (!live_ || fd_ < 0) {
-        throw WriteError(PathToUtf8(target_) + ": cannot write (the file is already closed)");
+        throw WriteError(PathToUtf8(target_) + ": " + _("cannot write (the file is already closed)"));
     }
     if (existing == Existing::Replace) {
         KeepPermissions(target_, fd_);
@@ -412,7 +417,7 @@ void AtomicFile::Finish(Existing existing) {
     fd_ = -1;
     if (!flushed || !closed) {
         Discard();
-        throw Failure(target_, "cannot write", std::strerror(flushed ? closeError : flushError));
+        throw Failure(target_, _("cannot write"), std::strerror(flushed ? closeError : flushError));
     }
 }
 
@@ -465,9 +470,9 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
                 continue;
             }
             if (type != fs::file_type::regular) {
-                failure = WriteError(PathToUtf8(stale[i]) + ": " + KindOf(type) + kOnlyRegular);
+                failure = WriteError(PathToUtf8(stale[i]) + ": " + KindOf(type) + _(kOnlyRegular));
             } else if (!KeepAside(stale[i], removed[i].aside, reason, true)) {
-                failure = Failure(stale[i], "cannot keep the old file aside", reason);
+                failure = Failure(stale[i], _("cannot keep the old file aside"), reason);
             } else {
                 WriteStep("set aside " + PathToUtf8(stale[i].filename()));
             }
@@ -490,10 +495,10 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
                         break;
                     }
                 } else if (type != fs::file_type::regular) {
-                    message = KindOf(type) + kOnlyRegular;
+                    message = KindOf(type) + _(kOnlyRegular);
                     placed = Placed::Failed;
                 } else if (!KeepAside(target, placement.aside, reason)) {
-                    message = "cannot keep the old file aside (" + reason + ")";
+                    message = Format(_("cannot keep the old file aside (%s)"), {reason});
                     placed = Placed::Failed;
                 } else {
                     placed = Replace(file.TempPath(), target, reason);
@@ -502,10 +507,11 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
             placement.placedAs = placedAs;
             if (placed == Placed::Exists) {
                 exists = true;
-                failure = TargetExists(PathToUtf8(target) + ": already exists");
+                failure = TargetExists(PathToUtf8(target) + ": " + _("already exists"));
             } else if (placed == Placed::Failed) {
-                failure = WriteError(PathToUtf8(target) + ": " +
-                                     (message.empty() ? "cannot put the new file in place (" + reason + ")" : message));
+                failure = WriteError(
+                    PathToUtf8(target) + ": " +
+                    (message.empty() ? Format(_("cannot put the new file in place (%s)"), {reason}) : message));
             } else {
                 placement.placed = true;
                 file.MarkPlaced();
@@ -551,7 +557,8 @@ void CommitAll(std::span<AtomicFile* const> files, Existing existing, std::span<
         }
         folders.push_back(folder);
         if (const int error = FlushFolder(file->Target()); error != 0) {
-            throw Failure(file->Target(), "the new file is in place, but its folder could not be flushed to the disk",
+            throw Failure(file->Target(),
+                          _("the new file is in place, but its folder could not be flushed to the disk"),
                           std::strerror(error));
         }
     }

@@ -89,8 +89,10 @@ const char* NGettext(const char* singular, const char* plural, unsigned long n) 
 void UseTranslation() {
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, CatalogFolder().c_str());
-    // The tools write UTF-8 whatever the locale's character set.
+    // The tools write UTF-8 whatever the locale's character set; so do the system's reasons (strerror), which glibc
+    // would otherwise turn into the C locale's ASCII, every Czech letter a "?".
     bind_textdomain_codeset(kDomain, "UTF-8");
+    bind_textdomain_codeset("libc", "UTF-8");
 }
 
 const char* Translate(const char* text) {
