@@ -57,7 +57,9 @@ if(LEXIDOR_WINE AND LEXIDOR_WINESERVER AND NOT _lexidor_in_try_compile)
 export WINEPREFIX="${LEXIDOR_WINEPREFIX:-@CMAKE_BINARY_DIR@/wine-prefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=C.UTF-8
+# Wine takes its locale, and the Windows interface language, from LC_ALL: the one a test sets (the tools' tests
+# run in C.UTF-8 and in cs_CZ.UTF-8), else C.UTF-8.
+export LC_ALL="${LC_ALL:-C.UTF-8}"
 mkdir -p "$(dirname "$WINEPREFIX")"
 flock -o "$WINEPREFIX.lock" sh -c '
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
