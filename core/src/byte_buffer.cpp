@@ -15,6 +15,7 @@
 
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
+#include "lexidor/translate.h"
 
 namespace lexidor {
 
@@ -89,7 +90,7 @@ std::unique_ptr<ByteBuffer> ReadWhole(InputFile& input) {
             if (got == 0) {
                 // Short of the size it had when it was opened: cut short meanwhile (standard input has no size).
                 if (filled < input.SizeAtOpen()) {
-                    throw input.Failure(kFileBecameShorter);
+                    throw input.Failure(Tr(kFileBecameShorter));
                 }
                 break;
             }
@@ -100,8 +101,8 @@ std::unique_ptr<ByteBuffer> ReadWhole(InputFile& input) {
     } catch (const std::bad_alloc&) {
         // Says how far the read came (or how large the file is, when it failed at the start).
         const std::uint64_t bytes = filled > input.SizeAtOpen() ? filled : input.SizeAtOpen();
-        throw NotEnoughMemory(input.Failure("Not enough memory to read it (" + std::to_string(bytes) + " bytes)"),
-                              bytes);
+        throw NotEnoughMemory(
+            input.Failure(Format(Tr("Not enough memory to read it (%s bytes)"), {std::to_string(bytes)})), bytes);
     }
 }
 

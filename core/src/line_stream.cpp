@@ -8,6 +8,7 @@
 
 #include "lexidor/input_file.h"
 #include "lexidor/lines.h"
+#include "lexidor/translate.h"
 
 namespace lexidor {
 
@@ -43,16 +44,16 @@ void LineStream::GrowForLongLine() {
     // maxLine_ bytes and its CR LF fit in maxLine_ + 2. The message counts lines from 1, as editors do.
     const std::size_t line = nextLine_ + pendingEmpty_ + 1;
     if (capacity_ >= maxLine_ + 2) {
-        throw input_->Failure("Line " + std::to_string(line) + " is longer than " + std::to_string(maxLine_) +
-                              " bytes");
+        throw input_->Failure(
+            Format(Tr("Line %s is longer than %s bytes"), {std::to_string(line), std::to_string(maxLine_)}));
     }
     const std::size_t grown = capacity_ > (maxLine_ + 2) / 2 ? maxLine_ + 2 : capacity_ * 2;
     std::unique_ptr<char[]> bigger;
     try {
         bigger = std::make_unique_for_overwrite<char[]>(grown);
     } catch (const std::bad_alloc&) {
-        throw input_->Failure("Not enough memory for line " + std::to_string(line) + " (over " +
-                              std::to_string(filled_) + " bytes)");
+        throw input_->Failure(Format(Tr("Not enough memory for line %s (over %s bytes)"),
+                                     {std::to_string(line), std::to_string(filled_)}));
     }
     std::memcpy(bigger.get(), buffer_.get(), filled_);
     buffer_ = std::move(bigger);
@@ -61,7 +62,7 @@ void LineStream::GrowForLongLine() {
 }
 
 void LineStream::FailShortened() const {
-    throw input_->Failure(kFileBecameShorter);
+    throw input_->Failure(Tr(kFileBecameShorter));
 }
 
 void LineStream::EndTextAt(std::size_t nul) {

@@ -10,6 +10,7 @@
 #include "lexidor/byte_buffer.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
+#include "lexidor/translate.h"
 
 namespace lexidor {
 
@@ -36,7 +37,7 @@ InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(std::exchange(fd_, -1));
-        Fail(path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "Not a regular file");
+        Fail(path, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : Tr("Not a regular file"));
     }
     const int flags = ::fcntl(fd_, F_GETFL);
     if (flags != -1) {

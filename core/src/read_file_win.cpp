@@ -11,6 +11,7 @@
 #include "lexidor/byte_buffer.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
+#include "lexidor/translate.h"
 
 namespace lexidor {
 
@@ -57,7 +58,7 @@ InputFile::InputFile(const std::filesystem::path& path) : path_(path) {
     // Only a file on disk: a pipe or a device such as CON could block or never end.
     if (::GetFileType(file) != FILE_TYPE_DISK) {
         ::CloseHandle(std::exchange(handle_, nullptr));
-        throw OpenFailure(path, "Not a regular file");
+        throw OpenFailure(path, Tr("Not a regular file"));
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size)) {

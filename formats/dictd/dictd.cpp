@@ -6,6 +6,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/platform.h"
 #include "lexidor/text.h"
+#include "lexidor/translate.h"
 
 namespace lexidor::formats {
 namespace fs = std::filesystem;
@@ -107,7 +108,7 @@ DictdPaths FindDictdFiles(const fs::path& index) {
     const auto name = PathToUtf8(index);
     constexpr std::string_view kIndex = ".index";
     if (!name.ends_with(kIndex)) {
-        throw InputError(index, "a dictd dictionary is named by its .index file");
+        throw InputError(index, Tr("a dictd dictionary is named by its .index file"));
     }
     CheckReadable(index);
     const auto base = name.substr(0, name.size() - kIndex.size());
@@ -121,7 +122,7 @@ DictdPaths FindDictdFiles(const fs::path& index) {
             return files;
         }
     }
-    throw InputError(index, "no .dict or .dict.dz file beside it");
+    throw InputError(index, Tr("no .dict or .dict.dz file beside it"));
 }
 
 char32_t DictdLowerCase(char32_t c) noexcept {
@@ -171,23 +172,23 @@ bool DecodeDictdNumber(std::string_view digits, std::uint64_t& value) noexcept {
 }
 
 DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const fs::path& file) {
-    const auto where = "line " + std::to_string(number) + ": ";
+    const auto where = Format(Tr("line %s: "), {std::to_string(number)});
     const auto tab1 = line.find('\t');
     const auto tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
     if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos) {
-        throw InputError(file, where + "not \"headword<TAB>offset<TAB>length\"");
+        throw InputError(file, where + Tr("not \"headword<TAB>offset<TAB>length\""));
     }
     DictdEntry entry;
     entry.word = line.substr(0, tab1);
     entry.line = number;
     const auto decode = [&](std::string_view digits, const char* what, std::uint64_t& value) {
         if (!DecodeDictdNumber(digits, value)) {
-            throw InputError(file, where + "the " + what + " \"" + std::string(digits) +
-                                       "\" is no base-64 number of at most 64 bits");
+            throw InputError(file, where + Format(Tr(what), {std::string(digits)}));
         }
     };
-    decode(line.substr(tab1 + 1, tab2 - tab1 - 1), "offset", entry.offset);
-    decode(line.substr(tab2 + 1), "length", entry.length);
+    decode(line.substr(tab1 + 1, tab2 - tab1 - 1), TrNoop("the offset \"%s\" is no base-64 number of at most 64 bits"),
+           entry.offset);
+    decode(line.substr(tab2 + 1), TrNoop("the length \"%s\" is no base-64 number of at most 64 bits"), entry.length);
     return entry;
 }
 

@@ -7,6 +7,7 @@
 #include "dictd/dictd.h"
 #include "dictd/dictzip_writer.h"
 #include "lexidor/cp1250.h"
+#include "lexidor/translate.h"
 #include "lexidor/variants.h"
 
 namespace lexidor::formats {
@@ -112,7 +113,7 @@ void WriteDictd(EntrySource& entries, const DictdInfo& info, OutputFiles& out, c
             write("\n");
         }
         if (at != dictSize) {
-            throw std::runtime_error("the dictionary changed while it was exported");
+            throw std::runtime_error(Tr("the dictionary changed while it was exported"));
         }
         writer.Finish();
     }

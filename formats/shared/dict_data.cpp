@@ -14,6 +14,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
 #include "lexidor/platform.h"
+#include "lexidor/translate.h"
 #include "shared/byte_order.h"
 #include "shared/input.h"
 
@@ -29,7 +30,7 @@ class FileSource : public ByteSource {
 public:
     explicit FileSource(const fs::path& file) try : file_(file), input_(file) {
     } catch (const LoadError& e) {
-        throw InputError(file, "cannot read (" + e.Reason() + ")");
+        throw InputError(file, Format(Tr("cannot read (%s)"), {e.Reason()}));
     }
 
     std::size_t ReadAt(std::uint64_t offset, char* into, std::size_t size) override {
@@ -43,7 +44,7 @@ public:
                 done += got;
             }
         } catch (const LoadError& e) {
-            throw InputError(file_, "cannot read (" + e.Reason() + ")");
+            throw InputError(file_, Format(Tr("cannot read (%s)"), {e.Reason()}));
         }
         return done;
     }
@@ -110,7 +111,7 @@ class Inflater {
 public:
     explicit Inflater(int windowBits, const fs::path& file) {
         if (inflateInit2(&stream_, windowBits) != Z_OK) {
-            throw InputError(file, "cannot start zlib");
+            throw InputError(file, Tr("cannot start zlib"));
         }
     }
     ~Inflater() { inflateEnd(&stream_); }
@@ -155,7 +156,7 @@ public:
 
 private:
     [[noreturn]] void Broken(const std::string& why) const {
-        throw InputError(file_, "broken gzip stream (" + why + ")");
+        throw InputError(file_, Format(Tr("broken gzip stream (%s)"), {why}));
     }
 
     void Fill(std::uint64_t until) {
@@ -163,7 +164,7 @@ private:
             if (inflater_->avail_in == 0) {
                 const auto got = source_->ReadAt(next_, in_.data(), in_.size());
                 if (got == 0) {
-                    Broken(next_ == 0 ? "the file is empty" : "the file ends inside it");
+                    Broken(next_ == 0 ? Tr("the file is empty") : Tr("the file ends inside it"));
                 }
                 next_ += got;
                 inflater_->next_in = reinterpret_cast<Bytef*>(in_.data());
@@ -219,7 +220,7 @@ private:
             const auto nonZero =
                 std::find_if(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(n), [](char c) { return c != 0; });
             if (nonZero != in_.begin() + static_cast<std::ptrdiff_t>(n)) {
-                Broken("unexpected data after its end at byte " + std::to_string(at));
+                Broken(Format(Tr("unexpected data after its end at byte %s"), {std::to_string(at)}));
             }
             pos += n;
         }
@@ -360,8 +361,8 @@ private:
     std::uint64_t Chunks() const { return table_.offsets.size() - 1; }
 
     [[noreturn]] void Broken(std::uint64_t index, const std::string& why) const {
-        throw InputError(file_, "broken dictzip chunk " + std::to_string(index + 1) + " of " +
-                                    std::to_string(Chunks()) + " (" + why + ")");
+        throw InputError(file_, Format(Tr("broken dictzip chunk %s of %s (%s)"),
+                                       {std::to_string(index + 1), std::to_string(Chunks()), why}));
     }
 
     // Chunk index inflated. The chunks read are kept, the least recently used given up beyond kKeptBytes: an
@@ -398,7 +399,7 @@ private:
         const auto size = static_cast<std::size_t>(table_.offsets[index + 1] - table_.offsets[index]);
         in_.resize(size);
         if (source_->ReadAt(table_.offsets[index], in_.data(), size) != size) {
-            Broken(index, "the file ends inside it");
+            Broken(index, Tr("the file ends inside it"));
         }
         // One byte of room more than a chunk holds, so that a chunk that inflates to more is caught.
         chunk.resize(table_.chunkLength + std::size_t{1});
@@ -414,11 +415,12 @@ private:
         chunk.resize(chunk.size() - inflater_->avail_out);
         const bool last = index + 1 == Chunks();
         if (chunk.size() > table_.chunkLength) {
-            Broken(index, "it inflates to more than the " + std::to_string(table_.chunkLength) + " bytes of a chunk");
+            Broken(index, Format(Tr("it inflates to more than the %s bytes of a chunk"),
+                                 {std::to_string(table_.chunkLength)}));
         }
         if (!last && chunk.size() != table_.chunkLength) {
-            Broken(index, "it inflates to " + std::to_string(chunk.size()) + " bytes, not the " +
-                              std::to_string(table_.chunkLength) + " of a chunk");
+            Broken(index, Format(Tr("it inflates to %s bytes, not the %s of a chunk"),
+                                 {std::to_string(chunk.size()), std::to_string(table_.chunkLength)}));
         }
     }
 
@@ -461,7 +463,7 @@ std::unique_ptr<ByteBuffer> ReadFileBuffer(const fs::path& file) {
     try {
         return ReadWholeFile(file);
     } catch (const LoadError& e) {
-        throw InputError(file, "cannot read (" + e.Reason() + ")");
+        throw InputError(file, Format(Tr("cannot read (%s)"), {e.Reason()}));
     }
 }
 
@@ -474,7 +476,7 @@ void CheckReadable(const fs::path& file) {
     try {
         InputFile probe(file);
     } catch (const LoadError& e) {
-        throw InputError(file, "cannot read (" + e.Reason() + ")");
+        throw InputError(file, Format(Tr("cannot read (%s)"), {e.Reason()}));
     }
 }
 

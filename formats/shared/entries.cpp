@@ -6,6 +6,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/text.h"
+#include "lexidor/translate.h"
 
 namespace lexidor::formats {
 
@@ -78,7 +79,7 @@ std::string_view DatEntries::ReadLine(const Line& line) {
         // Across a block's end: read alone. A line read short lies past the file's end now.
         spanning_.resize(line.length);
         if (readExactly(line.offset, spanning_.data(), line.length) != line.length) {
-            throw input_.Failure(kFileBecameShorter);
+            throw input_.Failure(Tr(kFileBecameShorter));
         }
         return spanning_;
     }
@@ -94,7 +95,7 @@ std::string_view DatEntries::ReadLine(const Line& line) {
     block->lastUse = ++uses_;
     const std::size_t from = static_cast<std::size_t>(line.offset - number * kBlock);
     if (from + line.length > block->bytes.size()) {
-        throw input_.Failure(kFileBecameShorter);
+        throw input_.Failure(Tr(kFileBecameShorter));
     }
     return std::string_view(block->bytes).substr(from, line.length);
 }

@@ -7,6 +7,7 @@
 
 #include "lexidor/platform.h"
 #include "lexidor/text.h"
+#include "lexidor/translate.h"
 #include "shared/byte_order.h"
 
 namespace lexidor::formats {
@@ -56,7 +57,7 @@ IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
         }
     }
     if (lines.empty() || TrimRight(lines[0]) != kIfoMagic) {
-        throw InputError(file, "not a StarDict .ifo (the first line is not \"" + std::string(kIfoMagic) + "\")");
+        throw InputError(file, Format(Tr("not a StarDict .ifo (the first line is not \"%s\")"), {kIfoMagic}));
     }
 
     IfoInfo info;
@@ -76,34 +77,35 @@ IfoInfo ParseIfo(std::string_view text, const fs::path& file) {
         } else if (key == "wordcount" || key == "idxfilesize") {
             std::size_t number = 0;
             if (!ParseDecimal(value, number)) {
-                throw InputError(file, std::string(key) + " is not a number: " + Quoted(value));
+                throw InputError(file, Format(Tr("%s is not a number: %s"), {key, Quoted(value)}));
             }
             (key == "wordcount" ? info.wordcount : info.idxfilesize) = number;
             (key == "wordcount" ? haveWordcount : haveIdxfilesize) = true;
         } else if (key == "idxoffsetbits") {
             if (value != "32" && value != "64") {
-                throw InputError(file, "idxoffsetbits must be 32 or 64, not " + Quoted(value));
+                throw InputError(file, Format(Tr("idxoffsetbits must be 32 or 64, not %s"), {Quoted(value)}));
             }
             info.idxoffsetbits = value == "64" ? 64 : 32;
         } else if (key == "sametypesequence") {
             // An empty value says no more than a missing line: every field carries its own type.
             if (!std::all_of(value.begin(), value.end(), [](char c) { return IsLower(c) || IsUpper(c); })) {
-                throw InputError(file, "sametypesequence holds a character that is no field type: " + Quoted(value));
+                throw InputError(
+                    file, Format(Tr("sametypesequence holds a character that is no field type: %s"), {Quoted(value)}));
             }
             info.sametypesequence = value;
         }
     }
     if (info.version.empty()) {
-        throw InputError(file, "no version line");
+        throw InputError(file, Tr("no version line"));
     }
     if (info.version != "2.4.2" && info.version != "3.0.0") {
-        throw InputError(file, "unsupported version " + Quoted(info.version) + " (2.4.2 and 3.0.0 are read)");
+        throw InputError(file, Format(Tr("unsupported version %s (2.4.2 and 3.0.0 are read)"), {Quoted(info.version)}));
     }
     if (!haveWordcount) {
-        throw InputError(file, "no wordcount line");
+        throw InputError(file, Tr("no wordcount line"));
     }
     if (!haveIdxfilesize) {
-        throw InputError(file, "no idxfilesize line");
+        throw InputError(file, Tr("no idxfilesize line"));
     }
     return info;
 }
@@ -115,8 +117,8 @@ std::vector<IdxEntry> ParseIdx(std::string_view data, int offsetBits, const fs::
     while (pos < data.size()) {
         const auto nul = data.find('\0', pos);
         if (nul == std::string_view::npos || data.size() - (nul + 1) < numbers) {
-            throw InputError(file, "truncated entry " + std::to_string(entries.size() + 1) + " at byte " +
-                                       std::to_string(pos) + " (the file ends inside it)");
+            throw InputError(file, Format(Tr("truncated entry %s at byte %s (the file ends inside it)"),
+                                          {std::to_string(entries.size() + 1), std::to_string(pos)}));
         }
         IdxEntry entry;
         entry.word = data.substr(pos, nul - pos);
@@ -136,11 +138,11 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
             return Field{type, std::exchange(article, {})};
         }
         if (article.size() < 4) {
-            throw std::runtime_error(std::string("field '") + type + "' is cut off before its size");
+            throw std::runtime_error(Format(Tr("field '%s' is cut off before its size"), {std::string(1, type)}));
         }
         const auto size = ReadBig(article.substr(0, 4));
         if (size > article.size() - 4) {
-            throw std::runtime_error(std::string("field '") + type + "' is longer than its article");
+            throw std::runtime_error(Format(Tr("field '%s' is longer than its article"), {std::string(1, type)}));
         }
         Field field{type, article.substr(4, size)};
         article.remove_prefix(4 + size);
@@ -150,7 +152,7 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
         const auto nul = article.find('\0');
         if (nul == std::string_view::npos) {
             if (!last) {
-                throw std::runtime_error(std::string("field '") + type + "' has no end");
+                throw std::runtime_error(Format(Tr("field '%s' has no end"), {std::string(1, type)}));
             }
             return Field{type, std::exchange(article, {})};
         }
@@ -175,8 +177,8 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
         } else if (IsUpper(type)) {
             fields.push_back(sized(type, false));
         } else {
-            throw std::runtime_error("a field starts with byte " + std::to_string(static_cast<unsigned char>(type)) +
-                                     ", which is no field type");
+            throw std::runtime_error(Format(Tr("a field starts with byte %s, which is no field type"),
+                                            {std::to_string(static_cast<unsigned char>(type))}));
         }
     }
     return fields;
@@ -185,7 +187,7 @@ std::vector<Field> SplitFields(std::string_view article, std::string_view samety
 StarDictPaths FindFiles(const fs::path& ifo) {
     const auto name = PathToUtf8(ifo);
     if (!name.ends_with(".ifo")) {
-        throw InputError(ifo, "the dictionary is named by its .ifo file");
+        throw InputError(ifo, Tr("the dictionary is named by its .ifo file"));
     }
     CheckReadable(ifo);
     const auto base = name.substr(0, name.size() - 4);
@@ -197,7 +199,7 @@ StarDictPaths FindFiles(const fs::path& ifo) {
                 return candidate;
             }
         }
-        throw InputError(ifo, std::string("no ") + plain + " or " + compressed + " file beside it");
+        throw InputError(ifo, Format(Tr("no %s or %s file beside it"), {plain, compressed}));
     };
     StarDictPaths files;
     files.ifo = ifo;

@@ -6,6 +6,7 @@
 
 #include "dictd/dictzip_writer.h"
 #include "lexidor/text.h"
+#include "lexidor/translate.h"
 #include "lexidor/variants.h"
 #include "shared/byte_order.h"
 #include "stardict/stardict.h" // kIfoMagic
@@ -74,7 +75,7 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
             const std::uint64_t size = ForEachMeaningLinesPiece(entries.At(order[position]).meaning,
                                                                 [&](std::string_view piece) { writer.Write(piece); });
             if (size != sizes[order[position]]) {
-                throw std::runtime_error("the dictionary changed while it was exported");
+                throw std::runtime_error(Tr("the dictionary changed while it was exported"));
             }
             if (progress) {
                 progress(position + 1, count);

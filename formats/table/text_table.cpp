@@ -3,6 +3,7 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/lines.h" // core's own line cutter
+#include "lexidor/translate.h"
 #include "shared/input.h"
 
 namespace lexidor::formats {
@@ -83,9 +84,10 @@ TableEncoding ReadTextTable(std::string_view bytes, const std::filesystem::path&
         std::size_t line = 1; // the line that holds the NUL: the first that does not end before it
         CutLines(bytes.data(), nul, false,
                  [&](std::size_t offset, std::size_t length) { line += offset + length < nul ? 1 : 0; });
-        throw InputError(file, "line " + std::to_string(line) + " holds a NUL byte (at byte " +
-                                   std::to_string(nul + lineOffset) +
-                                   "); a text table holds none, so this is no text table");
+        throw InputError(file,
+                         Format(Tr("line %s holds a NUL byte (at byte %s); a text table holds none, so this is no "
+                                   "text table"),
+                                {std::to_string(line), std::to_string(nul + lineOffset)}));
     }
     const std::string_view separator = utf8 ? kSeparatorUtf8 : std::string_view(&kSeparator, 1);
     auto assign = [&](std::string& to, std::string_view text) {

@@ -8,6 +8,7 @@
 #include "lexidor/input_file.h"  // kFileBecameShorter
 #include "lexidor/lines.h"       // core's own line cutter
 #include "lexidor/platform.h"
+#include "lexidor/translate.h"
 #include "line_rules.h"
 #include "messages.h"
 #include "word_hashes.h"
@@ -156,7 +157,7 @@ CheckSummary CheckFile(const std::filesystem::path& path, const ProblemSink& sin
     } catch (const TextChanged&) {
         // Cut short between the two readings: said as every reader says it.
         if (const std::uint64_t now = std::filesystem::file_size(path, ec); !ec && now < size) {
-            throw OpenFailure(path, kFileBecameShorter);
+            throw OpenFailure(path, Tr(kFileBecameShorter));
         }
         throw OpenFailure(path, "The file changed while it was read");
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lexidor/platform.h"
+#include "lexidor/translate.h"
 #include "locale_names.h"
 
 #ifdef _WIN32
@@ -45,6 +46,7 @@ std::optional<MoCatalog>& Catalog() {
 #ifdef _WIN32
 
 void UseTranslation() {
+    SetTranslator(&Translate);
     const auto variable = [](const char* name) -> std::string {
         const char* value = std::getenv(name);
         return value != nullptr ? value : "";
@@ -87,6 +89,7 @@ const char* NGettext(const char* singular, const char* plural, unsigned long n) 
 #else
 
 void UseTranslation() {
+    SetTranslator(&Translate);
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, CatalogFolder().c_str());
     // The tools write UTF-8 whatever the locale's character set; so do the system's reasons (strerror), which glibc
@@ -104,47 +107,5 @@ const char* NGettext(const char* singular, const char* plural, unsigned long n) 
 }
 
 #endif
-
-std::string Format(std::string_view format, std::initializer_list<std::string_view> args) {
-    std::string text;
-    text.reserve(format.size());
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 == format.size()) {
-            text += format[i];
-            continue;
-        }
-        if (format[i + 1] == '%') {
-            text += '%';
-            ++i;
-            continue;
-        }
-        std::size_t argument = next;
-        std::size_t end = i + 1;
-        if (format[end] >= '1' && format[end] <= '9') {
-            std::size_t number = 0;
-            while (end < format.size() && format[end] >= '0' && format[end] <= '9') {
-                number = number * 10 + static_cast<std::size_t>(format[end] - '0');
-                ++end;
-            }
-            if (format.substr(end, 2) != "$s") {
-                text += format[i];
-                continue;
-            }
-            argument = number - 1;
-            end += 1;
-        } else if (format[end] != 's') {
-            text += format[i];
-            continue;
-        } else {
-            ++next;
-        }
-        if (argument < args.size()) {
-            text += std::data(args)[argument];
-        }
-        i = end;
-    }
-    return text;
-}
 
 } // namespace lexidor::tools

@@ -10,9 +10,7 @@
 //   Format(_("cannot open %s: %s"), {name, why}) the words filled in, in the order the translation puts them
 #pragma once
 
-#include <initializer_list>
-#include <string>
-#include <string_view>
+#include "lexidor/translate.h"
 
 namespace lexidor::tools {
 
@@ -29,10 +27,8 @@ const char* Translate(const char* text);
 // The form of a text with plural forms for n, in the chosen language; English: singular for 1, plural otherwise.
 const char* NGettext(const char* singular, const char* plural, unsigned long n);
 
-// format with each %s replaced by the next of args, each %N$s by the Nth (a translation may reorder them) and
-// %% by %; anything else is kept as it is. A placeholder past the arguments becomes nothing.
-//   ("%s: line %s", {"a.dat", "3"}) -> "a.dat: line 3"; ("%2$s, %1$s", {"a", "b"}) -> "b, a"
-std::string Format(std::string_view format, std::initializer_list<std::string_view> args);
+// The one format of a message, core's (lexidor/translate.h), which core's and the formats' texts use too.
+using lexidor::Format;
 
 } // namespace lexidor::tools
 

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "lexidor/dictionary.h" // LoadError
+#include "lexidor/translate.h"
 
 namespace lexidor {
 
 // The reason every reader gives when a file turns out shorter than it was when it was opened (another program cut
 // it short while it was read): `Cannot open file "<full path>". The file became shorter while it was read`.
-inline constexpr const char* kFileBecameShorter = "The file became shorter while it was read";
+inline constexpr const char* kFileBecameShorter = TrNoop("The file became shorter while it was read");
 
 class InputFile {
 public:

@@ -1,0 +1,64 @@
+#include "lexidor/translate.h"
+
+#include <atomic>
+
+namespace lexidor {
+
+namespace {
+
+std::atomic<Translator> g_translator{nullptr};
+
+} // namespace
+
+void SetTranslator(Translator translator) noexcept {
+    g_translator = translator;
+}
+
+const char* Tr(const char* text) noexcept {
+    const Translator translator = g_translator;
+    return translator != nullptr ? translator(text) : text;
+}
+
+std::string Format(std::string_view format, std::initializer_list<std::string_view> args) {
+    std::string text;
+    text.reserve(format.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            text += format[i];
+            continue;
+        }
+        if (format[i + 1] == '%') {
+            text += '%';
+            ++i;
+            continue;
+        }
+        std::size_t argument = next;
+        std::size_t end = i + 1;
+        if (format[end] >= '1' && format[end] <= '9') {
+            std::size_t number = 0;
+            while (end < format.size() && format[end] >= '0' && format[end] <= '9') {
+                number = number * 10 + static_cast<std::size_t>(format[end] - '0');
+                ++end;
+            }
+            if (format.substr(end, 2) != "$s") {
+                text += format[i];
+                continue;
+            }
+            argument = number - 1;
+            end += 1;
+        } else if (format[end] != 's') {
+            text += format[i];
+            continue;
+        } else {
+            ++next;
+        }
+        if (argument < args.size()) {
+            text += std::data(args)[argument];
+        }
+        i = end;
+    }
+    return text;
+}
+
+} // namespace lexidor
