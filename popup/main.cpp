@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <variant>
 
+#include "i18n.h"
 #include "lexidor/platform.h"
 #include "popup_run.h"
 #include "widgets/application.h"
 
 int main(int argc, char** argv) {
     using namespace lexidor::popup;
+    lexidor::tools::UseTranslation(); // the command line's words; the window's own are Czech, as the main window's
     if (AsksHelpOrVersion(lexidor::Utf8Arguments(argc, argv))) {
         const auto parsed = ParsePopupArguments(lexidor::Utf8Arguments(argc, argv), stdout, stderr);
         if (const int* status = std::get_if<int>(&parsed)) {

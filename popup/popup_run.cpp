@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "forms.h"
+#include "i18n.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary_list.h"
 #include "lexidor/morph/morphology.h"
@@ -27,31 +28,41 @@
 namespace lexidor::popup {
 namespace {
 
-constexpr const char* kFooter =
-    R"(Without WORD, the text selected in any program is looked up: the primary selection where
-the system has one (X11, and Wayland where the compositor offers it), otherwise the clipboard. The text is cut
-down to its word or phrase, and looked up as lexidor-find -f -m word looks it up: each spelling variant whole,
-capitals and accents forgiven. The entries found show in a small window beside the pointer; Escape, a click
-elsewhere or the loss of the focus closes it. Nothing is written and nothing is kept.
+// What --help says after the options, a paragraph a text for the translation (in the order shown); the help lays
+// them out within 80 columns (tool_arguments.h), so a translation may write a paragraph on one line.
+constexpr const char* kHelpParagraphs[] = {
+    N_("Without WORD, the text selected in any program is looked up: the primary selection where\n"
+       "the system has one (X11, and Wayland where the compositor offers it), otherwise the clipboard. The text is "
+       "cut\n"
+       "down to its word or phrase, and looked up as lexidor-find -f -m word looks it up: each spelling variant "
+       "whole,\n"
+       "capitals and accents forgiven. The entries found show in a small window beside the pointer; Escape, a click\n"
+       "elsewhere or the loss of the focus closes it. Nothing is written and nothing is kept."),
+    N_("Without -d, the dictionaries are the lexidor.dat beside this program, then every *.dat file of the user's\n"
+       "folder, in the order of their names; with several, each entry names its dictionary."),
+    N_("Bind it to a key in the desktop's keyboard settings as a custom shortcut that runs \"lexidor-popup\", for "
+       "example\n"
+       "Ctrl+Alt+L; the guide says how in GNOME, KDE and Xfce."),
+    N_("Files:\n"
+       "  lexidor.dat    the dictionary beside the program, read first when -d names\n"
+       "                 none\n"
+       "  ~/.local/share/lexidor/*.dat\n"
+       "                 your own dictionaries ($XDG_DATA_HOME/lexidor; on Windows\n"
+       "                 %APPDATA%\\Lexidor), read after it when -d names none"),
+    N_("Exit status:\n"
+       "  0  entries were shown\n"
+       "  1  nothing was found\n"
+       "  2  wrong usage, nothing to look up (an empty selection, a long text, no text),\n"
+       "     or a dictionary could not be read and nothing was found"),
+};
 
-Without -d, the dictionaries are the lexidor.dat beside this program, then every *.dat file of the user's
-folder, in the order of their names; with several, each entry names its dictionary.
-
-Bind it to a key in the desktop's keyboard settings as a custom shortcut that runs "lexidor-popup", for example
-Ctrl+Alt+L; the guide says how in GNOME, KDE and Xfce.
-
-Files:
-  lexidor.dat    the dictionary beside the program, read first when -d names
-                 none
-  ~/.local/share/lexidor/*.dat
-                 your own dictionaries ($XDG_DATA_HOME/lexidor; on Windows
-                 %APPDATA%\Lexidor), read after it when -d names none
-
-Exit status:
-  0  entries were shown
-  1  nothing was found
-  2  wrong usage, nothing to look up (an empty selection, a long text, no text),
-     or a dictionary could not be read and nothing was found)";
+std::string HelpFooter() {
+    std::string footer;
+    for (const char* paragraph : kHelpParagraphs) {
+        footer += std::string(footer.empty() ? "" : "\n\n") + _(paragraph);
+    }
+    return footer;
+}
 
 void Say(std::FILE* err, const QString& text) {
     tools::Tell(err, kProgram, text.toStdString());
@@ -91,20 +102,20 @@ bool AsksHelpOrVersion(const std::vector<std::string>& args) {
 
 std::variant<int, PopupOptions> ParsePopupArguments(const std::vector<std::string>& args, std::FILE* out,
                                                     std::FILE* err) {
-    CLI::App app("Shows the meaning of the selected word in a small window.", kProgram);
-    app.footer(kFooter);
+    CLI::App app(_("Shows the meaning of the selected word in a small window."), kProgram);
+    app.footer(HelpFooter());
     app.set_version_flag("--version", std::string(kVersion));
     PopupOptions options;
     app.add_option("-d,--dict", options.dictionaries,
-                   "Dictionary file, any number of times, asked in the order given (default: see below)")
+                   _("Dictionary file, any number of times, asked in the order given (default: see below)"))
         ->option_text("FILE")
         ->allow_extra_args(false); // "-d a.dat čaj": čaj is the word
 
-    app.add_option("WORD", options.word, "Word or phrase to look up (UTF-8) instead of the selection");
+    app.add_option("WORD", options.word, _("Word or phrase to look up (UTF-8) instead of the selection"));
     const auto status = tools::ParseArguments(app, args, out, err, [&] {
         for (const std::string& name : options.dictionaries) {
             if (name.empty()) {
-                throw CLI::ValidationError("--dict", "the dictionary's name is empty");
+                throw CLI::ValidationError("--dict", _("the dictionary's name is empty"));
             }
         }
     });

@@ -9,6 +9,7 @@
 #include "lexidor/line_stream.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
+#include "lexidor/translate.h"
 #include "lexidor/variants.h"
 
 namespace lexidor::popup {
@@ -51,7 +52,7 @@ WordLookup LookUpWord(const std::vector<std::filesystem::path>& dictionaries, st
         } catch (const LoadError& e) {
             lookup.problems.push_back({d, e.Reason()});
         } catch (const std::bad_alloc&) {
-            lookup.problems.push_back({d, "Not enough memory"});
+            lookup.problems.push_back({d, Tr("Not enough memory")});
         }
     }
     if (lookup.entries.empty()) {
