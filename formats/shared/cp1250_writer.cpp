@@ -12,7 +12,7 @@ namespace lexidor::formats {
 
 namespace {
 
-struct FoldEntry {
+struct StandInEntry {
     char32_t character;
     std::u32string_view with;
 };
@@ -21,7 +21,7 @@ struct ComposeEntry {
     char32_t mark;
     char32_t composed;
 };
-#include "fold_table.inc"
+#include "stand_in_table.inc"
 
 constexpr char32_t kInvalid = 0xFFFD;
 
@@ -61,10 +61,10 @@ bool IsHeadwordBlank(char32_t character) noexcept {
     return (character < 0x80 && IsBlank(static_cast<char>(character))) || IsC1OrNoBreak(character);
 }
 
-std::optional<std::u32string_view> FoldCharacter(char32_t character) noexcept {
-    const auto it = std::lower_bound(std::begin(kFoldTable), std::end(kFoldTable), character,
-                                     [](const FoldEntry& e, char32_t c) { return e.character < c; });
-    if (it == std::end(kFoldTable) || it->character != character) {
+std::optional<std::u32string_view> StandInFor(char32_t character) noexcept {
+    const auto it = std::lower_bound(std::begin(kStandInTable), std::end(kStandInTable), character,
+                                     [](const StandInEntry& e, char32_t c) { return e.character < c; });
+    if (it == std::end(kStandInTable) || it->character != character) {
         return std::nullopt;
     }
     return it->with;
@@ -110,8 +110,8 @@ void Cp1250Writer::Put(std::string& out, char32_t character, Mode mode, std::str
         return;
     }
     altered_ = true;
-    const auto fold = FoldCharacter(character);
-    const std::u32string_view with = fold ? *fold : U"?";
+    const auto standIn = StandInFor(character);
+    const std::u32string_view with = standIn ? *standIn : U"?";
     for (char32_t c : with) {
         out += static_cast<char>(UnicodeToCp1250(c));
     }

@@ -13,7 +13,7 @@ namespace lexidor::formats {
 
 // What Windows-1250 gets in place of a character it cannot hold: "ā" -> "a", "ǘ" -> "ü", "ﬁ" -> "fi",
 // "‐" -> "-", U+200B -> "" (nothing). nullopt when there is no rule; such a character becomes "?".
-std::optional<std::u32string_view> FoldCharacter(char32_t character) noexcept;
+std::optional<std::u32string_view> StandInFor(char32_t character) noexcept;
 // Base letter + combining mark -> composed letter: ('e', U+0301) -> 'é'; 0 when they do not compose.
 char32_t ComposeCharacter(char32_t base, char32_t mark) noexcept;
 

@@ -1,5 +1,5 @@
 // What the formats share: reading plain, gzip and dictzip data by ranges, markup flattened to text, the
-// Windows-1250 writer and its fold rules, and a lexidor.dat's entries read in any order.
+// Windows-1250 writer and its stand-in rules, and a lexidor.dat's entries read in any order.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -297,17 +297,17 @@ TEST(ImportMeaning, WritesTheNearestLetterTheCodePageHas) {
 }
 
 // Every rule must give text the code page holds and must never break the line format.
-TEST(ImportMeaning, FoldRulesGiveWindows1250TextWithoutLineBreaksOrSeparators) {
+TEST(ImportMeaning, StandInRulesGiveWindows1250TextWithoutLineBreaksOrSeparators) {
     std::size_t rules = 0;
     for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        const auto fold = FoldCharacter(c);
-        if (!fold) {
+        const auto standIn = StandInFor(c);
+        if (!standIn) {
             continue;
         }
         ++rules;
         SCOPED_TRACE(static_cast<unsigned>(c));
         EXPECT_EQ(UnicodeToCp1250(c), -1) << "a rule for a character the code page holds";
-        for (char32_t r : *fold) {
+        for (char32_t r : *standIn) {
             EXPECT_GE(UnicodeToCp1250(r), 0);
             EXPECT_TRUE(r != U'\r' && r != U'\n' && r != 0 && r != U'¤' && r != U',');
         }

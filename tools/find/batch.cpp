@@ -39,13 +39,14 @@ namespace {
 // variants, the forgiving ones on one folded copy of the text, the rest straight on the text.
 class BatchSearch {
 public:
-    BatchSearch(const Dictionary& dictionary, SearchMode mode, bool fold) : lines_(dictionary.Lines()), mode_(mode) {
+    BatchSearch(const Dictionary& dictionary, SearchMode mode, bool forgiving)
+        : lines_(dictionary.Lines()), mode_(mode) {
         if (mode == smWordVariant) {
-            index_.emplace(lines_, fold);
-        } else if (fold && mode != smInitialLetter) {
+            index_.emplace(lines_, forgiving);
+        } else if (forgiving && mode != smInitialLetter) {
             folded_ = FoldText(lines_.text);
             foldedLines_ = LineBlock{folded_, lines_.spans, 0};
-            fold_ = true;
+            forgiving_ = true;
         }
     }
 
@@ -54,7 +55,7 @@ public:
         found.clear();
         if (index_) {
             index_->Find(query, found);
-        } else if (fold_) {
+        } else if (forgiving_) {
             FoldedSearch(query, mode_).SearchFoldedBlock(foldedLines_, found);
         } else {
             SearchLines(lines_, query, mode_, found);
@@ -65,7 +66,7 @@ private:
     LineBlock lines_;
     SearchMode mode_;
     std::optional<VariantIndex> index_;
-    bool fold_ = false;
+    bool forgiving_ = false;
     std::string folded_;
     LineBlock foldedLines_;
 };
@@ -241,13 +242,13 @@ private:
 
 } // namespace
 
-int RunBatch(const std::filesystem::path& path, const std::string& name, SearchMode mode, bool fold, Format format,
+int RunBatch(const std::filesystem::path& path, const std::string& name, SearchMode mode, bool forgiving, Format format,
              bool missing, std::FILE* in, std::FILE* out, std::FILE* err) {
     const Dictionary dictionary = LoadDictionary(path);
     Utf8Watch utf8;
     utf8.Add(dictionary.Text());
     WarnIfUtf8(utf8, name, err);
-    const BatchSearch search(dictionary, mode, fold);
+    const BatchSearch search(dictionary, mode, forgiving);
     Output output(out);
     BatchWriter writer(format, missing, output);
     bool matched = false;

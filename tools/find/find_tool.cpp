@@ -249,15 +249,15 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     auto* countFlag = app.add_flag("-c,--count", count, _("Print only how many entries were found"));
     countFlag->excludes(numbersFlag);
     countFlag->excludes(jsonFlag);
-    bool fold = false;
+    bool forgiving = false;
     bool noSuggest = false;
-    auto* foldFlag = app.add_flag("-f,--fold", fold, _("Forgive case and accents in every letter"));
+    auto* forgivingFlag = app.add_flag("-f,--fold", forgiving, _("Forgive case and accents in every letter"));
     app.add_flag("--no-suggest", noSuggest, _("Name no near words when a word lookup finds nothing"));
     auto* allFlag = app.add_flag("--all", all, _("Print every entry of the dictionary"));
     auto* queryOption = app.add_option("QUERY", query, _("The text to look for (UTF-8, blanks kept)"));
     allFlag->excludes(queryOption);
     allFlag->excludes("--mode");
-    allFlag->excludes(foldFlag);
+    allFlag->excludes(forgivingFlag);
     bool batch = false;
     bool missing = false;
     auto* batchFlag = app.add_flag("--batch", batch, _("Look up each line of standard input"));
@@ -298,7 +298,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         if (std::count(dictPaths.begin(), dictPaths.end(), "-") > 1) {
             throw CLI::ValidationError("--dict", _("standard input (-) can be read only once"));
         }
-        if (fold && mode == smInitialLetter) {
+        if (forgiving && mode == smInitialLetter) {
             // The letter mode has its own fold, the one the letter bar of the window uses.
             throw CLI::ValidationError("--fold", _("works with the modes starts, contains, meaning and word"));
         }
@@ -344,7 +344,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     if (batch) {
         const Asked& one = dictionaries.front();
         return tools::RunGuarded(kProgram, err, one.name, [&] {
-            return RunBatch(one.path, one.name, mode, fold, format, missing, in, out, err);
+            return RunBatch(one.path, one.name, mode, forgiving, format, missing, in, out, err);
         });
     }
 
@@ -363,7 +363,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         // One searcher for all the dictionaries: the query prepared once, its matches counted across them.
         std::optional<Searcher> searcher;
         if (cp1250 && !all) {
-            searcher.emplace(Query(*cp1250, mode, fold));
+            searcher.emplace(Query(*cp1250, mode, forgiving));
         }
         std::vector<std::vector<Suggestion>> nearBest;
         std::vector<std::vector<Suggestion>> nearSpellings;
@@ -380,7 +380,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                     if (dictionaries.size() > 1) {
                         writer.BeginDictionary(dictionary.name);
                     }
-                    NearWords near(*cp1250, fold);
+                    NearWords near(*cp1250, forgiving);
                     const std::size_t before = matched;
                     try {
                         LookUpIn(stream, dictionary.name, searcher ? &*searcher : nullptr,
