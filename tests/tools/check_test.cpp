@@ -13,9 +13,9 @@
 #include "check_tool.h"
 #include "checker.h"
 #include "file_bytes.h"
-#include "line_rules.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
+#include "line_rules.h"
 #include "output_file.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -82,7 +82,11 @@ TEST(Check, FindsEachSlipOnItsLine) {
          {{1, K::LineEnd}, {2, K::LineEnd}, {2, K::EmptyLine}, {3, K::LineEnd}, {3, K::EmptyLine}}},
         {"separators alone in a row, the last cut by a NUL",
          "\xA4\n\xA4\n\xA4\0"s,
-         {{1, K::EmptyWord}, {1, K::EmptyMeaning}, {2, K::EmptyWord}, {2, K::EmptyMeaning}, {3, K::EmptyWord},
+         {{1, K::EmptyWord},
+          {1, K::EmptyMeaning},
+          {2, K::EmptyWord},
+          {2, K::EmptyMeaning},
+          {3, K::EmptyWord},
           {3, K::Nul}}},
         {"LF CR: one report for the empty line it makes", "a\xA4x\n\rb\xA4y\n", {{2, K::LineEnd}}},
         {"mixed, as many of each: reported once, at the first unlike line 1",

@@ -486,7 +486,7 @@ TEST(ImportDebianDictionary, ImportsEveryEntry) {
     EXPECT_EQ(summary.written, 18259u);
     EXPECT_EQ(summary.SkippedCount(), 0u);
     EXPECT_EQ(summary.trailingComma.count, 105u); // "alfa," as the dictionary writes 105 of its headwords
-    EXPECT_EQ(summary.replacedCount, 3u); // two "α" and one "à" that were numeric references
+    EXPECT_EQ(summary.replacedCount, 3u);         // two "α" and one "à" that were numeric references
     EXPECT_EQ(summary.numericReferences, 109u);
     EXPECT_TRUE(summary.fieldsLeftOut.empty());
 

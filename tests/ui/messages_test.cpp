@@ -203,8 +203,9 @@ TEST_F(LoadFailureTest, ADictionaryTooLargeForTheMemoryIsToldThenTheWindowOpensE
     const auto& box = recorded.boxes.front();
     EXPECT_EQ(box.caption, QStringLiteral("Lexidor cizích slov"));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
-    EXPECT_EQ(box.text, QStringLiteral("Slovník \"") + path +
-                            QStringLiteral("\" je příliš velký: jeho 629\u00A0145\u00A0600 bajtů se nevejde do paměti."));
+    EXPECT_EQ(box.text,
+              QStringLiteral("Slovník \"") + path +
+                  QStringLiteral("\" je příliš velký: jeho 629\u00A0145\u00A0600 bajtů se nevejde do paměti."));
     EXPECT_TRUE(form->isVisible());
     Search(QStringLiteral("a"));
     EXPECT_EQ(RangeTexts(), QStringList{"0 - 0"});

@@ -97,7 +97,6 @@ private:
     // Marks all read so far as part of the dictionary: a line with bytes has followed.
     void Keep() { kept_ = {notes.size(), notes.empty() ? 1 : notes.back().count, lineCount_, ends_}; }
 
-
     std::size_t lineCount_ = 0; // lines read, the empty ones at the end too
     std::uint64_t textSize_ = 0;
     bool lastEnded_ = false; // the last line read ended in a line break

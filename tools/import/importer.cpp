@@ -339,7 +339,7 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     // in index order. A line keeps its headword as written and as shown in messages, and its first and last run.
     // Its shown form is kept after the headword only where it is not the headword's own text in UTF-8 (most are).
     struct Line {
-        std::size_t headword = 0; // in heads, the shown form after it
+        std::size_t headword = 0;                          // in heads, the shown form after it
         std::uint32_t headwordSize = 0, shownSize = kNone; // kNone: shown as the headword reads in UTF-8
         std::uint32_t first = kNone, last = kNone;
     };

@@ -32,15 +32,15 @@ struct ImportSummary {
         std::size_t count = 0;
         std::vector<std::string> examples; // the first few, UTF-8, e.g. `"a¤b" (entry 3)`
     };
-    Examples metaAliases;    // dictd: entries of other names with a meta entry's article, e.g. "00-gcide-short"
-    Examples fromHeadLine;   // dictd: headwords shown as the article's first line writes them, not as indexed
-    Examples keysKept;       // dictd: keys the first line does not repeat, shown as the index has them
-    Examples trimmed;        // headwords that lost blanks at their ends or between words
-    Examples trailingComma;  // headwords whose list of spellings ended in a comma, which was dropped: "alfa,"
+    Examples metaAliases;      // dictd: entries of other names with a meta entry's article, e.g. "00-gcide-short"
+    Examples fromHeadLine;     // dictd: headwords shown as the article's first line writes them, not as indexed
+    Examples keysKept;         // dictd: keys the first line does not repeat, shown as the index has them
+    Examples trimmed;          // headwords that lost blanks at their ends or between words
+    Examples trailingComma;    // headwords whose list of spellings ended in a comma, which was dropped: "alfa,"
     Examples sameArticleTwice; // dictd: articles identical to one already given under the same headword: left out
-    Examples duplicates;     // index entries identical to another (headword, offset, length): left out
-    Examples sameArticle;    // dictd: keys that point at the article of an earlier key, made variants of its headword
-    Examples equalHeadwords; // headwords written like another, different one after the changes above
+    Examples duplicates;       // index entries identical to another (headword, offset, length): left out
+    Examples sameArticle;      // dictd: keys that point at the article of an earlier key, made variants of its headword
+    Examples equalHeadwords;   // headwords written like another, different one after the changes above
     std::map<SkipReason, Examples> skipped;
     std::size_t SkippedCount() const;
     std::map<char, Examples> fieldsLeftOut; // by field type
