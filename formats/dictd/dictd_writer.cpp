@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "dictd/dictd.h"
-#include "dictd/dictzip_writer.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/translate.h"
 #include "lexidor/variants.h"
+#include "shared/dictzip_writer.h"
 
 namespace lexidor::formats {
 

@@ -9,13 +9,13 @@
 
 #include <zlib.h>
 
-#include "dictd/dictzip.h"
 #include "lexidor/byte_buffer.h" // ReadWholeFile
 #include "lexidor/dictionary.h"
 #include "lexidor/input_file.h"
 #include "lexidor/platform.h"
 #include "lexidor/translate.h"
 #include "shared/byte_order.h"
+#include "shared/dictzip.h"
 #include "shared/input.h"
 
 namespace lexidor::formats {

@@ -4,11 +4,11 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "dictd/dictzip_writer.h"
 #include "lexidor/text.h"
 #include "lexidor/translate.h"
 #include "lexidor/variants.h"
 #include "shared/byte_order.h"
+#include "shared/dictzip_writer.h"
 #include "stardict/stardict.h" // kIfoMagic
 
 namespace lexidor::formats {

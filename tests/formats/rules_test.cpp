@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dictd/dictd.h"
-#include "dictd/dictzip.h"
+#include "shared/dictzip.h"
 #include "stardict/stardict.h"
 #include "stardict/stardict_writer.h"
 #include "table/text_table.h"

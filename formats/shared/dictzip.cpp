@@ -1,4 +1,4 @@
-#include "dictd/dictzip.h"
+#include "shared/dictzip.h"
 
 #include "shared/byte_order.h"
 

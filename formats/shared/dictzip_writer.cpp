@@ -1,12 +1,12 @@
-#include "dictd/dictzip_writer.h"
+#include "shared/dictzip_writer.h"
 
 #include <algorithm>
 #include <system_error>
 
 #include <zlib.h>
 
-#include "dictd/dictzip.h"
 #include "shared/byte_order.h"
+#include "shared/dictzip.h"
 
 namespace lexidor::formats {
 
