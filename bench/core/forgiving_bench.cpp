@@ -19,6 +19,7 @@
 #include "lexidor/line_stream.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
+#include "search_parts.h"
 
 namespace {
 

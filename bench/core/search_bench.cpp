@@ -18,6 +18,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/search.h"
 #include "naive_search.h"
+#include "search_parts.h"
 
 namespace {
 

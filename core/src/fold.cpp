@@ -1,4 +1,5 @@
 #include "lexidor/fold.h"
+#include "search_parts.h"
 
 #include <algorithm>
 #include <array>

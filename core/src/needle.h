@@ -9,6 +9,7 @@
 
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
+#include "search_parts.h"
 #include "needle_scan.h"
 
 namespace lexidor::detail {

@@ -1,4 +1,5 @@
 #include "lexidor/search.h"
+#include "search_parts.h"
 
 #include <algorithm>
 #include <array>

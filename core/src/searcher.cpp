@@ -1,4 +1,5 @@
 #include "lexidor/searcher.h"
+#include "search_parts.h"
 
 #include <optional>
 #include <string_view>
@@ -21,17 +22,46 @@ struct Searcher::Ways {
     FoundList found;
 };
 
-Searcher::Searcher(Query query) : query_(std::move(query)), ways_(std::make_unique<Ways>()) {
-    if (query_.Mode() == smWordVariant) {
-        ways_->words.emplace(query_.Text(), query_.Forgiving());
-    } else if (query_.Forgiving()) {
-        ways_->folded.emplace(query_.Text(), query_.Mode());
+ResidentDictionary::ResidentDictionary(const Dictionary& dictionary, SearchMode mode, bool forgiving)
+    : lines_(dictionary.Lines()) {
+    if (mode == smWordVariant) {
+        index_ = std::make_unique<VariantIndex>(lines_, forgiving);
+    } else if (forgiving && mode != smInitialLetter) {
+        folded_ = FoldText(lines_.text);
+        foldedLines_ = LineBlock{folded_, lines_.spans, 0};
+        forgiving_ = true;
     }
 }
 
+ResidentDictionary::~ResidentDictionary() = default;
+
+// The search of a stream sets its ways up at its first call: a searcher of a dictionary in memory, one of the many
+// of a batch, needs none of them.
+Searcher::Searcher(Query query) : query_(std::move(query)) {}
+
 Searcher::~Searcher() = default;
 
+void Searcher::Search(const ResidentDictionary& dictionary, FoundList& found) {
+    found.clear();
+    if (dictionary.index_) {
+        dictionary.index_->Find(query_.Text(), found);
+    } else if (dictionary.forgiving_) {
+        SearchLines(dictionary.foldedLines_, query_, found); // the folded query in the folded copy
+    } else {
+        SearchLines(dictionary.lines_, query_, found);
+    }
+    matched_ += found.size();
+}
+
 void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
+    if (!ways_) {
+        ways_ = std::make_unique<Ways>();
+        if (query_.Mode() == smWordVariant) {
+            ways_->words.emplace(query_.Text(), query_.Forgiving());
+        } else if (query_.Forgiving()) {
+            ways_->folded.emplace(query_.Text(), query_.Mode());
+        }
+    }
     if (ways_->words) {
         // A variant is a whole part of the headword: the block's lines are cut, and looked at one by one.
         LineBlock block;

@@ -1,4 +1,5 @@
 #include "lexidor/variants.h"
+#include "search_parts.h"
 
 #include <algorithm>
 #include <tuple>
@@ -40,12 +41,15 @@ bool HasVariant(std::string_view headword, std::string_view query, bool folded) 
 }
 
 VariantSearch::VariantSearch(std::string_view query, bool folded)
-    : query_(query), folded_(folded), contains_(query, smWordContains), foldedSearch_(query, smWordContains) {}
+    : query_(query), folded_(folded), contains_(query, smWordContains),
+      foldedSearch_(std::make_unique<FoldedSearch>(query, smWordContains)) {}
+
+VariantSearch::~VariantSearch() = default;
 
 void VariantSearch::Search(const LineBlock& block, FoundList& found) {
     candidates_.clear();
     if (folded_) {
-        foldedSearch_.Search(block, candidates_);
+        foldedSearch_->Search(block, candidates_);
     } else {
         SearchLines(block, contains_, candidates_);
     }

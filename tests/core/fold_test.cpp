@@ -10,6 +10,7 @@
 #include "lexidor/fold.h"
 #include "lexidor/search.h"
 #include "naive_search.h"
+#include "search_parts.h"
 #include "test_text.h"
 
 #if !defined(_WIN32)

@@ -17,6 +17,7 @@
 #include "naive_search.h"
 #include "needle.h"
 #include "random_text.h"
+#include "search_parts.h"
 
 namespace lexidor::detail {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "lexidor/search.h"
 #include "naive_search.h"
+#include "search_parts.h"
 #include "test_text.h"
 
 namespace lexidor {

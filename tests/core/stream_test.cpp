@@ -34,6 +34,7 @@
 #include "lexidor/suggest.h"
 #include "naive_search.h" // a mode in messages
 #include "random_text.h"
+#include "search_parts.h"
 #include "test_text.h"
 
 namespace lexidor {

@@ -9,6 +9,7 @@
 #include "lexidor/text.h"
 #include "lexidor/variants.h"
 #include "random_text.h"
+#include "search_parts.h"
 #include "test_text.h"
 
 namespace lexidor {

@@ -26,6 +26,7 @@
 #include "lexidor/suggest.h"
 #include "naive_search.h"
 #include "needle.h"
+#include "search_parts.h"
 
 namespace {
 
@@ -305,19 +306,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!lexidor::detail::UseScanPath(path)) {
                     continue;
                 }
-                if (mode == 0 && q.data() == query.data()) {
+                if (mode == lexidor::smWordStarts && q.data() == query.data()) {
                     CheckCountLineEnds(bytes);
                 }
                 Check(lexidor::SearchWords(dictionary, q, mode) == expected,
                       "SearchWords differs from the naive search");
                 lexidor::SearchWords(dictionary, q, mode, reused);
                 Check(reused == expected, "SearchWords into a used list differs from the naive search");
-                if (mode == 0) {
+                if (mode == lexidor::smWordStarts) {
                     CheckNearWords(dictionary, q, size);
                     CheckNearWordsUnchecked(bytes, q);
                     CheckNearWordsUnchecked(pad + std::string(bytes) + pad, q);
                 }
-                if (mode >= 0 && mode <= 2) {
+                if (mode == lexidor::smWordStarts || mode == lexidor::smWordContains ||
+                    mode == lexidor::smMeaningContains) {
                     CheckSearchToNul(bytes, q, mode);
                     CheckSearchToNul(pad + std::string(bytes) + pad, q, mode);
                     CheckFoldedSearch(dictionary, q, mode);

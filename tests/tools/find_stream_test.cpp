@@ -71,7 +71,9 @@ TEST_F(FindInput, MatchesAndLineNumbersAcrossThePiecesAreThoseOfTheWholeFile) {
             }
             SCOPED_TRACE(std::string(mode) + " " + query);
             std::string expected;
-            for (const std::size_t n : lexidor::SearchWords(dictionary, query, modeNumber)) {
+            lexidor::FoundList found;
+            lexidor::SearchWords(dictionary, query, modeNumber, found);
+            for (const std::size_t n : found) {
                 expected += std::to_string(n + 1) + "\n"; // printed from 1
             }
             const Result result = Find({"-d", path.string(), "-n", "-m", mode, query});

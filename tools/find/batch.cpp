@@ -23,53 +23,15 @@
 #include "forms.h"
 #include "i18n.h"
 #include "lexidor/dictionary.h"
-#include "lexidor/fold.h"
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
-#include "lexidor/text.h"
-#include "lexidor/variants.h"
+#include "lexidor/searcher.h"
 #include "messages.h"
 #include "tool.h"
 
 namespace lexidor::find {
 
 namespace {
-
-// The lookups of a batch, on the dictionary held in memory: the exact-word mode through an index of the
-// variants, the forgiving ones on one folded copy of the text, the rest straight on the text.
-class BatchSearch {
-public:
-    BatchSearch(const Dictionary& dictionary, SearchMode mode, bool forgiving)
-        : lines_(dictionary.Lines()), mode_(mode) {
-        if (mode == smWordVariant) {
-            index_.emplace(lines_, forgiving);
-        } else if (forgiving && mode != smInitialLetter) {
-            folded_ = FoldText(lines_.text);
-            foldedLines_ = LineBlock{folded_, lines_.spans, 0};
-            forgiving_ = true;
-        }
-    }
-
-    // Replaces found with the query's matches (query in Windows-1250).
-    void Find(std::string_view query, FoundList& found) const {
-        found.clear();
-        if (index_) {
-            index_->Find(query, found);
-        } else if (forgiving_) {
-            FoldedSearch(query, mode_).SearchFoldedBlock(foldedLines_, found);
-        } else {
-            SearchLines(lines_, query, mode_, found);
-        }
-    }
-
-private:
-    LineBlock lines_;
-    SearchMode mode_;
-    std::optional<VariantIndex> index_;
-    bool forgiving_ = false;
-    std::string folded_;
-    LineBlock foldedLines_;
-};
 
 // Writes each query's answer in the chosen form (see kExamples).
 class BatchWriter {
@@ -248,7 +210,9 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, SearchM
     Utf8Watch utf8;
     utf8.Add(dictionary.Text());
     WarnIfUtf8(utf8, name, err);
-    const BatchSearch search(dictionary, mode, forgiving);
+    // The dictionary made ready once for all the queries: the exact-word mode's index of the variants, the
+    // forgiving modes' folded copy of the text.
+    const ResidentDictionary resident(dictionary, mode, forgiving);
     Output output(out);
     BatchWriter writer(format, missing, output);
     bool matched = false;
@@ -275,14 +239,14 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, SearchM
         Cp1250Failure failure;
         if (mode == smInitialLetter && !query.empty()) {
             if (const std::optional<char> letter = ListedQueryLetter(query)) {
-                search.Find(std::string_view(&*letter, 1), found);
+                Searcher(Query(std::string_view(&*letter, 1), mode)).Search(resident, found);
             } else {
                 Message(err, where() + LetterRefusal(query));
                 refused = true;
                 continue;
             }
         } else if (const std::optional<std::string> cp1250 = Utf8ToCp1250(query, &failure)) {
-            search.Find(*cp1250, found);
+            Searcher(Query(*cp1250, mode, forgiving)).Search(resident, found);
             if (found.empty() && mode == smWordVariant && !query.empty()) {
                 // As the one-shot lookup: the headwords the query is an inflected form of, in their order.
                 if (!morphology) {

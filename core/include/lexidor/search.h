@@ -74,37 +74,4 @@ private:
 void SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode, FoundList& found);
 FoundList SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode);
 
-// Appends the numbers of the block's lines that match query in mode, by the rules of SearchWords. A search run
-// block by block over the pieces of a file, with firstLine carried on, finds what SearchWords finds in the
-// whole file. The spans must be the lines the block's text cuts into (as LineStream and Dictionary give them,
-// or a case-folded copy of such a text); the search itself reads only the text, see SearchText.
-void SearchLines(const LineBlock& block, std::string_view query, SearchMode mode, FoundList& found);
-void SearchLines(const LineBlock& block, const Query& query, FoundList& found);
-
-// A line that SearchText found: its number, and where it lies in the text searched.
-struct TextMatch {
-    std::size_t line;
-    std::size_t offset;
-    std::size_t length;
-};
-
-// The search of SearchLines over text that has not been cut into lines. text holds whole lines: it begins a
-// line, ends after a complete line break or where the file ends, and holds no NUL; its first line has the number
-// firstLine. The query is looked for first; only the lines around its hits are found, and the lines before them
-// counted (the letter mode alone walks every line). Appends the matching lines in order.
-//   "ab¤x\r\nc¤abc\r\n", from line 7, "ab", contains -> {7, 0, 4}
-void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, SearchMode mode,
-                std::vector<TextMatch>& matches);
-void SearchText(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches);
-
-// SearchText over text that may hold a NUL, which ends it, for a reader that leaves the count of lines and the look
-// for the NUL to the search (LineStream::NextUncheckedText): lineEnds gets how many lines end before the NUL, nul
-// its offset (or text.size()), and nothing at or after it matches. The letter mode's walk and the scan of the
-// contains and meaning modes do both in their own pass; the starts mode counts first.
-//   "ca\r\nc\0c\n", from line 7, "c", letter -> {7, 0, 2} {8, 4, 1}, lineEnds 1, nul 5
-void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, SearchMode mode,
-                     std::vector<TextMatch>& matches, std::size_t& lineEnds, std::size_t& nul);
-void SearchTextToNul(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches,
-                     std::size_t& lineEnds, std::size_t& nul);
-
 } // namespace lexidor

@@ -1,19 +1,43 @@
-// The search of one query over a dictionary read piece by piece: the reading loop, the count of its lines, the NUL
-// that ends its text and the near words gathered on the way are the searcher's; what it finds goes to a sink.
+// The search of one query, over a dictionary read piece by piece or held in memory. Over a stream the reading loop,
+// the count of its lines, the NUL that ends its text and the near words gathered on the way are the searcher's, and
+// what it finds goes to a sink; over a dictionary in memory, made ready once for many queries, into a list.
 //   Searcher searcher(Query("abs", smWordStarts));
 //   searcher.Search(stream, sink);  // sink.Match(line, text) for every line whose word begins with "abs"
+//   ResidentDictionary resident(dictionary, smWordVariant, false);
+//   Searcher(Query("abusus", smWordVariant)).Search(resident, found);  // found: {the lines spelt "abusus"}
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "lexidor/dictionary.h"
 #include "lexidor/search.h"
 
 namespace lexidor {
 
 class LineStream;
 class NearWords;
+class VariantIndex;
+
+// A dictionary held in memory, made ready for the many queries of one mode: the exact-word lookup's index of every
+// variant, the forgiving search's folded copy of the text. It looks at dictionary, which must outlive it.
+class ResidentDictionary {
+public:
+    ResidentDictionary(const Dictionary& dictionary, SearchMode mode, bool forgiving);
+    ~ResidentDictionary();
+    ResidentDictionary(const ResidentDictionary&) = delete;
+    ResidentDictionary& operator=(const ResidentDictionary&) = delete;
+
+private:
+    friend class Searcher;
+    LineBlock lines_;
+    std::unique_ptr<VariantIndex> index_;
+    std::string folded_;
+    LineBlock foldedLines_;
+    bool forgiving_ = false;
+};
 
 // Where a search delivers what it finds, as it finds it, in line order.
 class SearchSink {
@@ -36,6 +60,9 @@ public:
     // the query on the way for as long as nothing has been found (by this searcher, in any stream). Throws what the
     // stream throws.
     void Search(LineStream& stream, SearchSink& sink, NearWords* near = nullptr);
+    // Replaces found with the numbers of the dictionary's lines that match, ascending; dictionary was made ready
+    // for the query's mode and forgiving. Counts into Matched() too.
+    void Search(const ResidentDictionary& dictionary, FoundList& found);
     // The lines found so far, in every stream searched.
     std::size_t Matched() const noexcept { return matched_; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "lexidor/text.h"
 
 namespace lexidor {
+
+class FoldedSearch;
 
 // Calls visit(variant) for each comma-separated part of headword in order, with blanks (space, tab) trimmed from
 // both ends; a part that is empty after trimming is passed over. Nothing else splits: parentheses stay.
@@ -57,10 +60,14 @@ bool SameWord(std::string_view a, std::string_view b, bool folded) noexcept;
 bool HasVariant(std::string_view headword, std::string_view query, bool folded);
 
 // The lines whose headword has a variant equal to the query (HasVariant), block by block as a file is read: the
-// word-contains search, exact or folded, finds the lines that may hold it, and each of them is checked.
+// word-contains search, exact or folded, finds the lines that may hold it, and each of them is checked. The
+// Searcher runs it for lexidor-find; lexidor-popup runs one for each form of its word over the same blocks.
 class VariantSearch {
 public:
     VariantSearch(std::string_view query, bool folded);
+    ~VariantSearch();
+    VariantSearch(const VariantSearch&) = delete;
+    VariantSearch& operator=(const VariantSearch&) = delete;
 
     // Appends the numbers of the block's lines that match, as SearchLines does.
     void Search(const LineBlock& block, FoundList& found);
@@ -69,31 +76,8 @@ private:
     std::string query_;
     bool folded_;
     Query contains_; // the word-contains search of query_
-    FoldedSearch foldedSearch_;
+    std::unique_ptr<FoldedSearch> foldedSearch_;
     FoundList candidates_;
-};
-
-// Every variant of a dictionary held in memory, sorted once, so that each of many exact-word lookups costs one
-// binary search instead of a pass over the text. Finds what VariantSearch finds.
-class VariantIndex {
-public:
-    VariantIndex(const LineBlock& lines, bool folded);
-
-    // Appends the ascending numbers of the lines whose headword has a variant equal to query.
-    void Find(std::string_view query, FoundList& found) const;
-
-private:
-    struct Key {
-        std::size_t offset; // into keys_
-        std::size_t length;
-        std::size_t line;
-    };
-    std::string_view KeyText(const Key& key) const noexcept { return {keys_.data() + key.offset, key.length}; }
-    void Normalize(std::string_view text, std::string& out) const;
-
-    bool folded_;
-    std::string keys_; // the variants, upper-cased (or folded), one after another
-    std::vector<Key> index_;
 };
 
 } // namespace lexidor

@@ -1,0 +1,112 @@
+// The search's parts below the Searcher (searcher.h), for it and for the tests that hold each part against the
+// naive search: the scans of a block of lines and of uncut text, exact and forgiving, and the exact-word lookup.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexidor/dictionary.h"
+#include "lexidor/fold.h"
+#include "lexidor/search.h"
+
+namespace lexidor {
+
+namespace detail {
+class FoldedTextNeedle;
+} // namespace detail
+
+// Appends the numbers of the block's lines that match query in mode, by the rules of SearchWords. A search run
+// block by block over the pieces of a file, with firstLine carried on, finds what SearchWords finds in the
+// whole file. The spans must be the lines the block's text cuts into (as LineStream and Dictionary give them,
+// or a case-folded copy of such a text); the search itself reads only the text, see SearchText.
+void SearchLines(const LineBlock& block, std::string_view query, SearchMode mode, FoundList& found);
+void SearchLines(const LineBlock& block, const Query& query, FoundList& found);
+
+// A line that SearchText found: its number, and where it lies in the text searched.
+struct TextMatch {
+    std::size_t line;
+    std::size_t offset;
+    std::size_t length;
+};
+
+// The search of SearchLines over text that has not been cut into lines. text holds whole lines: it begins a
+// line, ends after a complete line break or where the file ends, and holds no NUL; its first line has the number
+// firstLine. The query is looked for first; only the lines around its hits are found, and the lines before them
+// counted (the letter mode alone walks every line). Appends the matching lines in order.
+//   "ab¤x\r\nc¤abc\r\n", from line 7, "ab", contains -> {7, 0, 4}
+void SearchText(std::string_view text, std::size_t firstLine, std::string_view query, SearchMode mode,
+                std::vector<TextMatch>& matches);
+void SearchText(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches);
+
+// SearchText over text that may hold a NUL, which ends it, for a reader that leaves the count of lines and the look
+// for the NUL to the search (LineStream::NextUncheckedText): lineEnds gets how many lines end before the NUL, nul
+// its offset (or text.size()), and nothing at or after it matches. The letter mode's walk and the scan of the
+// contains and meaning modes do both in their own pass; the starts mode counts first.
+//   "ca\r\nc\0c\n", from line 7, "c", letter -> {7, 0, 2} {8, 4, 1}, lineEnds 1, nul 5
+void SearchTextToNul(std::string_view text, std::size_t firstLine, std::string_view query, SearchMode mode,
+                     std::vector<TextMatch>& matches, std::size_t& lineEnds, std::size_t& nul);
+void SearchTextToNul(std::string_view text, std::size_t firstLine, const Query& query, std::vector<TextMatch>& matches,
+                     std::size_t& lineEnds, std::size_t& nul);
+
+// A search with the case and the accents of every letter forgiven, in the modes starts, contains and meaning:
+// the text and the query are folded and then searched exactly (SearchLines), so "rezim" finds "režim", "REŽIM"
+// and "Rezim". The fold keeps every byte in its place, so a block's lines and their numbers stay as they are.
+// SearchText finds the same without folding the text: it tests the text's bytes against those that fold to the
+// query's.
+// The initial-letter mode has a fold of its own and searches the block as it is.
+class FoldedSearch {
+public:
+    FoldedSearch(std::string_view query, SearchMode mode);
+
+    // Appends the numbers of the block's lines that match, as SearchLines does. The folded copy of the block's
+    // text lives in a buffer kept from one block to the next.
+    void Search(const LineBlock& block, FoundList& found);
+    // The same over text not cut into lines (see SearchText); the matches' places are those of text itself.
+    void SearchText(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches);
+    // The same over text not yet looked through for its line ends and a NUL, as SearchTextToNul does.
+    void SearchTextToNul(std::string_view text, std::size_t firstLine, std::vector<TextMatch>& matches,
+                         std::size_t& lineEnds, std::size_t& nul);
+    // The same for a block whose text is folded already (FoldText), so that many queries share one fold of it. Not
+    // for the initial-letter mode, whose fold is another.
+    void SearchFoldedBlock(const LineBlock& folded, FoundList& found) const;
+
+private:
+    std::string query_;
+    SearchMode mode_;
+    Query exact_; // query_ as looked for in a folded copy of the text
+    std::string folded_;
+    // The query prepared for SearchText once for all the stretches; none when it cannot be scanned for so.
+    std::shared_ptr<const detail::FoldedTextNeedle> needle_;
+};
+
+// FoldedSearch over a whole dictionary, a block of whole lines at a time, which bounds the extra memory.
+FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, SearchMode mode);
+
+// Every variant of a dictionary held in memory, sorted once, so that each of many exact-word lookups costs one
+// binary search instead of a pass over the text. Finds what VariantSearch finds.
+class VariantIndex {
+public:
+    VariantIndex(const LineBlock& lines, bool folded);
+
+    // Appends the ascending numbers of the lines whose headword has a variant equal to query.
+    void Find(std::string_view query, FoundList& found) const;
+
+private:
+    struct Key {
+        std::size_t offset; // into keys_
+        std::size_t length;
+        std::size_t line;
+    };
+    std::string_view KeyText(const Key& key) const noexcept { return {keys_.data() + key.offset, key.length}; }
+    void Normalize(std::string_view text, std::string& out) const;
+
+    bool folded_;
+    std::string keys_; // the variants, upper-cased (or folded), one after another
+    std::vector<Key> index_;
+};
+
+} // namespace lexidor
