@@ -64,10 +64,6 @@ std::optional<SkipReason> CheckHeadword(std::string_view word, bool asWritten) {
     return std::nullopt;
 }
 
-void NoteSkipped(ImportSummary& summary, SkipReason reason, const std::string& number, const std::string& word) {
-    Note(summary.skipped[reason], word.empty() ? number : "\"" + word + "\" (" + number + ")");
-}
-
 std::string Quoted(std::string_view utf8) {
     return "\"" + Printable(utf8) + "\"";
 }

@@ -48,8 +48,12 @@ template <class MakeExample> void NoteWith(ImportSummary::Examples& examples, Ma
 // alone is empty too, unless the word is taken as written (a text table's), when only no text at all is empty.
 std::optional<SkipReason> CheckHeadword(std::string_view word, bool asWritten = false);
 
-// Notes an entry that was not written: by its word when it has one, else by number ("line 3").
-void NoteSkipped(ImportSummary& summary, SkipReason reason, const std::string& number, const std::string& word);
+// Notes an entry that was not written: by its word when it has one, else by number ("line 3"), which number()
+// makes only while an example is wanted (a table of a million empty words translates "line %s" three times).
+template <class MakeNumber>
+void NoteSkipped(ImportSummary& summary, SkipReason reason, MakeNumber&& number, const std::string& word) {
+    NoteWith(summary.skipped[reason], [&] { return word.empty() ? number() : "\"" + word + "\" (" + number() + ")"; });
+}
 
 // Headwords the import made equal to another one: "ENTÊTEUR" written "ENTETEUR" beside an "ENTETEUR" of its own,
 // " aber dalli" trimmed beside "aber dalli". Every written headword leaves a 64-bit hash of its written form; only

@@ -200,7 +200,8 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
         }
 
         if (const auto skip = CheckHeadword(headword)) {
-            NoteSkipped(summary, *skip, number, word);
+            NoteSkipped(
+                summary, *skip, [&] { return number; }, word);
         } else {
             MakeHeadword(writer, written, headword, word, summary, equal);
             texts.clear();
@@ -436,7 +437,9 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
                 }
             }
             if (const auto skip = CheckHeadword(word)) {
-                NoteSkipped(summary, *skip, tools::Format(_("line %s"), {std::to_string(firstKey.line)}), shown);
+                NoteSkipped(
+                    summary, *skip, [&] { return tools::Format(_("line %s"), {std::to_string(firstKey.line)}); },
+                    shown);
             } else {
                 MakeHeadword(writer, headword, word, shown, summary, equal);
                 if (!parts.repeatsKey) {
@@ -586,7 +589,8 @@ ImportSummary ImportTextTable(const std::filesystem::path& file, std::string& ou
             ++rows;
             const std::string word = Printable(row.word);
             if (const auto skip = CheckHeadword(row.word, true)) {
-                NoteSkipped(summary, *skip, tools::Format(_("line %s"), {std::to_string(row.line)}), word);
+                NoteSkipped(
+                    summary, *skip, [&] { return tools::Format(_("line %s"), {std::to_string(row.line)}); }, word);
             } else {
                 // A table is the user's own dictionary (often a lexidor.dat saved as UTF-8): its words are taken
                 // as written, blanks and all, so that it comes back byte for byte; lexidor-check points out the
