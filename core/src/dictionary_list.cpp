@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "lexidor/platform.h"
+#include "lexidor/translate.h"
 
 namespace lexidor {
 
@@ -23,7 +24,7 @@ DictionaryList ListDictionaries(const std::filesystem::path& beside, const std::
             }
         }
         if (error) {
-            list.problems.push_back("Cannot read folder \"" + PathToUtf8(folder) + "\". " + error.message());
+            list.problems.push_back(Format(Tr("Cannot read folder \"%s\". %s"), {PathToUtf8(folder), error.message()}));
         }
     }
     std::sort(own.begin(), own.end());

@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include "lexidor/translate.h"
 #include "shared/byte_order.h"
 #include "shared/dictzip.h"
 
@@ -67,7 +68,7 @@ DictzipWriter::DictzipWriter(ByteSink& out, std::uint64_t length)
     : out_(out), length_(length), chunks_(length == 0 ? 1 : (length + kDictzipChunk - 1) / kDictzipChunk),
       crc_(Crc({})) {
     if (chunks_ > dictzip::kMaxChunks) {
-        throw std::length_error("too large for dictzip: " + std::to_string(length) + " bytes");
+        throw std::length_error(Format(Tr("too large for dictzip: %s bytes"), {std::to_string(length)}));
     }
     // The header's place, written over at the end.
     out_.Write(std::string(dictzip::HeaderSize(chunks_), '\0'));

@@ -18,7 +18,7 @@ namespace {
 // A 32-bit field of StarDict's files; larger values cannot be written.
 std::uint32_t Fits32(std::size_t value, const char* what) {
     if (value > 0xFFFFFFFFu) {
-        throw std::length_error(std::string("too large for StarDict: ") + what);
+        throw std::length_error(Format(Tr("too large for StarDict: %s"), {Tr(what)}));
     }
     return static_cast<std::uint32_t>(value);
 }
@@ -49,7 +49,7 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
     entries.ForEach([&](const EntryView& entry) {
         words += entry.word;
         wordEnds.push_back(words.size());
-        sizes.push_back(Fits32(MeaningLinesSize(entry.meaning), "an article exceeds 4 GB"));
+        sizes.push_back(Fits32(MeaningLinesSize(entry.meaning), TrNoop("an article exceeds 4 GB")));
     });
     const std::size_t count = wordEnds.size();
     const auto word = [&](std::size_t i) {
@@ -62,7 +62,7 @@ void WriteStarDict(EntrySource& entries, std::string_view bookname, OutputFiles&
                      [&](std::uint32_t a, std::uint32_t b) { return StarDictCompare(word(a), word(b)) < 0; });
     std::uint64_t length = 0;
     for (const std::uint32_t i : order) {
-        Fits32(length, "the articles exceed 4 GB");
+        Fits32(length, TrNoop("the articles exceed 4 GB"));
         length += sizes[i];
     }
 

@@ -11,7 +11,7 @@ namespace lexidor::formats {
 const char* TableEncodingName(TableEncoding encoding) noexcept {
     switch (encoding) {
     case TableEncoding::Utf8WithBom:
-        return "UTF-8 with a byte-order mark";
+        return TrNoop("UTF-8 with a byte-order mark");
     case TableEncoding::Utf8:
         return "UTF-8";
     case TableEncoding::Cp1250:

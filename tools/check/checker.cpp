@@ -116,7 +116,7 @@ void FindDuplicates(const TextReader& read, const FirstPass& first, const HashBi
         });
     });
     if (changed || index < first.lines) {
-        throw TextChanged("the text changed while it was checked");
+        throw TextChanged(Tr("the text changed while it was checked"));
     }
 }
 
@@ -159,7 +159,7 @@ CheckSummary CheckFile(const std::filesystem::path& path, const ProblemSink& sin
         if (const std::uint64_t now = std::filesystem::file_size(path, ec); !ec && now < size) {
             throw OpenFailure(path, Tr(kFileBecameShorter));
         }
-        throw OpenFailure(path, "The file changed while it was read");
+        throw OpenFailure(path, Tr("The file changed while it was read"));
     }
 }
 

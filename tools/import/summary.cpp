@@ -116,7 +116,8 @@ std::string SummaryText(const ImportSummary& s) {
                            {number(s.replacedCount)})}) +
             "\n";
     if (!s.encoding.empty()) {
-        text += Format(_("Read as %s."), {s.encoding}) + "\n";
+        // The encoding's name is the table reader's, marked there.
+        text += Format(_("Read as %s."), {Tr(s.encoding.c_str())}) + "\n";
     }
     auto examples = [](const ImportSummary::Examples& e) {
         std::string list;

@@ -249,7 +249,7 @@ public:
                 }
                 if (locked == platform::Locked::Failed) {
                     Release();
-                    throw Failure(folder / platform::kLockName, "cannot take the lock that keeps two writers apart",
+                    throw Failure(folder / platform::kLockName, _("cannot take the lock that keeps two writers apart"),
                                   reason);
                 }
                 if (InterruptPending()) {
@@ -320,8 +320,8 @@ std::string InputRefusal(const fs::path& target, std::span<const fs::path> input
     }
     for (const fs::path& input : inputs) {
         if (platform::IdentityOf(input) == written) {
-            return PathToUtf8(target) + ": is one of the files being read (" + PathToUtf8(input) +
-                   "); name another output";
+            return Format(_("%s: is one of the files being read (%s); name another output"),
+                          {PathToUtf8(target), PathToUtf8(input)});
         }
     }
     return "";
