@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev zlib1g-dev
     clang libclang-rt-14-dev llvm clang-format-15 shellcheck
     fonts-liberation xvfb xauth xdotool x11-utils libx11-dev imagemagick pngquant optipng
-    dbus-daemon at-spi2-core python3-pyatspi xclip libreadline8
+    dbus-daemon at-spi2-core python3-pyatspi xclip openbox libreadline8
     libhunspell-dev hunspell-cs hunspell hunspell-tools
     hyperfine ripgrep time file unzip strace sdcv dictd dict dictzip
     stardict-czech dict-freedict-eng-ces dict-freedict-ces-eng desktop-file-utils appstream dpkg-dev help2man lintian

@@ -10,6 +10,7 @@
 #   long         a selection of 10 MB: the message, status 2
 #   binary       bytes that are no text: the message, status 2
 #   unreadable   one dictionary cannot be read: its message, and the others answer, status 0
+#   elsewhere    under a window manager (openbox), a click into another window closes it, status 0
 set -euo pipefail
 
 if [ -z "${LEXIDOR_POPUP_ON_XVFB:-}" ]; then
@@ -29,10 +30,14 @@ python=${LEXIDOR_PYTHON:-/usr/bin/python3}
 work=$(mktemp -d)
 app_pid=
 bus_pid=
+wm_pid=
+other_pid=
 # shellcheck source=e2e_common.sh
 . "$(dirname "$0")/e2e_common.sh"
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$other_pid" ]; then kill "$other_pid" 2>/dev/null || true; fi
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
     if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
@@ -85,6 +90,17 @@ unreadable)
     expected=$'abeceda (slovník lexidor.dat)\nseznam písmen\nřada znaků\nSlovník „broken.dat“ nelze přečíst: Is a directory'
     status=0
     ;;
+elsewhere)
+    select_text 'abeceda'
+    title='abeceda – Lexidor cizích slov'
+    expected=$'abeceda (slovník lexidor.dat)\nseznam písmen\nřada znaků'
+    status=0
+    # A desktop's window manager gives the focus to the window clicked; the popup closes when it loses it.
+    openbox >/dev/null 2>&1 &
+    wm_pid=$!
+    xmessage -geometry 300x100+700+600 'another program' &
+    other_pid=$!
+    ;;
 *)
     echo "$0: unknown case $case_name" >&2
     exit 2
@@ -110,8 +126,12 @@ read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF 
     END { print x, y }')
 [ "$x" -gt 200 ] && [ "$x" -lt 260 ] && [ "$y" -gt 150 ] && [ "$y" -lt 210 ] || fail "the popup is at $x,$y"
 shot "$window" "$work/popup-$case_name.png"
-# The key goes where a user's would, to the window with the focus.
-xdotool key Escape
+if [ "$case_name" = elsewhere ]; then
+    xdotool mousemove 800 640 click 1
+else
+    # The key goes where a user's would, to the window with the focus.
+    xdotool key Escape
+fi
 wait_exit
 note "status $exit_code; stderr: $(cat "$work/stderr")"
 [ "$exit_code" -eq "$status" ] || fail "status $exit_code, expected $status"
