@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs each fuzzer for SECONDS seconds (default 60): the search (starting from
-# tests/fuzz/corpus) and the StarDict import (starting from tests/fuzz/import-corpus). New interesting inputs are
+# tests/fuzz/corpus), the StarDict import (starting from tests/fuzz/import-corpus) and the forms' rules (from
+# tests/fuzz/forms-corpus). New interesting inputs are
 # kept in build/fuzz/<fuzzer>-corpus; a crashing input is written to build/fuzz/<fuzzer>-artifacts/ and the
 # script fails.
 #
@@ -9,20 +10,21 @@
 # small input but shows up there as a timeout, a finding like a crash. (The readers take well under a second for
 # a megabyte, sanitizers included.)
 #
-#   scripts/fuzz.sh [SECONDS] [search|import ...]
+#   scripts/fuzz.sh [SECONDS] [search|import|forms ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 if ! [[ $seconds =~ ^[0-9]+$ ]]; then
-    echo "usage: scripts/fuzz.sh [SECONDS] [search|import ...]" >&2
+    echo "usage: scripts/fuzz.sh [SECONDS] [search|import|forms ...]" >&2
     exit 2
 fi
 shift $(($# > 0 ? 1 : 0))
-fuzzers=("${@:-search import}")
+fuzzers=("${@:-search import forms}")
 read -r -a fuzzers <<<"${fuzzers[*]}"
 
-declare -A starting_inputs=([search]=tests/fuzz/corpus [import]=tests/fuzz/import-corpus)
+declare -A starting_inputs=([search]=tests/fuzz/corpus [import]=tests/fuzz/import-corpus
+    [forms]=tests/fuzz/forms-corpus)
 
 cmake --preset fuzz >/dev/null
 targets=()

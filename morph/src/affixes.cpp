@@ -152,6 +152,9 @@ AffixRules AffixRules::Parse(std::string_view aff) {
     if (pending > 0) {
         throw std::runtime_error("the last affix table ends " + std::to_string(pending) + " lines early");
     }
+    if (std::all_of(std::begin(rules.tables_), std::end(rules.tables_), [](const auto& t) { return t.empty(); })) {
+        throw std::runtime_error("no affix rules (PFX or SFX): not the rules of a Hunspell dictionary");
+    }
 
     for (const auto& table : rules.tables_) {
         for (const Affix& rule : table) {

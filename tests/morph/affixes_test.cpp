@@ -95,6 +95,7 @@ TEST(AffixRules, RefusesWhatIsNotSuchAFile) {
         {"SFX A Y x\n", "line 1"},
         {"SFX A\n", "4 fields"},
         {"SFX A Y 1\nSFX A 0 a [ab\n", "\"]\""},
+        {"\x89PNG\r\n\x1a\n\x00\x00", "no affix rules"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.aff);
