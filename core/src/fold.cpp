@@ -144,11 +144,6 @@ static_assert(kFoldBytes['\r'] == '\r' && kFoldBytes['\n'] == '\n' && kFoldBytes
               kFoldBytes[static_cast<unsigned char>(kSeparator)] == static_cast<unsigned char>(kSeparator));
 
 #if defined(LEXIDOR_FOLD_AVX2)
-bool HasAvx2() noexcept {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 // The table applied to 32 bytes at a time; returns how many bytes it folded (a multiple of 32). a..z are
 // upper-cased by arithmetic; each byte above 0x7F is looked up in the row of its high nibble (8 rows of 16, one
 // shuffle each), and the row that matches the nibble is kept.
@@ -196,7 +191,8 @@ void FoldText(std::string_view text, char* out) noexcept {
     auto* to = reinterpret_cast<unsigned char*>(out);
     std::size_t i = 0;
 #if defined(LEXIDOR_FOLD_AVX2)
-    if (HasAvx2()) {
+    // The scans' choice of path (needle.h): the AVX2 path is taken only where the processor has it.
+    if (detail::ActiveScanPath() == detail::ScanPath::kAvx2) {
         i = FoldAvx2(in, to, text.size());
     }
 #endif

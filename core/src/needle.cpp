@@ -65,6 +65,10 @@ void UseBestScanPath() noexcept {
     activePath = BestScanPath();
 }
 
+ScanPath ActiveScanPath() noexcept {
+    return activePath;
+}
+
 namespace {
 
 // About how common an upper-cased byte is in the dictionaries' text, higher for more common: the blanks, then the

@@ -9,8 +9,8 @@
 
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
-#include "search_parts.h"
 #include "needle_scan.h"
+#include "search_parts.h"
 
 namespace lexidor::detail {
 
@@ -21,6 +21,9 @@ enum class ScanPath { kScalar, kSse2, kAvx2 };
 // processor or build lacks it. UseBestScanPath() goes back to the default.
 bool UseScanPath(ScanPath path) noexcept;
 void UseBestScanPath() noexcept;
+// The path in force, for the other vector code of core (the fold of a text), so that one choice, which the tests
+// can make, rules them all.
+ScanPath ActiveScanPath() noexcept;
 
 // FindInBlocks over 32 lanes, defined in needle_avx2.cpp (built for AVX2 and POPCNT); only called when the
 // processor has them. With tally, the scan that counts lines (FindInBlocksWith, kCounts).

@@ -323,6 +323,26 @@ TEST_P(ScanPaths, NearWordsFromUncheckedTextCountItsLines) {
 // The line ends of a text beginning a line, counted in whole blocks and then byte by byte, wherever a CR LF falls
 // against the blocks' edges: as a plain walk through the bytes counts them. Asked to stop at a NUL, the count
 // finds the first one wherever it lies and counts the ends before it.
+// The fold of a text, 32 bytes at a time where the path has the lanes, gives every byte's own fold: texts of every
+// byte, at every length around the blocks and from every offset.
+TEST_P(ScanPaths, FoldTextFoldsEveryByteAsItsTableDoes) {
+    std::string bytes(256 + 100, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7) % 256);
+    }
+    for (std::size_t from = 0; from < 33; ++from) {
+        for (const std::size_t length : {std::size_t{0}, std::size_t{31}, std::size_t{32}, std::size_t{33},
+                                         std::size_t{64}, std::size_t{95}, std::size_t{256}}) {
+            const std::string_view text = std::string_view(bytes).substr(from, length);
+            std::string expected(text);
+            for (char& c : expected) {
+                c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+            }
+            ASSERT_EQ(FoldText(text), expected) << "from " << from << ", " << length << " bytes";
+        }
+    }
+}
+
 TEST_P(ScanPaths, CountLineEndsAgreesWithAWalkThroughTheBytes) {
     std::mt19937 random(13 + static_cast<unsigned>(GetParam()));
     const auto walk = [](const std::string& text, std::size_t size) {
