@@ -54,14 +54,17 @@ const lexidor::Dictionary& LoadedDictionary() {
     return dictionary;
 }
 
+// The window of the benchmarks, made at the first that needs it; main closes it while the application still runs
+// (a window left to the statics' end outlives the application and crashes the exit).
+std::unique_ptr<TForm1> window;
+
 TForm1& Window() {
-    static std::unique_ptr<TForm1> form = [] {
-        auto window = std::make_unique<TForm1>(BigDictionary());
+    if (!window) {
+        window = std::make_unique<TForm1>(BigDictionary());
         window->show();
         (void)QTest::qWaitForWindowExposed(window.get());
-        return window;
-    }();
-    return *form;
+    }
+    return *window;
 }
 
 template <typename T> T* Control(const char* name) {
@@ -174,7 +177,7 @@ void StartupToShownWindow(benchmark::State& state) {
             state.SkipWithError("window not exposed");
         }
         state.PauseTiming();
-        form.reset();
+        window.reset();
         state.ResumeTiming();
     }
 }
@@ -194,5 +197,6 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    window.reset();
     return 0;
 }
