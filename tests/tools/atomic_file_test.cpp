@@ -194,6 +194,35 @@ TEST_F(AtomicFileTest, TheLongestNamesCanBeWritten) {
     }
 }
 
+// A target that is one of the inputs is known by what it is, not by its name: itself under another spelling, or
+// a hard link to it. A target that is missing, or another file, is no input.
+TEST_F(AtomicFileTest, AnInputIsKnownByWhatItIsNotByItsName) {
+    using lexidor::tools::InputRefusal;
+    Put(dir_ / "in.ifo", "input");
+    Put(dir_ / "other.dat", "input"); // the same bytes, another file
+    fs::create_hard_link(dir_ / "in.ifo", dir_ / "linked.dat");
+    fs::create_directory(dir_ / "sub");
+    const fs::path inputs[] = {dir_ / "x.idx", dir_ / "in.ifo"};
+    struct Case {
+        fs::path target;
+        bool refused;
+    };
+    const Case cases[] = {
+        {dir_ / "in.ifo", true},     {dir_ / "sub" / ".." / "in.ifo", true}, {dir_ / "linked.dat", true},
+        {dir_ / "other.dat", false}, {dir_ / "missing.dat", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        const std::string refusal = InputRefusal(c.target, inputs);
+        if (c.refused) {
+            EXPECT_EQ(refusal, lexidor::PathToUtf8(c.target) + ": is one of the files being read (" +
+                                   lexidor::PathToUtf8(dir_ / "in.ifo") + "); name another output");
+        } else {
+            EXPECT_EQ(refusal, "");
+        }
+    }
+}
+
 // Without leave to replace, a target that appeared while the file was written is kept, and the new file goes.
 TEST_F(AtomicFileTest, KeepsATargetThatAppearedMeanwhile) {
     const auto target = dir_ / "out.dat";
