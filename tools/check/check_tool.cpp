@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <variant>
 
 #include "buffered_output.h"
 #include "checker.h"
@@ -48,6 +49,65 @@ std::string SummaryOf(const CheckSummary& summary) {
     return text;
 }
 
+// The report as text: "FILE:LINE: message" a problem, then "FILE: summary".
+class TextReport {
+public:
+    TextReport(tools::Output& output, const std::string& name) : text_(output.Buffer()), name_(name) {}
+    void Add(const Problem& problem) {
+        text_ += name_;
+        text_ += ':';
+        AppendDecimal(text_, problem.line);
+        text_ += ": ";
+        text_ += problem.message;
+        text_ += '\n';
+    }
+    void Finish(const CheckSummary& summary) { text_ += name_ + ": " + SummaryOf(summary) + "\n"; }
+
+private:
+    std::string& text_;
+    const std::string& name_;
+};
+
+// The report as one JSON object, written as the problems come: so it names the file first and gives the counts
+// after the problems.
+//   {"file": "x.dat", "problems": [{"line": 2, "kind": "no-separator", "message": "…"}], "lines": 3, ...}
+class JsonReport {
+public:
+    JsonReport(tools::Output& output, const std::string& name)
+        : text_(output.Buffer()), json_(text_, tools::JsonWriter::kDepth, 2) {
+        json_.BeginObject();
+        json_.Key("file");
+        json_.Text(name);
+        json_.Key("problems");
+        json_.BeginArray();
+    }
+    void Add(const Problem& problem) {
+        json_.BeginObject();
+        json_.Key("line");
+        json_.Number(problem.line);
+        json_.Key("kind");
+        json_.String(ProblemName(problem.kind));
+        json_.Key("message");
+        json_.Text(problem.message);
+        json_.EndObject();
+    }
+    void Finish(const CheckSummary& summary) {
+        json_.EndArray();
+        json_.Key("lines");
+        json_.Number(summary.lines);
+        json_.Key("utf8");
+        json_.Bool(summary.utf8);
+        json_.Key("summary");
+        json_.Text(SummaryOf(summary));
+        json_.EndObject();
+        text_ += '\n';
+    }
+
+private:
+    std::string& text_;
+    tools::JsonWriter json_;
+};
+
 } // namespace
 
 int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
@@ -75,51 +135,16 @@ int RunCheck(const std::vector<std::string>& args, std::FILE* out, std::FILE* er
     const std::string name = fileArg ? *fileArg : PathToUtf8(path);
     return tools::RunGuarded(kProgram, err, name, [&] {
         // The report goes out a block at a time as the problems come: a file of a million slips makes a long
-        // report, in text as in JSON. The JSON object therefore names the file first and gives the counts after
-        // the problems.
+        // report, in text as in JSON.
         tools::Output output(out);
-        std::string& text = output.Buffer();
-        tools::JsonWriter report(text, tools::JsonWriter::kDepth, 2);
-        if (json) {
-            report.BeginObject();
-            report.Key("file");
-            report.Text(name);
-            report.Key("problems");
-            report.BeginArray();
-        }
+        std::variant<TextReport, JsonReport> report =
+            json ? std::variant<TextReport, JsonReport>(std::in_place_type<JsonReport>, output, name)
+                 : std::variant<TextReport, JsonReport>(std::in_place_type<TextReport>, output, name);
         const CheckSummary summary = CheckFile(path, [&](const Problem& problem) {
-            if (json) {
-                report.BeginObject();
-                report.Key("line");
-                report.Number(problem.line);
-                report.Key("kind");
-                report.String(ProblemName(problem.kind));
-                report.Key("message");
-                report.Text(problem.message);
-                report.EndObject();
-            } else {
-                text += name;
-                text += ':';
-                AppendDecimal(text, problem.line);
-                text += ": ";
-                text += problem.message;
-                text += '\n';
-            }
+            std::visit([&](auto& printer) { printer.Add(problem); }, report);
             output.MaybeFlush();
         });
-        if (json) {
-            report.EndArray();
-            report.Key("lines");
-            report.Number(summary.lines);
-            report.Key("utf8");
-            report.Bool(summary.utf8);
-            report.Key("summary");
-            report.Text(SummaryOf(summary));
-            report.EndObject();
-            text += '\n';
-        } else {
-            text += name + ": " + SummaryOf(summary) + "\n";
-        }
+        std::visit([&](auto& printer) { printer.Finish(summary); }, report);
         output.Finish();
         return summary.problems == 0 ? tools::kExitDone : tools::kExitNo;
     });
