@@ -13,6 +13,7 @@
 #endif
 
 #include "find_run.h"
+#include "lexidor/cp1250.h"
 #include "lexidor/version.h"
 #include "output_file.h"
 #include "temp_dir.h"
@@ -348,6 +349,29 @@ TEST_F(Find, FailedWriteIsStatus2) {
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.err.starts_with("lexidor-find: standard output: cannot write (")) << r.err;
     }
+}
+
+// A byte that JSON escapes (a quote, a backslash, a tab) at every place of fields longer than the blocks the escape
+// test reads at a time, and in none: each field comes back whole from a JSON reader.
+TEST_F(Find, JsonEscapesEveryByteItMustWhereverItLies) {
+    TempDir dir;
+    std::string dictionary;
+    nlohmann::json expected = nlohmann::json::array();
+    const char* const escaped[] = {"\"", "\\", "\t", ""};
+    std::size_t line = 0;
+    for (const char* special : escaped) {
+        for (std::size_t at = 0; at <= 20; ++at) {
+            const std::string word = "w" + std::string(at, 'x') + special + std::string(20 - at, 'y');
+            const std::string meaning = std::string(20 - at, 'm') + special + Cp("č") + std::string(at, 'n');
+            dictionary += word + "\xA4" + meaning + "\r\n";
+            expected.push_back({{"line", ++line}, {"word", word}, {"meaning", lexidor::Cp1250ToUtf8(meaning)}});
+        }
+    }
+    WriteFile(*dir / "escapes.dat", dictionary);
+    const Result r = RunFindCaught({"-d", (*dir / "escapes.dat").string(), "-j", "w"});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_TRUE(nlohmann::json::accept(r.out)) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out), expected);
 }
 
 TEST_F(Find, LongOutputArrivesWholeAndInOrder) {

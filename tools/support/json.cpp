@@ -1,10 +1,8 @@
 #include "json.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "lexidor/cp1250.h"
 #include "lexidor/text.h"
@@ -56,22 +54,21 @@ constexpr JsonEscapes MakeJsonEscapes() {
 constexpr JsonEscapes kJsonEscapes = MakeJsonEscapes();
 
 // Whether Windows-1250 text holds a byte that JSON escapes (all of them ASCII, so the same bytes in UTF-8). Most
-// fields hold none and are converted straight into the output.
+// fields hold none and are converted straight into the output. Eight bytes are tested at a time in a plain
+// integer, by the exact tests for a byte below 0x20 and for a zero byte (after an xor with '"' or '\\'): no vector
+// code of its own outside core.
 bool NeedsJsonEscape(std::string_view cp1250) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    const auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
     std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i controlsEnd = _mm_set1_epi8(0x1F);
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (; i + 16 <= cp1250.size(); i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cp1250.data() + i));
-        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, controlsEnd), controlsEnd); // byte <= 0x1F
-        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, backslash));
-        if (_mm_movemask_epi8(_mm_or_si128(control, special)) != 0) {
+    for (; i + 8 <= cp1250.size(); i += 8) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, cp1250.data() + i, 8);
+        if (((v - kOnes * 0x20) & ~v & kHighs) != 0 || hasZero(v ^ (kOnes * '"')) || hasZero(v ^ (kOnes * '\\'))) {
             return true;
         }
     }
-#endif
     for (; i < cp1250.size(); ++i) {
         const auto c = static_cast<unsigned char>(cp1250[i]);
         if (c < 0x20 || c == '"' || c == '\\') {
