@@ -15,7 +15,8 @@ struct RunOptions {
     // When set, standard output goes to this file (such as /dev/full) instead of being caught.
     std::filesystem::path outputFile;
     // The child's locale, its LC_ALL (its LANGUAGE, LC_MESSAGES and LANG taken away), so that what it says does not
-    // hang on the test's own environment: English by default, "cs_CZ.UTF-8" for the tools' Czech.
+    // hang on the test's own environment: English by default, "cs_CZ.UTF-8" for the tools' Czech; empty: none of
+    // those variables at all, the system's own choice (on Windows the user's interface language).
     std::string locale = "C.UTF-8";
 };
 

@@ -75,7 +75,10 @@ RunResult RunProgram(const std::filesystem::path& program, const std::vector<std
     }
     argv.push_back(nullptr);
     const std::string folderName = folder.string();
-    std::vector<std::string> environment{"LC_ALL=" + options.locale};
+    std::vector<std::string> environment;
+    if (!options.locale.empty()) {
+        environment.push_back("LC_ALL=" + options.locale);
+    }
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string_view entry(*variable);
         const std::string_view variableName = entry.substr(0, entry.find('='));

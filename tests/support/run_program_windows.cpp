@@ -67,9 +67,10 @@ void WriteAll(HANDLE pipe, std::string bytes) {
     CloseHandle(pipe);
 }
 
-// The test's own environment block with the locale's variables replaced by LC_ALL=locale (RunOptions::locale).
+// The test's own environment block with the locale's variables replaced by LC_ALL=locale, or none when locale is
+// empty (RunOptions::locale).
 std::wstring EnvironmentFor(const std::string& locale) {
-    std::wstring block = L"LC_ALL=" + Wide(locale) + L'\0';
+    std::wstring block = locale.empty() ? std::wstring() : L"LC_ALL=" + Wide(locale) + L'\0';
     wchar_t* strings = GetEnvironmentStringsW();
     for (const wchar_t* entry = strings; entry != nullptr && *entry != L'\0'; entry += wcslen(entry) + 1) {
         std::wstring name(entry, wcscspn(entry, L"="));

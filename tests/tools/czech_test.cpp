@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 #include "file_bytes.h"
 #include "run_program.h"
 #include "temp_dir.h"
@@ -118,6 +126,21 @@ TEST(Czech, TheToolsSpeakCzechWithEachNumberInItsForm) {
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+}
+
+// Without LANGUAGE, LC_ALL, LC_MESSAGES or LANG the language is the system's: on Windows the user's interface
+// language (the .cs pass runs Wine in Czech), elsewhere the C locale's English.
+TEST(Czech, WithoutLocaleVariablesTheSystemChooses) {
+    const Files files;
+#ifdef _WIN32
+    const bool czech = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CZECH;
+#else
+    const bool czech = false;
+#endif
+    const RunResult r = RunIn(LEXIDOR_FIND_PROGRAM, {"-d", files("words.dat"), "abecedx"}, "");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, czech ? "lexidor-find: nic nenalezeno; podobná slova: abeceda\n"
+                           : "lexidor-find: nothing found; did you mean: abeceda\n");
 }
 
 // Columns a UTF-8 line takes: one a character.
