@@ -2,6 +2,8 @@
 // of them, and a tool's own rules between options are told in the same form.
 #include <gtest/gtest.h>
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -87,6 +89,33 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
     const Result rule = RunTool(tools[0], {"-f", "-m", "letter", "a"});
     EXPECT_EQ(rule.status, 2);
     EXPECT_EQ(rule.err, "lexidor-find: --fold: works with the modes starts, contains, meaning and word (see --help)\n");
+}
+
+// The help's own layout: prose wrapped at 80 columns whatever its line breaks, a table's row wrapped under its
+// right side, a heading kept on its line, an option's description from column 24.
+TEST(ToolArguments, HelpLaysItsTextOutWithin80Columns) {
+    CLI::App app("Does one thing.", "lexidor-x");
+    std::string file;
+    app.add_option("-d,--dict", file, "The dictionary read, with a description long enough to need a second line")
+        ->option_text("FILE");
+    app.footer("A paragraph given\nwith breaks of its own, which the help joins and lays out again as one paragraph "
+               "of words.\n\nHeading:\n  left    a right side long enough to go past the eightieth column and on to "
+               "the next line\n");
+    EXPECT_EQ(tools::HelpText(app), "Usage: lexidor-x [OPTIONS]\n"
+                                    "Does one thing.\n"
+                                    "\n"
+                                    "Options:\n"
+                                    "  -d, --dict FILE       The dictionary read, with a description long enough to\n"
+                                    "                        need a second line\n"
+                                    "  -h, --help            Show this help and end\n"
+                                    "      --version         Show the version and the licence and end\n"
+                                    "\n"
+                                    "A paragraph given with breaks of its own, which the help joins and lays out\n"
+                                    "again as one paragraph of words.\n"
+                                    "\n"
+                                    "Heading:\n"
+                                    "  left    a right side long enough to go past the eightieth column and on to the\n"
+                                    "          next line\n");
 }
 
 TEST(ToolFaults, OneFaultInTheSameWordsInEveryTool) {
