@@ -210,6 +210,11 @@ void AppendCp1250AsUtf8(std::string& out, std::string_view bytes) {
     // and room for the last unused byte is made beforehand. The room is made a block at a time, so that a long
     // text (a line of 100 MB) costs what it converts to, not four times its bytes.
     constexpr std::size_t kBlock = std::size_t{1} << 16;
+    // Every byte gives one byte at least: for a long text, room for that at once, and for the last block's four
+    // bytes a byte, spares the copies of a string grown by doubling.
+    if (bytes.size() > kBlock) {
+        out.reserve(out.size() + bytes.size() + 3 * kBlock);
+    }
     while (!bytes.empty()) {
         const std::string_view block = bytes.substr(0, kBlock);
         bytes.remove_prefix(block.size());
