@@ -54,6 +54,8 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
         EXPECT_EQ(help.status, 0);
         EXPECT_NE(help.out.find(std::string("Usage: ") + tool.name), std::string::npos) << help.out;
         EXPECT_NE(help.out.find(tool.optionInHelp), std::string::npos) << help.out;
+        // optionInHelp is a flag: its row names no value to give it.
+        EXPECT_EQ(help.out.find(std::string(tool.optionInHelp) + " VALUE"), std::string::npos) << help.out;
         // One table of exit statuses, word for word in every tool.
         EXPECT_NE(help.out.find(tools::kExitStatusHelp), std::string::npos) << help.out;
         // Within an 80-column terminal, in our own words rather than the option library's.

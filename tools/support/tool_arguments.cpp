@@ -110,7 +110,7 @@ std::string OptionNames(const CLI::Option& option) {
     if (names.ends_with(", ")) {
         names.resize(names.size() - 2);
     }
-    if (option.get_type_size() != 0) {
+    if (option.get_items_expected_max() != 0) { // a flag takes none
         names += " " + (option.get_option_text().empty() ? std::string("VALUE") : option.get_option_text());
     }
     return names;
