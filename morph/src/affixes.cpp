@@ -159,9 +159,10 @@ AffixRules AffixRules::Parse(std::string_view aff) {
     for (const auto& table : rules.tables_) {
         for (const Affix& rule : table) {
             if (rule.prefix) {
-                if (!rule.add.empty() && std::find(rules.prefixTexts_.begin(), rules.prefixTexts_.end(), rule.add) ==
-                                             rules.prefixTexts_.end()) {
-                    rules.prefixTexts_.push_back(rule.add);
+                const Prefix prefix{rule.add, rule.strip.size()};
+                if ((!rule.add.empty() || !rule.strip.empty()) &&
+                    std::find(rules.prefixes_.begin(), rules.prefixes_.end(), prefix) == rules.prefixes_.end()) {
+                    rules.prefixes_.push_back(prefix);
                 }
                 continue;
             }

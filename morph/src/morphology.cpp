@@ -169,23 +169,27 @@ std::vector<Lemma> Morphology::LemmasOf(std::string_view form, const std::vector
 
 FormQuery::FormQuery(std::string_view form, const AffixRules& rules) : longestStrip_(rules.LongestStrip()) {
     const std::string folded = FoldText(form);
-    starts_.push_back(folded);
-    for (const std::string& prefix : rules.PrefixTexts()) {
-        const std::string foldedPrefix = FoldText(prefix);
+    starts_.push_back({folded, 0});
+    for (const AffixRules::Prefix& prefix : rules.Prefixes()) {
+        const std::string foldedPrefix = FoldText(prefix.add);
         if (folded.size() > foldedPrefix.size() && folded.starts_with(foldedPrefix)) {
-            starts_.push_back(folded.substr(foldedPrefix.size()));
+            starts_.push_back({folded.substr(foldedPrefix.size()), prefix.strip});
         }
     }
 }
 
 bool FormQuery::MayBeFormOf(std::string_view headword) const {
-    for (const std::string& start : starts_) {
-        const std::size_t need = headword.size() > longestStrip_ ? headword.size() - longestStrip_ : 1;
-        if (start.size() < need) {
+    for (const Start& start : starts_) {
+        if (headword.size() <= start.strip) {
+            continue;
+        }
+        const std::string_view kept = headword.substr(start.strip);
+        const std::size_t need = kept.size() > longestStrip_ ? kept.size() - longestStrip_ : 1;
+        if (start.rest.size() < need) {
             continue;
         }
         std::size_t i = 0;
-        while (i < need && FoldByte(static_cast<unsigned char>(headword[i])) == static_cast<unsigned char>(start[i])) {
+        while (i < need && FoldByte(static_cast<unsigned char>(kept[i])) == static_cast<unsigned char>(start.rest[i])) {
             ++i;
         }
         if (i == need) {

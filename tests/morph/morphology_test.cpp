@@ -89,6 +89,13 @@ TEST(FormQuery, LetsThroughEveryHeadwordOfTheForm) {
             }
         }
     }
+    // A prefix that takes letters off the start (no Czech rule does): "ypsilon" -> "expsilon", "expsilony".
+    const AffixRules stripping = AffixRules::Parse("PFX U Y 1\nPFX U y ex y\nSFX S Y 1\nSFX S 0 y n\n");
+    const std::vector<std::string> stripped = stripping.Forms("ypsilon", "US");
+    EXPECT_EQ(stripped.size(), 4u);
+    for (const std::string& form : stripped) {
+        EXPECT_TRUE(FormQuery(form, stripping).MayBeFormOf("ypsilon")) << form;
+    }
     const struct {
         const char* form;
         const char* headword;

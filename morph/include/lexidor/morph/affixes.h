@@ -46,8 +46,14 @@ public:
     // The most a form may keep of a word less than all of it: the longest strip of a suffix together with what
     // a following suffix strips beyond the first one's addition. A form keeps at least word.size() - this.
     std::size_t LongestStrip() const noexcept { return longestStrip_; }
-    // The texts prefixes put before a word ("ne", "nej").
-    const std::vector<std::string>& PrefixTexts() const noexcept { return prefixTexts_; }
+    // What the prefixes put before a word ("ne", "nej") and how many bytes of its start each takes off first
+    // (none, in Czech), each pair once.
+    struct Prefix {
+        std::string add;
+        std::size_t strip = 0;
+        bool operator==(const Prefix&) const = default;
+    };
+    const std::vector<Prefix>& Prefixes() const noexcept { return prefixes_; }
 
 private:
     // Applies rule to word into out; false when it does not apply.
@@ -55,7 +61,7 @@ private:
 
     std::vector<Affix> tables_[256];
     std::size_t longestStrip_ = 0;
-    std::vector<std::string> prefixTexts_;
+    std::vector<Prefix> prefixes_;
 };
 
 } // namespace lexidor::morph

@@ -69,12 +69,17 @@ class FormQuery {
 public:
     FormQuery(std::string_view form, const AffixRules& rules);
     // Whether the rules may make form of headword (a single word, Windows-1250): after a prefix the form may
-    // have, it begins as headword does but for at most the longest strip of its end, case and accents forgiven.
+    // have, it begins as headword does (less what the prefix takes off its start) but for at most the longest
+    // strip of its end, case and accents forgiven.
     //   "abstrakcemi": "abstrakce" -> true, "abstrakt" -> true, "absint" -> false
     bool MayBeFormOf(std::string_view headword) const;
 
 private:
-    std::vector<std::string> starts_; // the folded form, and the same after each prefix it begins with
+    struct Start {
+        std::string rest;      // the folded form, or what follows a prefix it begins with
+        std::size_t strip = 0; // the bytes that prefix took off the headword's start
+    };
+    std::vector<Start> starts_;
     std::size_t longestStrip_;
 };
 
