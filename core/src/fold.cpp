@@ -10,11 +10,6 @@
 #include "lexidor/text.h"
 #include "needle.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define LEXIDOR_FOLD_AVX2 1
-#include <immintrin.h>
-#endif
-
 namespace lexidor {
 
 namespace {
@@ -143,39 +138,6 @@ static_assert(EachByteInOneRow(), "a letter row twice, or an ASCII byte among th
 static_assert(kFoldBytes['\r'] == '\r' && kFoldBytes['\n'] == '\n' && kFoldBytes[0] == 0 &&
               kFoldBytes[static_cast<unsigned char>(kSeparator)] == static_cast<unsigned char>(kSeparator));
 
-#if defined(LEXIDOR_FOLD_AVX2)
-// The table applied to 32 bytes at a time; returns how many bytes it folded (a multiple of 32). a..z are
-// upper-cased by arithmetic; each byte above 0x7F is looked up in the row of its high nibble (8 rows of 16, one
-// shuffle each), and the row that matches the nibble is kept.
-__attribute__((target("avx2"))) std::size_t FoldAvx2(const unsigned char* in, unsigned char* to,
-                                                     std::size_t size) noexcept {
-    __m256i rows[8];
-    for (int h = 0; h < 8; ++h) {
-        rows[h] = _mm256_broadcastsi128_si256(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFoldBytes.data() + 0x80 + 16 * h)));
-    }
-    const __m256i low4 = _mm256_set1_epi8(0x0F);
-    const __m256i beforeA = _mm256_set1_epi8('a' - 1);
-    const __m256i afterZ = _mm256_set1_epi8('z' + 1);
-    const __m256i caseBit = _mm256_set1_epi8(0x20);
-    std::size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        // Signed compares: the bytes above 0x7F are negative and never count as a..z.
-        const __m256i small = _mm256_and_si256(_mm256_cmpgt_epi8(bytes, beforeA), _mm256_cmpgt_epi8(afterZ, bytes));
-        __m256i folded = _mm256_sub_epi8(bytes, _mm256_and_si256(small, caseBit));
-        const __m256i low = _mm256_and_si256(bytes, low4);
-        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4);
-        for (int h = 0; h < 8; ++h) {
-            const __m256i inRow = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(static_cast<char>(8 + h)));
-            folded = _mm256_blendv_epi8(folded, _mm256_shuffle_epi8(rows[h], low), inRow);
-        }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), folded);
-    }
-    return i;
-}
-#endif
-
 } // namespace
 
 unsigned char FoldByte(unsigned char byte) noexcept {
@@ -189,13 +151,7 @@ const unsigned char* FoldTable() noexcept {
 void FoldText(std::string_view text, char* out) noexcept {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     auto* to = reinterpret_cast<unsigned char*>(out);
-    std::size_t i = 0;
-#if defined(LEXIDOR_FOLD_AVX2)
-    // The scans' choice of path (needle.h): the AVX2 path is taken only where the processor has it.
-    if (detail::ActiveScanPath() == detail::ScanPath::kAvx2) {
-        i = FoldAvx2(in, to, text.size());
-    }
-#endif
+    std::size_t i = detail::FoldInBlocks(in, to, text.size()); // the blocks on the vector path in force
     for (; i < text.size(); ++i) {
         to[i] = kFoldBytes[in[i]];
     }

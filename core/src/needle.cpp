@@ -7,67 +7,7 @@
 
 #include "lexidor/dictionary.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define LEXIDOR_X86_SIMD 1
-#include <emmintrin.h>
-#endif
-
 namespace lexidor::detail {
-
-namespace {
-
-#if defined(LEXIDOR_X86_SIMD)
-// SSE2 is part of every x86-64 processor.
-struct Sse2Lanes {
-    static constexpr std::ptrdiff_t kWidth = 16;
-    static constexpr bool kLooksUp = false; // a byte shuffle needs SSSE3
-    using Rows = int;
-    static __m128i Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
-    static __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-    static __m128i MatchBytes(__m128i bytes, __m128i mask, __m128i value) {
-        return _mm_cmpeq_epi8(_mm_or_si128(bytes, mask), value);
-    }
-    static __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
-    static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
-    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi8(a, b); }
-    static unsigned Mask(__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); }
-    static unsigned CountBits(unsigned mask) { return CountBits64(mask); }
-};
-
-#endif
-
-ScanPath BestScanPath() noexcept {
-#if defined(LEXIDOR_X86_SIMD)
-    // Also called while the program's statics are set up, perhaps before the processor's features are read.
-    static const ScanPath best =
-        (__builtin_cpu_init(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) ? ScanPath::kAvx2
-                                                                                                   : ScanPath::kSse2;
-    return best;
-#else
-    return ScanPath::kScalar;
-#endif
-}
-
-// The path every scan takes: the widest the processor has, unless a test chose another.
-ScanPath activePath = BestScanPath();
-
-} // namespace
-
-bool UseScanPath(ScanPath path) noexcept {
-    if (static_cast<int>(path) > static_cast<int>(BestScanPath())) {
-        return false;
-    }
-    activePath = path;
-    return true;
-}
-
-void UseBestScanPath() noexcept {
-    activePath = BestScanPath();
-}
-
-ScanPath ActiveScanPath() noexcept {
-    return activePath;
-}
 
 namespace {
 
@@ -211,25 +151,11 @@ const char* FindNeedle(const NeedleBytes& needle, NeedleKind kind, const char* f
     }
     const char* last = end - needle.size; // the last place where a match can start
     const char* p = from;
-#if defined(LEXIDOR_X86_SIMD)
-    // The wide scans stop short of the end; the narrower ones, and at last the byte loop, finish the rest.
-    switch (activePath) {
-    case ScanPath::kAvx2:
-        if (const char* hit = FindInBlocksAvx2(needle, kind, p, last, tally);
-            hit != nullptr || (tally != nullptr && tally->nul)) {
-            return hit;
-        }
-        [[fallthrough]];
-    case ScanPath::kSse2:
-        if (const char* hit = FindInBlocksOfKind<Sse2Lanes>(needle, kind, p, last, tally);
-            hit != nullptr || (tally != nullptr && tally->nul)) {
-            return hit;
-        }
-        break;
-    case ScanPath::kScalar:
-        break;
+    // The wide scans stop short of the end; the byte loop finishes the rest.
+    if (const char* hit = FindInBlocks(needle, kind, p, last, tally);
+        hit != nullptr || (tally != nullptr && tally->nul)) {
+        return hit;
     }
-#endif
     // A match holds no NUL, so one found here lies before the first.
     for (; p <= last; ++p) {
         if (tally != nullptr && *p == '\0') {
@@ -265,27 +191,13 @@ const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const N
         return nullptr;
     }
     const char* p = from;
-#if defined(LEXIDOR_X86_SIMD)
     if (static_cast<std::size_t>(end - from) >= longest) {
         const char* last = end - longest; // the last place where the longest can start
-        switch (activePath) {
-        case ScanPath::kAvx2:
-            if (const char* hit = FindAnyInBlocksAvx2(needles, count, nibbles, p, last, tally);
-                hit != nullptr || (tally != nullptr && tally->nul)) {
-                return hit;
-            }
-            [[fallthrough]];
-        case ScanPath::kSse2:
-            if (const char* hit = FindAnyInBlocksOf<Sse2Lanes>(needles, count, nibbles, p, last, tally);
-                hit != nullptr || (tally != nullptr && tally->nul)) {
-                return hit;
-            }
-            break;
-        case ScanPath::kScalar:
-            break;
+        if (const char* hit = FindAnyInBlocks(needles, count, nibbles, p, last, tally);
+            hit != nullptr || (tally != nullptr && tally->nul)) {
+            return hit;
         }
     }
-#endif
     // A match holds no NUL, so one found here lies before the first.
     for (; p + shortest <= end; ++p) {
         if (tally != nullptr && *p == '\0') {
@@ -306,37 +218,6 @@ const char* FindAnyNeedle(const NeedleBytes* needles, std::size_t count, const N
 }
 
 } // namespace
-
-bool CountLineEndsWide(const char* text, std::size_t size, std::size_t& count, std::size_t* nul) noexcept {
-#if defined(LEXIDOR_X86_SIMD)
-    if (activePath == ScanPath::kAvx2 && size > 32) {
-        count = CountLineEndsAvx2(text, size, nul);
-        return true;
-    }
-#endif
-    (void)text;
-    (void)size;
-    (void)count;
-    (void)nul;
-    return false;
-}
-
-std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
-                           std::size_t& line, LineStart* starts, bool stopAtNul) noexcept {
-#if defined(LEXIDOR_X86_SIMD)
-    if (activePath == ScanPath::kAvx2) {
-        return LineStartsAvx2(text, size, test, at, line, starts, stopAtNul);
-    }
-#endif
-    (void)stopAtNul;
-    (void)text;
-    (void)size;
-    (void)test;
-    (void)at;
-    (void)line;
-    (void)starts;
-    return 0;
-}
 
 const char* FoldedNeedle::Find(const char* from, const char* end) const noexcept {
     return FindNeedle(Bytes(), NeedleKind::kAnywhere, from, end);

@@ -1,4 +1,4 @@
-// The case-insensitive query scan shared by the search modes, and the seam that picks its instruction set.
+// The case-insensitive query scans shared by the search modes; their vector code is in simd/.
 #pragma once
 
 #include <array>
@@ -9,35 +9,10 @@
 
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
-#include "needle_scan.h"
 #include "search_parts.h"
+#include "simd/dispatch.h"
 
 namespace lexidor::detail {
-
-// The ways the scan can run. Every one gives the same answers; the widest the processor has is used.
-enum class ScanPath { kScalar, kSse2, kAvx2 };
-
-// Makes every later scan run on path, for tests that exercise each one; false (and no change) when this
-// processor or build lacks it. UseBestScanPath() goes back to the default.
-bool UseScanPath(ScanPath path) noexcept;
-void UseBestScanPath() noexcept;
-// The path in force, for the other vector code of core (the fold of a text), so that one choice, which the tests
-// can make, rules them all.
-ScanPath ActiveScanPath() noexcept;
-
-// FindInBlocks over 32 lanes, defined in needle_avx2.cpp (built for AVX2 and POPCNT); only called when the
-// processor has them. With tally, the scan that counts lines (FindInBlocksWith, kCounts).
-const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last,
-                             LineTally* tally = nullptr) noexcept;
-// FindAnyInBlocks over 32 lanes, likewise.
-const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
-                                const char*& p, const char* last, LineTally* tally = nullptr) noexcept;
-// The line ends of text[0, size), by the rules of CountLineEnds, and with nul given only those before the first
-// NUL, whose offset (or size) goes there; size is more than 32.
-std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept;
-// LineStartsWide over 64 bytes a step in two blocks of 32 lanes, likewise.
-std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
-                           std::size_t& line, LineStart* starts, bool stopAtNul) noexcept;
 
 // Adds to lines the line ends in [at, to) of a text that begins at begin, by the rules of CountLineEnds wherever
 // at lies (an LF there whose CR comes before it ends no line); false when a NUL lies in [at, to).

@@ -1,6 +1,7 @@
-// The AVX2 instance of the block scan. Only this file is built for AVX2, and FindInBlocksAvx2 is only called
-// after the processor has said that it has it. needle.h declares it for the callers; it is not included here,
-// so that the scan below is compiled inside the AVX2 region.
+// The AVX2 instances of the vector code: the block scans of lanes.h, the line counts and starts, the fold of a
+// text. Only this file is built for AVX2, and its functions are only called after the processor has said that it
+// has it. dispatch.cpp declares them for the callers; no header of ours but lanes.h is read inside the AVX2
+// region, so that everything below is compiled for it.
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 
@@ -14,7 +15,7 @@
 #pragma GCC target("avx2,popcnt")
 #endif
 
-#include "needle_scan.h"
+#include "simd/lanes.h"
 
 namespace lexidor::detail {
 namespace {
@@ -263,6 +264,36 @@ std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTe
                            std::size_t& line, LineStart* starts, bool stopAtNul) noexcept {
     return stopAtNul ? LineStartsBefore<true>(text, size, test, at, line, starts)
                      : LineStartsBefore<false>(text, size, test, at, line, starts);
+}
+
+// The fold table applied to 32 bytes at a time; returns how many bytes it folded (a multiple of 32). a..z are
+// upper-cased by arithmetic; each byte above 0x7F is looked up in the row of its high nibble (8 rows of 16, one
+// shuffle each), and the row that matches the nibble is kept.
+std::size_t FoldAvx2(const unsigned char* in, unsigned char* to, std::size_t size) noexcept {
+    const unsigned char* table = FoldTable();
+    __m256i rows[8];
+    for (int h = 0; h < 8; ++h) {
+        rows[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 0x80 + 16 * h)));
+    }
+    const __m256i low4 = _mm256_set1_epi8(0x0F);
+    const __m256i beforeA = _mm256_set1_epi8('a' - 1);
+    const __m256i afterZ = _mm256_set1_epi8('z' + 1);
+    const __m256i caseBit = _mm256_set1_epi8(0x20);
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        // Signed compares: the bytes above 0x7F are negative and never count as a..z.
+        const __m256i small = _mm256_and_si256(_mm256_cmpgt_epi8(bytes, beforeA), _mm256_cmpgt_epi8(afterZ, bytes));
+        __m256i folded = _mm256_sub_epi8(bytes, _mm256_and_si256(small, caseBit));
+        const __m256i low = _mm256_and_si256(bytes, low4);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4);
+        for (int h = 0; h < 8; ++h) {
+            const __m256i inRow = _mm256_cmpeq_epi8(high, _mm256_set1_epi8(static_cast<char>(8 + h)));
+            folded = _mm256_blendv_epi8(folded, _mm256_shuffle_epi8(rows[h], low), inRow);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), folded);
+    }
+    return i;
 }
 
 } // namespace lexidor::detail

@@ -1,0 +1,33 @@
+// The one choice of instruction set for all of core's vector code (the query scans, the line counts and starts,
+// the fold of a text), and the entry points that follow it. Each takes the widest path in force and leaves the
+// bytes it did not look at to the caller's byte loop, so a caller needs no vector code of its own.
+#pragma once
+
+#include <cstddef>
+
+#include "simd/lanes.h"
+
+namespace lexidor::detail {
+
+// The ways the vector code can run. Every one gives the same answers; the widest the processor has is used.
+enum class ScanPath { kScalar, kSse2, kAvx2 };
+
+// Makes every later scan run on path, for tests that exercise each one; false (and no change) when this
+// processor or build lacks it. UseBestScanPath() goes back to the default.
+bool UseScanPath(ScanPath path) noexcept;
+void UseBestScanPath() noexcept;
+ScanPath ActiveScanPath() noexcept;
+
+// The block scans of lanes.h for one needle and for a few, on the path in force: from p up to the last place a
+// match can start, last. A hit, or nullptr with p moved on to where the byte loop goes on (and with tally, its
+// nul set when a NUL stopped the scan).
+const char* FindInBlocks(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last,
+                         LineTally* tally) noexcept;
+const char* FindAnyInBlocks(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
+                            const char*& p, const char* last, LineTally* tally) noexcept;
+
+// FoldText's table (FoldTable) applied to in[0, size) into to, in whole blocks; how many bytes it folded (0 on a
+// path without a byte shuffle).
+std::size_t FoldInBlocks(const unsigned char* in, unsigned char* to, std::size_t size) noexcept;
+
+} // namespace lexidor::detail
