@@ -7,16 +7,26 @@ namespace lexidor {
 namespace {
 
 std::atomic<Translator> g_translator{nullptr};
+std::atomic<PluralTranslator> g_plural{nullptr};
 
 } // namespace
 
-void SetTranslator(Translator translator) noexcept {
+void SetTranslator(Translator translator, PluralTranslator plural) noexcept {
     g_translator = translator;
+    g_plural = plural;
 }
 
 const char* Tr(const char* text) noexcept {
     const Translator translator = g_translator;
     return translator != nullptr ? translator(text) : text;
+}
+
+const char* TrPlural(const char* singular, const char* plural, unsigned long n) noexcept {
+    const PluralTranslator translator = g_plural;
+    if (translator != nullptr) {
+        return translator(singular, plural, n);
+    }
+    return n == 1 ? singular : plural;
 }
 
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args) {

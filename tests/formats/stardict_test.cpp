@@ -17,6 +17,7 @@
 #include "lexidor/dictionary.h"
 #include "shared/entries.h"
 #include "stardict/stardict.h"
+#include "stardict/stardict_reader.h"
 #include "stardict/stardict_writer.h"
 #include "table_round_trip.h"
 #include "temp_dir.h"
@@ -208,6 +209,40 @@ TEST(ExportStarDict, SortedIndexArticlesAndEveryVariant) {
     const auto plain = StarDictFiles({{"čaj", "nápoj"}}, "x");
     EXPECT_EQ(plain.size(), 3u);
     EXPECT_EQ(FileOf(plain, ".ifo").find("synwordcount"), std::string::npos);
+}
+
+TEST(ImportStarDict, TheReaderGivesTheEntriesTheWriterTook) {
+    // The writer's files, the last .idx entry written twice as some dictionaries have it.
+    test::TempDir dir;
+    const std::vector<Entry> entries = {{"b", "1; 2"}, {"abúzus, abusus", "x"}, {"a", "y"}};
+    for (const auto& file : StarDictFiles(entries, "x")) {
+        WriteBytes(*dir / ("x" + file.suffix), file.bytes);
+    }
+    std::string idx = ReadBytes(*dir / "x.idx");
+    idx += idx.substr(idx.size() - 10); // "b" NUL, its offset and size
+    WriteBytes(*dir / "x.idx", idx);
+    std::string ifo = ReadBytes(*dir / "x.ifo");
+    ifo.replace(ifo.find("wordcount=3"), 11, "wordcount=4");
+    const auto size = ifo.find("idxfilesize=") + 12;
+    ifo.replace(size, ifo.find('\n', size) - size, std::to_string(idx.size()));
+    WriteBytes(*dir / "x.ifo", ifo);
+
+    StarDictReader reader(*dir / "x.ifo");
+    EXPECT_EQ(reader.Count(), 4u);
+    std::vector<std::string> read;
+    reader.ForEach([&](const StarDictEntry& entry) {
+        std::string line =
+            std::to_string(entry.number) + " " + std::string(entry.headword) + (entry.repeat ? " again" : "");
+        for (const auto& field : entry.fields) {
+            line += " " + std::string(1, field.type) + ":" + std::string(field.data);
+        }
+        read.push_back(line);
+    });
+    EXPECT_EQ(read, (std::vector<std::string>{"1 a m:y", "2 abúzus, abusus m:x", "3 b m:1\n2", "4 b again"}));
+
+    // An .idx that says more than the .dict holds is refused when its entry is reached.
+    WriteBytes(*dir / "x.dict.dz", "");
+    EXPECT_THROW(StarDictReader(*dir / "x.ifo").ForEach([](const StarDictEntry&) {}), InputError);
 }
 
 TEST(ExportRoundTrip, TheRealDictionaryComesBackWhole) {

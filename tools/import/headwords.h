@@ -16,19 +16,13 @@
 
 #include "lexidor/cp1250.h"
 #include "shared/cp1250_writer.h"
+#include "shared/printable.h"
 #include "summary.h"
 
 namespace lexidor::import {
 
 // Examples kept of each kind of change.
 inline constexpr std::size_t kExamples = 3;
-
-// The headword as it may be shown on a terminal: invalid UTF-8 becomes U+FFFD, control characters (C0, DEL, C1)
-// "\xNN". Appended to out.
-void AppendPrintable(std::string& out, std::string_view utf8);
-std::string Printable(std::string_view utf8);
-// Printable in quotes: "\"Māori\"".
-std::string Quoted(std::string_view utf8);
 
 // Counts an example and keeps it while fewer than kExamples are kept.
 void Note(ImportSummary::Examples& examples, std::string example);

@@ -19,15 +19,12 @@
 #include "shared/dict_data.h"
 #include "shared/flatten.h"
 #include "stardict/stardict.h"
+#include "stardict/stardict_reader.h"
 #include "table/text_table.h"
 
 namespace lexidor::import {
 
 namespace {
-
-bool IsSameEntry(const IdxEntry& a, const IdxEntry& b) {
-    return a.word == b.word && a.offset == b.offset && a.size == b.size;
-}
 
 // Adds an article's text to the meaning of the line that ends out, after "; " when the line has a meaning
 // already (hasMeaning), which it then has if the article added any text.
@@ -136,76 +133,30 @@ private:
 } // namespace
 
 ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out, const Progress& progress) {
-    const auto files = FindFiles(ifo);
-    const auto info = ParseIfo(ReadFile(files.ifo), files.ifo);
-
-    // The .idx is read only as far as the .ifo says it goes, and one byte more to see that it ends there.
-    const auto idxData = OpenDictData(files.idx);
-    const bool longer = idxData->Read(info.idxfilesize, 1).has_value();
-    const auto idx = longer ? std::nullopt : idxData->Read(0, info.idxfilesize);
-    if (!idx) {
-        throw InputError(
-            files.idx,
-            longer ? tools::Format(_("holds more than %s bytes, but the .ifo says idxfilesize=%s"),
-                                   {std::to_string(info.idxfilesize), std::to_string(info.idxfilesize)})
-                   : tools::Format(tools::NGettext("holds %s byte, but the .ifo says idxfilesize=%s",
-                                                   "holds %s bytes, but the .ifo says idxfilesize=%s", idxData->Size()),
-                                   {std::to_string(idxData->Size()), std::to_string(info.idxfilesize)}));
-    }
-    const auto entries = ParseIdx(*idx, info.idxoffsetbits, files.idx);
-    if (entries.size() != info.wordcount) {
-        throw InputError(files.idx, tools::Format(tools::NGettext("holds %s entry, but the .ifo says wordcount=%s",
-                                                                  "holds %s entries, but the .ifo says wordcount=%s",
-                                                                  entries.size()),
-                                                  {std::to_string(entries.size()), std::to_string(info.wordcount)}));
-    }
-
-    const auto dict = OpenDictData(files.dict);
+    StarDictReader reader(ifo);
+    const std::size_t count = reader.Count();
 
     ImportSummary summary;
-    summary.bookname = info.bookname;
-    summary.entries = entries.size();
+    summary.bookname = reader.Info().bookname;
+    summary.entries = count;
     Cp1250Writer writer;
-    EqualHeadwords equal(entries.size());
+    EqualHeadwords equal(count);
     std::vector<std::string> texts;
     std::string written;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const auto& entry = entries[i];
-        const std::string number = tools::Format(_("entry %s"), {std::to_string(i + 1)});
-        std::string headword = entry.word;
+    reader.ForEach([&](const StarDictEntry& entry) {
+        const std::string number = tools::Format(_("entry %s"), {std::to_string(entry.number)});
+        std::string headword(entry.headword);
         summary.numericReferences += DecodeNumericReferences(headword);
         const std::string word = Printable(headword);
-        const auto article = dict->Read(entry.offset, entry.size);
-        if (!article) {
-            throw InputError(
-                files.dict,
-                tools::Format(_("%s \"%s\" lies beyond the end of the file (offset %s, size %s, file size %s)"),
-                              {number, word, std::to_string(entry.offset), std::to_string(entry.size),
-                               std::to_string(dict->Size())}));
-        }
-        if (i > 0 && IsSameEntry(entries[i - 1], entry)) {
+        if (entry.repeat) {
             Note(summary.duplicates, "\"" + word + "\" (" + number + ")");
-            if (progress) {
-                progress(i + 1, entries.size());
-            }
-            continue;
-        }
-        std::vector<Field> fields;
-        try {
-            fields = SplitFields(*article, info.sametypesequence);
-        } catch (const InputError&) {
-            throw;
-        } catch (const std::exception& e) {
-            throw InputError(files.dict, number + " \"" + word + "\": " + e.what());
-        }
-
-        if (const auto skip = CheckHeadword(headword)) {
+        } else if (const auto skip = CheckHeadword(headword)) {
             NoteSkipped(
                 summary, *skip, [&] { return number; }, word);
         } else {
             MakeHeadword(writer, written, headword, word, summary, equal);
             texts.clear();
-            for (const auto& field : fields) {
+            for (const auto& field : entry.fields) {
                 if (IsTextField(field.type)) {
                     texts.push_back(FlattenField(field.type, field.data));
                     if (IsMarkupField(field.type)) {
@@ -222,13 +173,13 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
             ++summary.written;
         }
         if (progress) {
-            progress(i + 1, entries.size());
+            progress(entry.number, count);
         }
-    }
+    });
     TakeWriterCounts(writer, summary);
     equal.Report(summary.equalHeadwords);
-    if (!files.syn.empty()) {
-        summary.synonymsNotRead = PathToUtf8(files.syn);
+    if (!reader.Files().syn.empty()) {
+        summary.synonymsNotRead = PathToUtf8(reader.Files().syn);
     }
     return summary;
 }

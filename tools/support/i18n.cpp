@@ -46,7 +46,7 @@ std::optional<MoCatalog>& Catalog() {
 #ifdef _WIN32
 
 void UseTranslation() {
-    SetTranslator(&Translate);
+    SetTranslator(&Translate, &NGettext);
     const auto variable = [](const char* name) -> std::string {
         const char* value = std::getenv(name);
         return value != nullptr ? value : "";
@@ -89,7 +89,7 @@ const char* NGettext(const char* singular, const char* plural, unsigned long n) 
 #else
 
 void UseTranslation() {
-    SetTranslator(&Translate);
+    SetTranslator(&Translate, &NGettext);
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, CatalogFolder().c_str());
     // The tools write UTF-8 whatever the locale's character set; so do the system's reasons (strerror), which glibc
