@@ -61,16 +61,20 @@ public:
     }
 
 private:
-    Problem ProblemOf(const Note& note, ProblemKind kind, std::size_t line) const {
-        Problem problem{line, kind, FixedMessage(kind)};
+    // Fills the one problem given each time, whose message keeps its room: a fixed message costs no allocation.
+    const Problem& ProblemOf(const Note& note, ProblemKind kind, std::size_t line) {
+        problem_.line = line;
+        problem_.kind = kind;
         if (kind == ProblemKind::LineEnd) {
-            problem.message = LoneCrMessage(note.detail == kLfCr);
+            problem_.message = LoneCrMessage(note.detail == kLfCr);
         } else if (kind == ProblemKind::UndefinedByte) {
-            problem.message = UndefinedByteMessage(note.detail, note.value);
+            problem_.message = UndefinedByteMessage(note.detail, note.value);
         } else if (kind == ProblemKind::Blanks) {
-            problem.message = BlanksMessage(first_.blankWords[note.value], first_.utf8);
+            problem_.message = BlanksMessage(first_.blankWords[note.value], first_.utf8);
+        } else {
+            problem_.message = FixedMessage(kind);
         }
-        return problem;
+        return problem_;
     }
 
     const FirstPass& first_;
@@ -79,6 +83,7 @@ private:
     std::size_t note_ = 0;
     std::uint32_t inRun_ = 0;
     std::size_t late_ = 0;
+    Problem problem_;
 };
 
 // The second reading: the words of the lines whose hash was met twice, compared byte for byte in line order, so

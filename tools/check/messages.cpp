@@ -78,18 +78,29 @@ const char* ProblemName(ProblemKind kind) noexcept {
     return k < kKindTexts.size() ? kKindTexts[k].name : "";
 }
 
+// The messages a check tells once a line (the table's, the lone CR's, the formats of a byte, blanks, a duplicate)
+// are translated at their first problem and kept: gettext looks a text up anew at every call, which cost more than
+// all the rest of a check of a million lines of "¤". The language is chosen before the first problem.
 const char* FixedMessage(ProblemKind kind) noexcept {
+    static const std::array<const char*, kProblemKinds> kTranslated = [] {
+        std::array<const char*, kProblemKinds> texts{};
+        for (std::size_t k = 0; k < kKindTexts.size(); ++k) {
+            texts[k] = kKindTexts[k].message != nullptr ? _(kKindTexts[k].message) : "";
+        }
+        return texts;
+    }();
     const auto k = static_cast<std::size_t>(kind);
-    return k < kKindTexts.size() && kKindTexts[k].message != nullptr ? _(kKindTexts[k].message) : "";
+    return k < kTranslated.size() ? kTranslated[k] : "";
 }
 
 std::string Utf8Message(std::string_view firstCharacter) {
     return tools::Utf8Advice(_("the file"), firstCharacter);
 }
 
-std::string LoneCrMessage(bool lfCr) {
-    return lfCr ? _("LF CR: the CR after the line break before makes this empty line; write CR LF")
-                : _("a lone CR ends this line; write CR LF");
+const char* LoneCrMessage(bool lfCr) noexcept {
+    static const char* const kLfCr = _("LF CR: the CR after the line break before makes this empty line; write CR LF");
+    static const char* const kLoneCr = _("a lone CR ends this line; write CR LF");
+    return lfCr ? kLfCr : kLoneCr;
 }
 
 std::string MixedLineEndsMessage(const char* odd, std::size_t oddCount, const char* usual, std::size_t usualCount,
@@ -102,17 +113,18 @@ std::string MixedLineEndsMessage(const char* odd, std::size_t oddCount, const ch
 }
 
 std::string UndefinedByteMessage(unsigned char byte, std::size_t column) {
-    return tools::Format(_("byte %s at column %s has no character in Windows-1250"),
-                         {Hex(byte), std::to_string(column)});
+    static const char* const kFormat = _("byte %s at column %s has no character in Windows-1250");
+    return tools::Format(kFormat, {Hex(byte), std::to_string(column)});
 }
 
 std::string BlanksMessage(std::string_view word, bool utf8) {
-    return tools::Format(_("blanks around the word %s: a lookup must type them too"), {Quoted(word, utf8)});
+    static const char* const kFormat = _("blanks around the word %s: a lookup must type them too");
+    return tools::Format(kFormat, {Quoted(word, utf8)});
 }
 
 std::string DuplicateMessage(std::string_view word, bool utf8, std::size_t firstLine) {
-    return tools::Format(_("duplicate headword %s (first at line %s)"),
-                         {Quoted(word, utf8), std::to_string(firstLine)});
+    static const char* const kFormat = _("duplicate headword %s (first at line %s)");
+    return tools::Format(kFormat, {Quoted(word, utf8), std::to_string(firstLine)});
 }
 
 std::string NulMessage(std::uint64_t bytesAfter) {

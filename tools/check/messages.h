@@ -18,7 +18,7 @@ const char* FixedMessage(ProblemKind kind) noexcept;
 // firstCharacter: the file's first character of more than one byte, as its UTF-8 bytes.
 std::string Utf8Message(std::string_view firstCharacter);
 // A lone CR, or the CR of an LF CR, which makes the empty line after the line before.
-std::string LoneCrMessage(bool lfCr);
+const char* LoneCrMessage(bool lfCr) noexcept;
 // The line ends of the kind fewer lines have (odd), against the usual kind: "mixed line ends: this line ends in LF
 // (1 line does), 3 lines in CR LF (the first is line 1)".
 std::string MixedLineEndsMessage(const char* odd, std::size_t oddCount, const char* usual, std::size_t usualCount,
