@@ -1,5 +1,6 @@
 #include "lexidor/translate.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace lexidor {
@@ -30,12 +31,21 @@ const char* TrPlural(const char* singular, const char* plural, unsigned long n) 
 }
 
 std::string Format(std::string_view format, std::initializer_list<std::string_view> args) {
+    std::size_t size = format.size();
+    for (const std::string_view arg : args) {
+        size += arg.size();
+    }
     std::string text;
-    text.reserve(format.size());
+    text.reserve(size);
     std::size_t next = 0;
     for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 == format.size()) {
-            text += format[i];
+        // The words between placeholders are copied as one piece: a check tells a message for each of a million
+        // lines.
+        const std::size_t percent = std::min(format.find('%', i), format.size());
+        text.append(format, i, percent - i);
+        i = percent;
+        if (i + 1 >= format.size()) {
+            text.append(format.substr(i)); // a % at the end, or nothing
             continue;
         }
         if (format[i + 1] == '%') {
