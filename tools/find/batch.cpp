@@ -222,16 +222,18 @@ int RunBatch(const std::filesystem::path& path, const std::string& name, SearchM
     QueryLines queries(in);
     std::string_view query;
     bool tooLong = false;
+    // Translated once for all the queries, not again for each one refused.
+    const char* const tooLongFormat = _("the query is longer than %s bytes");
+    const char* const tabRefusal = _("the query holds a tab, which would split its output line (-j can write it)");
     for (std::size_t number = 1; queries.Next(query, tooLong, [&] { output.Finish(); }); ++number) {
         const auto where = [&] { return "<stdin>:" + std::to_string(number) + ": "; };
         if (tooLong) {
-            Message(err, where() + tools::Format(_("the query is longer than %s bytes"),
-                                                 {std::to_string(QueryLines::kMostBytes)}));
+            Message(err, where() + tools::Format(tooLongFormat, {std::to_string(QueryLines::kMostBytes)}));
             refused = true;
             continue;
         }
         if (!writer.CanWrite(query)) {
-            Message(err, where() + _("the query holds a tab, which would split its output line (-j can write it)"));
+            Message(err, where() + tabRefusal);
             refused = true;
             continue;
         }

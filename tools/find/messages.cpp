@@ -15,9 +15,11 @@ std::string QueryFailureText(const Cp1250Failure& failure) {
     if (failure.reason == Cp1250Failure::kNoForm) {
         char character[16];
         std::snprintf(character, sizeof character, "U+%04X", static_cast<unsigned>(failure.character));
-        return tools::Format(_("a character that Windows-1250 cannot hold (%s) at byte %s"), {character, offset});
+        static const char* const kNoForm = _("a character that Windows-1250 cannot hold (%s) at byte %s");
+        return tools::Format(kNoForm, {character, offset});
     }
-    return tools::Format(_("bytes that are not UTF-8 at byte %s"), {offset});
+    static const char* const kNotUtf8 = _("bytes that are not UTF-8 at byte %s");
+    return tools::Format(kNotUtf8, {offset});
 }
 
 } // namespace
@@ -26,8 +28,10 @@ void Message(std::FILE* err, const std::string& text) {
     tools::Tell(err, kProgram, text);
 }
 
+// The refusals of a query are translated once: --batch may refuse every one of a million queries.
 std::string QueryRefusal(const Cp1250Failure& failure) {
-    return tools::Format(_("the query has %s, so nothing matches"), {QueryFailureText(failure)});
+    static const char* const kFormat = _("the query has %s, so nothing matches");
+    return tools::Format(kFormat, {QueryFailureText(failure)});
 }
 
 // The letter a query of the letter mode lists (ListedLetter), the query in UTF-8 as typed.
@@ -48,9 +52,9 @@ std::string QuotedList(const std::vector<std::string>& headwords) {
 }
 
 std::string LetterRefusal(std::string_view utf8) {
-    return tools::Format(_("-m letter takes one letter, A-Z or a Czech accented one listed under its base letter (č "
-                           "under C), not \"%s\""),
-                         {utf8});
+    static const char* const kFormat = _("-m letter takes one letter, A-Z or a Czech accented one listed under its "
+                                         "base letter (č under C), not \"%s\"");
+    return tools::Format(kFormat, {utf8});
 }
 
 void WarnIfUtf8(const Utf8Watch& watch, const std::string& name, std::FILE* err) {

@@ -143,16 +143,17 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
     EqualHeadwords equal(count);
     std::vector<std::string> texts;
     std::string written;
+    // "entry 3", translated once and made only for an example, not for every entry.
+    const char* const entryFormat = _("entry %s");
     reader.ForEach([&](const StarDictEntry& entry) {
-        const std::string number = tools::Format(_("entry %s"), {std::to_string(entry.number)});
+        const auto number = [&] { return tools::Format(entryFormat, {std::to_string(entry.number)}); };
         std::string headword(entry.headword);
         summary.numericReferences += DecodeNumericReferences(headword);
         const std::string word = Printable(headword);
         if (entry.repeat) {
-            Note(summary.duplicates, "\"" + word + "\" (" + number + ")");
+            NoteWith(summary.duplicates, [&] { return "\"" + word + "\" (" + number() + ")"; });
         } else if (const auto skip = CheckHeadword(headword)) {
-            NoteSkipped(
-                summary, *skip, [&] { return number; }, word);
+            NoteSkipped(summary, *skip, number, word);
         } else {
             MakeHeadword(writer, written, headword, word, summary, equal);
             texts.clear();
@@ -317,9 +318,10 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
             const auto raw = keyOf(byArticle[i]);
             std::string utf8Key = text(raw);
             if (std::find(keys.begin(), keys.end(), utf8Key) != keys.end()) {
-                Note(summary.duplicates,
-                     Quoted(utf8Key) + " (" +
-                         tools::Format(_("line %s"), {std::to_string(indexKeys[byArticle[i]].line)}) + ")");
+                NoteWith(summary.duplicates, [&] {
+                    return Quoted(utf8Key) + " (" +
+                           tools::Format(_("line %s"), {std::to_string(indexKeys[byArticle[i]].line)}) + ")";
+                });
             } else if (IsDictdMetaEntry(raw)) {
                 ++metaKeys;
             } else {
