@@ -31,13 +31,12 @@ StarDictReader::StarDictReader(const std::filesystem::path& ifo)
     const bool longer = idxData->Read(info_.idxfilesize, 1).has_value();
     const auto idx = longer ? std::nullopt : idxData->Read(0, info_.idxfilesize);
     if (!idx) {
-        throw InputError(
-            files_.idx,
-            longer ? Format(Tr("holds more than %s bytes, but the .ifo says idxfilesize=%s"),
-                            {std::to_string(info_.idxfilesize), std::to_string(info_.idxfilesize)})
-                   : Format(TrPlural("holds %s byte, but the .ifo says idxfilesize=%s",
-                                     "holds %s bytes, but the .ifo says idxfilesize=%s", idxData->Size()),
-                            {std::to_string(idxData->Size()), std::to_string(info_.idxfilesize)}));
+        throw InputError(files_.idx,
+                         longer ? Format(Tr("holds more than %s bytes, but the .ifo says idxfilesize=%s"),
+                                         {std::to_string(info_.idxfilesize), std::to_string(info_.idxfilesize)})
+                                : Format(TrPlural("holds %s byte, but the .ifo says idxfilesize=%s",
+                                                  "holds %s bytes, but the .ifo says idxfilesize=%s", idxData->Size()),
+                                         {std::to_string(idxData->Size()), std::to_string(info_.idxfilesize)}));
     }
     entries_ = ParseIdx(*idx, info_.idxoffsetbits, files_.idx);
     if (entries_.size() != info_.wordcount) {

@@ -22,6 +22,7 @@
 
 #include "byte_order.h"
 #include "dictd/dictd.h"
+#include "dictd/dictd_reader.h"
 #include "dictd/dictd_writer.h"
 #include "file_bytes.h"
 #include "gzip_fixture.h"
@@ -237,6 +238,45 @@ TEST(DictdFormat, CutsTheHeadLineThatRepeatsTheKey) {
         EXPECT_EQ(cut.headword, c.headword);
         EXPECT_EQ(cut.rest, c.rest);
         EXPECT_EQ(cut.body, c.body);
+    }
+}
+
+TEST(DictdFormat, TheReaderGroupsTheKeysOfEachArticle) {
+    // The writer's files, UTF-8 with meta entries; then an index of Latin-1 whose keys of one article stand apart.
+    const auto files =
+        test::DictdFiles({{"Zebra", "kůň"}, {"abúzus, Abusus", "x"}}, {"Můj  slovník", "info", "https://x/"});
+    const std::string dict = test::InflateDictData(test::FileOf(files, ".dict.dz"), "x.dict.dz");
+    const std::string latin1Index = "caf\xE9\tA\tF\nhouse\tF\tF\nCaf\xE9\tA\tF\n";
+    const std::string latin1Dict = "caf\xE9\nhome\n";
+    struct Case {
+        std::string index, dict, shortName;
+        std::vector<std::string> articles; // each article's keys with their lines, and its text
+    };
+    const std::vector<Case> cases = {
+        {test::FileOf(files, ".index"),
+         dict,
+         "Můj slovník",
+         {"abusus@6 abúzus@7 abúzus, abusus@8 = abúzus, Abusus\nx\n", "zebra@9 = Zebra\nkůň\n"}},
+        {latin1Index, latin1Dict, "", {"café@1 Café@3 = café\n", "house@2 = home\n"}},
+    };
+    for (const auto& c : cases) {
+        DictdTextLines lines(c.index);
+        const auto data = MakeDictData(ByteSourceOf(c.dict), false, "x.dict");
+        const DictdPaths paths{"x.index", "x.dict"};
+        DictdReader reader(paths, lines, *data);
+        EXPECT_EQ(reader.ShortName(), c.shortName);
+        std::vector<std::string> articles;
+        for (std::size_t a = 0; a < reader.Articles(); ++a) {
+            if (reader.IsMetaPlace(a)) {
+                continue;
+            }
+            std::string article;
+            for (std::size_t k = 0; k < reader.KeyCount(a); ++k) {
+                article += reader.Key(a, k) + "@" + std::to_string(reader.Line(a, k)) + " ";
+            }
+            articles.push_back(article + "= " + std::string(reader.Text(a)));
+        }
+        EXPECT_EQ(articles, c.articles) << c.index;
     }
 }
 

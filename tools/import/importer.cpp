@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "dictd/dictd.h"
+#include "dictd/dictd_reader.h"
 #include "headwords.h"
 #include "i18n.h"
 #include "lexidor/byte_buffer.h"
@@ -77,14 +78,6 @@ std::string_view AliasSpelling(std::string_view body, std::string_view form, std
     }
     return key;
 }
-
-// An index entry, its key kept in a text of all the keys.
-struct IndexKey {
-    std::uint64_t offset = 0, length = 0;
-    std::size_t line = 0;
-    std::size_t at = 0; // where the key starts in the text of keys
-    std::uint32_t size = 0;
-};
 
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
@@ -194,103 +187,24 @@ ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& o
 
 ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictData& dict, std::string& out,
                               const Progress& progress) {
-    // First pass: the whole index is checked before anything is converted, and the meta entries say how.
+    DictdReader reader(files, index, dict);
     ImportSummary summary;
-    bool utf8 = false;
-    DictdEntry entry;
-    std::size_t lines = 0;
-    auto article = [&](const DictdEntry& e) {
-        const auto bytes = dict.Read(e.offset, e.length);
-        if (!bytes) {
-            throw InputError(
-                files.dict,
-                tools::Format(_("the entry of line %s \"%s\" lies beyond the end of the file (offset %s, length %s, "
-                                "file size %s)"),
-                              {std::to_string(e.line), Printable(utf8 ? std::string(e.word) : Latin1ToUtf8(e.word)),
-                               std::to_string(e.offset), std::to_string(e.length), std::to_string(dict.Size())}));
-        }
-        return *bytes;
-    };
-    std::string shortName, url;
-    std::set<std::pair<std::uint64_t, std::uint64_t>> metaArticles; // offset and length
-    std::string keyText;
-    std::vector<IndexKey> indexKeys;
-    index.Rewind();
-    for (DictdIndex walk(index, files.index); walk.Next(entry);) {
-        ++lines;
-        indexKeys.push_back(
-            {entry.offset, entry.length, entry.line, keyText.size(), static_cast<std::uint32_t>(entry.word.size())});
-        keyText += entry.word;
-        if (!IsDictdMetaEntry(entry.word)) {
-            continue;
-        }
-        metaArticles.emplace(entry.offset, entry.length);
-        const auto name = DictdMetaName(entry.word);
-        if (name == "utf8") {
-            utf8 = true;
-        } else if (name == "short") {
-            shortName = SplitDictdArticle(article(entry), entry.word).body;
-        } else if (name == "url") {
-            url = SplitDictdArticle(article(entry), entry.word).body;
-        }
-    }
-    auto text = [&](std::string_view bytes) { return utf8 ? std::string(bytes) : Latin1ToUtf8(bytes); };
-    auto oneLine = [](std::string_view meta) {
-        std::string line;
-        for (char c : meta) {
-            const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-            if (!blank) {
-                line += c;
-            } else if (!line.empty() && line.back() != ' ') {
-                line += ' ';
-            }
-        }
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        return line;
-    };
-    summary.bookname = Printable(oneLine(text(shortName)));
-    summary.url = Printable(oneLine(text(url)));
+    summary.bookname = Printable(reader.ShortName());
+    summary.url = Printable(reader.Url());
+    const std::size_t lines = reader.IndexEntries();
     summary.entries = lines;
 
-    // Index entries that point at one article (offset and length) are one entry wherever they stand in the index:
-    // the keys sorted by article, in index order within one, make runs; the runs go in the order of their first
-    // keys.
-    std::vector<std::uint32_t> byArticle(indexKeys.size());
-    for (std::uint32_t k = 0; k < byArticle.size(); ++k) {
-        byArticle[k] = k;
-    }
-    const auto articleOf = [&](std::uint32_t k) { return std::pair{indexKeys[k].offset, indexKeys[k].length}; };
-    std::stable_sort(byArticle.begin(), byArticle.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return articleOf(a) < articleOf(b); });
+    // What the import keeps of each article: the next article of the same line, and the parts of the article.
     struct Run {
-        std::uint32_t begin = 0, end = 0;               // in byArticle
-        std::uint32_t next = kNone;                     // the next run of the same line
-        std::uint32_t rest = 0, restSize = 0, body = 0; // the parts of the article as UTF-8
+        std::uint32_t next = kNone;
+        std::uint32_t rest = 0, restSize = 0, body = 0;
     };
-    std::vector<Run> runs;
-    for (std::uint32_t i = 0; i < byArticle.size();) {
-        std::uint32_t end = i + 1;
-        while (end < byArticle.size() && articleOf(byArticle[end]) == articleOf(byArticle[i])) {
-            ++end;
-        }
-        runs.push_back({i, end});
-        i = end;
-    }
-    std::sort(runs.begin(), runs.end(),
-              [&](const Run& a, const Run& b) { return byArticle[a.begin] < byArticle[b.begin]; });
-    const auto keyOf = [&](std::uint32_t k) {
-        return std::string_view(keyText).substr(indexKeys[k].at, indexKeys[k].size);
-    };
-    const auto articleOfRun = [&](const Run& run) {
-        const auto& key = indexKeys[byArticle[run.begin]];
-        return article(DictdEntry{keyOf(byArticle[run.begin]), key.offset, key.length, key.line});
-    };
+    std::vector<Run> runs(reader.Articles());
 
-    // Second pass: the headword of each article; a line for each headword, the articles of one headword joined
-    // in index order. A line keeps its headword as written and as shown in messages, and its first and last run.
-    // Its shown form is kept after the headword only where it is not the headword's own text in UTF-8 (most are).
+    // Second pass (the reader made the first): the headword of each article; a line for each headword, the articles of
+    // one headword joined in index order. A line keeps its headword as written and as shown in messages, and its first
+    // and last run. Its shown form is kept after the headword only where it is not the headword's own text in UTF-8
+    // (most are).
     struct Line {
         std::size_t headword = 0;                          // in heads, the shown form after it
         std::uint32_t headwordSize = 0, shownSize = kNone; // kNone: shown as the headword reads in UTF-8
@@ -305,43 +219,36 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     Cp1250Writer writer;
     EqualHeadwords equal(runs.size());
     std::vector<std::string> keys, forms, given;
-    std::string converted, word, headword, shown, asUtf8;
+    std::string word, headword, shown, asUtf8;
     std::size_t done = 0;
     for (std::uint32_t r = 0; r < runs.size(); ++r) {
         Run& run = runs[r];
-        const auto bytes = articleOfRun(run);
+        const std::string_view utf8Article = reader.Text(r);
         // The keys as UTF-8, each once; an index entry written twice is left out.
         keys.clear();
         forms.clear();
         std::size_t metaKeys = 0;
-        for (std::uint32_t i = run.begin; i < run.end; ++i) {
-            const auto raw = keyOf(byArticle[i]);
-            std::string utf8Key = text(raw);
+        const std::size_t keyCount = reader.KeyCount(r);
+        for (std::size_t i = 0; i < keyCount; ++i) {
+            std::string utf8Key = reader.Key(r, i);
             if (std::find(keys.begin(), keys.end(), utf8Key) != keys.end()) {
                 NoteWith(summary.duplicates, [&] {
-                    return Quoted(utf8Key) + " (" +
-                           tools::Format(_("line %s"), {std::to_string(indexKeys[byArticle[i]].line)}) + ")";
+                    return Quoted(utf8Key) + " (" + tools::Format(_("line %s"), {std::to_string(reader.Line(r, i))}) +
+                           ")";
                 });
-            } else if (IsDictdMetaEntry(raw)) {
+            } else if (IsDictdMetaEntry(reader.RawKey(r, i))) {
                 ++metaKeys;
             } else {
                 keys.push_back(std::move(utf8Key));
             }
         }
-        done += run.end - run.begin;
-        const auto& firstKey = indexKeys[byArticle[run.begin]];
-        if (metaKeys > 0 || metaArticles.contains({firstKey.offset, firstKey.length})) {
+        done += keyCount;
+        if (metaKeys > 0 || reader.IsMetaPlace(r)) {
             summary.metaEntries += metaKeys + keys.size();
             for (const auto& key : keys) {
                 Note(summary.metaAliases, Quoted(key));
             }
         } else if (!keys.empty()) {
-            std::string_view utf8Article = bytes;
-            if (!utf8) {
-                converted.clear();
-                AppendLatin1AsUtf8(converted, bytes);
-                utf8Article = converted;
-            }
             for (const auto& key : keys) {
                 forms.emplace_back();
                 MakeDictdSearchForm(key, forms.back());
@@ -391,7 +298,7 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
             }
             if (const auto skip = CheckHeadword(word)) {
                 NoteSkipped(
-                    summary, *skip, [&] { return tools::Format(_("line %s"), {std::to_string(firstKey.line)}); },
+                    summary, *skip, [&] { return tools::Format(_("line %s"), {std::to_string(reader.Line(r, 0))}); },
                     shown);
             } else {
                 MakeHeadword(writer, headword, word, shown, summary, equal);
@@ -444,7 +351,7 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     // The articles of a line given so far, while it has more than one: an article the source holds twice at two
     // places (GCIDE's "Dereling") is given once.
     struct Given {
-        std::string bytes;
+        std::string text;
         std::uint32_t rest, restSize, body;
     };
     std::vector<Given> lineArticles;
@@ -463,29 +370,23 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
         lineArticles.clear();
         for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
             const Run& run = runs[r];
-            const auto bytes = articleOfRun(run);
+            const std::string_view utf8Article = reader.Text(r);
             if (r != line.first || run.next != kNone) {
                 const auto same = [&](const Given& given) {
-                    return given.bytes == bytes && given.rest == run.rest && given.restSize == run.restSize &&
+                    return given.text == utf8Article && given.rest == run.rest && given.restSize == run.restSize &&
                            given.body == run.body;
                 };
                 if (std::any_of(lineArticles.begin(), lineArticles.end(), same)) {
                     NoteWith(summary.sameArticleTwice, [&] { return "\"" + std::string(shownWord) + "\""; });
                     --summary.joined;
-                    done += run.end - run.begin;
+                    done += reader.KeyCount(r);
                     continue;
                 }
-                lineArticles.push_back({std::string(bytes), run.rest, run.restSize, run.body});
-            }
-            std::string_view utf8Article = bytes;
-            if (!utf8) {
-                converted.clear();
-                AppendLatin1AsUtf8(converted, bytes);
-                utf8Article = converted;
+                lineArticles.push_back({std::string(utf8Article), run.rest, run.restSize, run.body});
             }
             AppendDictdMeaning(writer, out, hasMeaning, utf8Article.substr(run.rest, run.restSize),
                                utf8Article.substr(run.body), shownWord);
-            done += run.end - run.begin;
+            done += reader.KeyCount(r);
         }
         out += "\r\n";
         if (progress) {
