@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "simd/dispatch.h"
+
 namespace lexidor {
 
 namespace {
@@ -311,6 +313,21 @@ void AppendLatin1AsUtf8(std::string& out, std::string_view latin1) {
         }
         pos = end;
     }
+}
+
+std::size_t NextUndefinedCp1250Byte(std::string_view text, std::size_t from) noexcept {
+    std::size_t i = from;
+    if (const std::size_t hit = detail::UndefinedCp1250InBlocks(text.data(), text.size(), i);
+        hit != std::string_view::npos) {
+        return hit;
+    }
+    for (; i < text.size(); ++i) {
+        if (const auto byte = static_cast<unsigned char>(text[i]);
+            byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
 }
 
 } // namespace lexidor

@@ -11,6 +11,7 @@
 #include "lexidor/search.h"
 #include "search_parts.h"
 #include "simd/dispatch.h"
+#include "simd/line_blocks.h"
 
 namespace lexidor::detail {
 

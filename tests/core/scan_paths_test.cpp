@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lexidor/cp1250.h"
 #include "lexidor/fold.h"
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
@@ -367,6 +368,38 @@ TEST_P(ScanPaths, CountLineEndsAgreesWithAWalkThroughTheBytes) {
             ASSERT_EQ(CountLineEnds(text.data(), text.size(), &nul), walk(text, at)) << "round " << round;
             ASSERT_EQ(nul, at) << "round " << round;
         }
+    }
+}
+
+// The cutter's lines, the first separator and the first byte Windows-1250 leaves undefined, as a walk through the
+// bytes finds them, on texts long enough for many blocks and with their tails at every length.
+TEST_P(ScanPaths, LineCutSeparatorAndUndefinedByteAgreeWithAWalk) {
+    std::mt19937 random(29 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 1500; ++round) {
+        const std::string text = test::RandomText(random, round % 2 == 0 ? "ab\r\n" : "ab\r\n\xA4\x81\x98\x99", 1300);
+        std::vector<std::pair<std::size_t, std::size_t>> walked;
+        std::size_t p = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' || text[i] == '\n') {
+                walked.emplace_back(p, i - p);
+                i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+                p = i + 1;
+            }
+        }
+        if (p < text.size()) {
+            walked.emplace_back(p, text.size() - p);
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> cut;
+        CutLines(text.data(), text.size(), false,
+                 [&](std::size_t at, std::size_t length) { cut.emplace_back(at, length); });
+        ASSERT_EQ(cut, walked) << "round " << round;
+        const std::size_t from = text.empty() ? 0 : random() % text.size();
+        const std::size_t separator = text.find('\xA4', from);
+        const char* found = SeparatorIn(text.data() + from, text.data() + text.size());
+        ASSERT_EQ(found == nullptr ? std::string::npos : static_cast<std::size_t>(found - text.data()), separator)
+            << "round " << round;
+        ASSERT_EQ(NextUndefinedCp1250Byte(text, from), text.find_first_of("\x81\x83\x88\x90\x98", from))
+            << "round " << round;
     }
 }
 

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "lexidor/cp1250.h"
 #include "lexidor/lines.h" // core's own line cutter: each stretch is cut here, to tell each line's break
 #include "lexidor/text.h"
 #include "messages.h"
@@ -14,37 +11,6 @@
 namespace lexidor::check {
 
 namespace {
-
-constexpr bool IsUndefined(unsigned char byte) noexcept {
-    return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
-}
-
-// The offset of the first byte at or after from that Windows-1250 leaves undefined, sixteen bytes at a time; npos
-// when there is none.
-std::size_t NextUndefinedByte(std::string_view text, std::size_t from) noexcept {
-    std::size_t i = from;
-#if defined(__SSE2__)
-    const __m128i b81 = _mm_set1_epi8(static_cast<char>(0x81)), b83 = _mm_set1_epi8(static_cast<char>(0x83));
-    const __m128i b88 = _mm_set1_epi8(static_cast<char>(0x88)), b90 = _mm_set1_epi8(static_cast<char>(0x90));
-    const __m128i b98 = _mm_set1_epi8(static_cast<char>(0x98));
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, b81), _mm_cmpeq_epi8(block, b83)),
-                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, b88), _mm_cmpeq_epi8(block, b90)),
-                                      _mm_cmpeq_epi8(block, b98)));
-        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0) {
-            return i + static_cast<std::size_t>(__builtin_ctz(mask));
-        }
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        if (IsUndefined(static_cast<unsigned char>(text[i]))) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
 
 // The break that ends the line whose bytes end at offset end, by the line cutter's rules.
 LineEnd LineEndAt(std::string_view text, std::size_t end) noexcept {
@@ -72,7 +38,7 @@ void FirstPass::Read(std::string_view text) {
         utf8Message_ = Utf8Message(utf8_.FirstCharacter());
     }
     // The undefined bytes are looked for from one line's end to the next hit, so every byte is scanned once.
-    std::size_t hit = NextUndefinedByte(text, 0);
+    std::size_t hit = NextUndefinedCp1250Byte(text, 0);
     CutLines(text.data(), text.size(), false, [&](std::size_t offset, std::size_t length) {
         const std::size_t line = ++lineCount_;
         const std::size_t endAt = offset + length;
@@ -84,7 +50,7 @@ void FirstPass::Read(std::string_view text) {
         // end lies in it.
         if (hit < endAt) {
             Add(Note::Of(line, ProblemKind::UndefinedByte, hit - offset + 1, static_cast<unsigned char>(text[hit])));
-            hit = NextUndefinedByte(text, endAt);
+            hit = NextUndefinedCp1250Byte(text, endAt);
         }
         Line(line, text.substr(offset, length), LineEndAt(text, endAt));
     });

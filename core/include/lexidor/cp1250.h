@@ -16,6 +16,9 @@ char32_t Cp1250ToUnicode(unsigned char byte) noexcept;
 // The Windows-1250 byte of a character, or -1 when the code page has no form for it: U+0160 -> 0x8A, U+20AC ->
 // 0x80, U+00E4 -> 0xE4, U+0101 (ā) -> -1.
 int UnicodeToCp1250(char32_t character) noexcept;
+// The offset of the first byte at or after from that the code page leaves undefined, or npos:
+// "ab\x81" "c", from 0 -> 2; "\x81" "ab", from 1 -> npos.
+std::size_t NextUndefinedCp1250Byte(std::string_view text, std::size_t from) noexcept;
 
 std::string Cp1250ToUtf8(std::string_view bytes);
 // Appends the UTF-8 form of Windows-1250 bytes to out: "\xE8" "aj" -> "čaj". Table-driven with no branch per byte;

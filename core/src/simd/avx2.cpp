@@ -6,7 +6,7 @@
 #include <immintrin.h>
 
 // Outside the AVX2 region: its inline functions are built as for every other file.
-#include "lexidor/lines.h"
+#include "simd/line_blocks.h"
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,popcnt"))), apply_to = function)
@@ -264,6 +264,10 @@ std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTe
                            std::size_t& line, LineStart* starts, bool stopAtNul) noexcept {
     return stopAtNul ? LineStartsBefore<true>(text, size, test, at, line, starts)
                      : LineStartsBefore<false>(text, size, test, at, line, starts);
+}
+
+void BreakMasksAvx2(const char* text, std::size_t blocks, std::uint64_t* masks) noexcept {
+    BreakMasksOf<Avx2Lanes>(text, blocks, masks);
 }
 
 // The fold table applied to 32 bytes at a time; returns how many bytes it folded (a multiple of 32). a..z are

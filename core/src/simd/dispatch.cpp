@@ -1,6 +1,9 @@
 #include "simd/dispatch.h"
 
+#include <cstring>
+
 #include "lexidor/lines.h"
+#include "simd/line_blocks.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define LEXIDOR_X86_SIMD 1
@@ -27,6 +30,15 @@ std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTe
                            std::size_t& line, LineStart* starts, bool stopAtNul) noexcept;
 // The fold table applied to 32 bytes at a time; how many bytes it folded (a multiple of 32).
 std::size_t FoldAvx2(const unsigned char* in, unsigned char* to, std::size_t size) noexcept;
+void BreakMasksSse2(const char* text, std::size_t blocks, std::uint64_t* masks) noexcept;
+void BreakMasksAvx2(const char* text, std::size_t blocks, std::uint64_t* masks) noexcept;
+// The line ends of the whole blocks of text[0, size), added to count, and where the byte loop goes on (the LF of a
+// CR LF split between the blocks and the rest stepped over); with stopAtNul before the block that holds a NUL.
+std::size_t CountLineEndsSse2(const char* text, std::size_t size, std::size_t& count, bool stopAtNul) noexcept;
+// UndefinedCp1250InBlocks 16 bytes at a time.
+std::size_t UndefinedCp1250InSse2(const char* text, std::size_t size, std::size_t& at) noexcept;
+// SeparatorInBlocks 16 bytes at a time.
+const char* SeparatorInSse2(const char*& first, const char* last) noexcept;
 #endif
 
 namespace {
@@ -89,8 +101,8 @@ const char* FindInBlocks(const NeedleBytes& needle, NeedleKind kind, const char*
     return nullptr;
 }
 
-const char* FindAnyInBlocks(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
-                            const char*& p, const char* last, LineTally* tally) noexcept {
+const char* FindAnyInBlocks(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles, const char*& p,
+                            const char* last, LineTally* tally) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
     switch (activePath) {
     case ScanPath::kAvx2:
@@ -114,18 +126,61 @@ const char* FindAnyInBlocks(const NeedleBytes* needles, std::size_t count, const
     return nullptr;
 }
 
-bool CountLineEndsWide(const char* text, std::size_t size, std::size_t& count, std::size_t* nul) noexcept {
+void BreakMasks64(const char* text, std::size_t blocks, std::uint64_t* masks) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activePath == ScanPath::kAvx2 && size > 32) {
+    switch (activePath) {
+    case ScanPath::kAvx2:
+        BreakMasksAvx2(text, blocks, masks);
+        return;
+    case ScanPath::kSse2:
+        BreakMasksSse2(text, blocks, masks);
+        return;
+    case ScanPath::kScalar:
+        break;
+    }
+#endif
+    for (std::size_t k = 0; k < blocks; ++k, text += 64) {
+        std::uint64_t mask = 0;
+        for (unsigned i = 0; i < 64; ++i) {
+            mask |= static_cast<std::uint64_t>(text[i] == '\r' || text[i] == '\n') << i;
+        }
+        masks[k] = mask;
+    }
+}
+
+bool CountLineEndsInBlocks(const char* text, std::size_t size, std::size_t& count, std::size_t* nul,
+                           std::size_t& at) noexcept {
+#if defined(LEXIDOR_X86_SIMD)
+    if (activePath == ScanPath::kAvx2 && size > 64) {
         count = CountLineEndsAvx2(text, size, nul);
         return true;
+    }
+    if (activePath != ScanPath::kScalar) {
+        at = CountLineEndsSse2(text, size, count, nul != nullptr);
     }
 #endif
     (void)text;
     (void)size;
     (void)count;
     (void)nul;
+    (void)at;
     return false;
+}
+
+const char* SeparatorInBlocks(const char*& first, const char* last) noexcept {
+#if defined(LEXIDOR_X86_SIMD)
+    if (activePath != ScanPath::kScalar) {
+        return SeparatorInSse2(first, last);
+    }
+#endif
+    // Without vectors, memchr beats the byte loop on a longer stretch.
+    if (last - first > 32) {
+        const char* found = static_cast<const char*>(
+            std::memchr(first, static_cast<unsigned char>(kSeparator), static_cast<std::size_t>(last - first)));
+        first = last;
+        return found;
+    }
+    return nullptr;
 }
 
 std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
@@ -155,6 +210,18 @@ std::size_t FoldInBlocks(const unsigned char* in, unsigned char* to, std::size_t
     (void)to;
     (void)size;
     return 0;
+}
+
+std::size_t UndefinedCp1250InBlocks(const char* text, std::size_t size, std::size_t& at) noexcept {
+#if defined(LEXIDOR_X86_SIMD)
+    if (activePath != ScanPath::kScalar) {
+        return UndefinedCp1250InSse2(text, size, at);
+    }
+#endif
+    (void)text;
+    (void)size;
+    (void)at;
+    return static_cast<std::size_t>(-1);
 }
 
 } // namespace lexidor::detail
