@@ -172,18 +172,19 @@ bool DecodeDictdNumber(std::string_view digits, std::uint64_t& value) noexcept {
 }
 
 DictdEntry ParseDictdLine(std::string_view line, std::size_t number, const fs::path& file) {
-    const auto where = Format(Tr("line %s: "), {std::to_string(number)});
+    // Made only for a message: an index of a million lines would translate "line %s: " a million times.
+    const auto where = [&] { return Format(Tr("line %s: "), {std::to_string(number)}); };
     const auto tab1 = line.find('\t');
     const auto tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
     if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos) {
-        throw InputError(file, where + Tr("not \"headword<TAB>offset<TAB>length\""));
+        throw InputError(file, where() + Tr("not \"headword<TAB>offset<TAB>length\""));
     }
     DictdEntry entry;
     entry.word = line.substr(0, tab1);
     entry.line = number;
     const auto decode = [&](std::string_view digits, const char* what, std::uint64_t& value) {
         if (!DecodeDictdNumber(digits, value)) {
-            throw InputError(file, where + Format(Tr(what), {std::string(digits)}));
+            throw InputError(file, where() + Format(Tr(what), {std::string(digits)}));
         }
     };
     decode(line.substr(tab1 + 1, tab2 - tab1 - 1), TrNoop("the offset \"%s\" is no base-64 number of at most 64 bits"),
