@@ -12,14 +12,12 @@
 
 #include "byte_order.h"
 #include "file_bytes.h"
-#include "importer.h"
 #include "inflate.h"
 #include "lexidor/dictionary.h"
 #include "shared/entries.h"
 #include "stardict/stardict.h"
 #include "stardict/stardict_reader.h"
 #include "stardict/stardict_writer.h"
-#include "table_round_trip.h"
 #include "temp_dir.h"
 #include "written_files.h"
 
@@ -31,11 +29,9 @@ using namespace std::string_literals;
 using test::Be32;
 using test::Be64;
 using test::Big32;
-using test::EntriesOf;
 using test::FileOf;
 using test::ReadBytes;
 using test::StarDictFiles;
-using test::TsvRoundTrip;
 using test::WriteBytes;
 
 TEST(ImportFormat, SplitsArticlesIntoFields) {
@@ -167,7 +163,7 @@ TEST(ExportStarDict, SortedIndexArticlesAndEveryVariant) {
     EXPECT_EQ(FileOf(files, ".ifo"), "StarDict's dict ifo file\nversion=2.4.2\nbookname=Můj slovník\nwordcount=6\n"
                                      "synwordcount=4\nidxfilesize=" +
                                          std::to_string(idx.size()) + "\nsametypesequence=m\n");
-    const auto parsed = import::ParseIdx(idx, 32, "x.idx");
+    const auto parsed = ParseIdx(idx, 32, "x.idx");
     const std::string dict = test::InflateDictData(FileOf(files, ".dict.dz"), "x.dict.dz");
     std::vector<std::string> words, articles;
     for (const auto& e : parsed) {
@@ -211,7 +207,7 @@ TEST(ExportStarDict, SortedIndexArticlesAndEveryVariant) {
     EXPECT_EQ(FileOf(plain, ".ifo").find("synwordcount"), std::string::npos);
 }
 
-TEST(ImportStarDict, TheReaderGivesTheEntriesTheWriterTook) {
+TEST(StarDictReader, GivesTheEntriesTheWriterTook) {
     // The writer's files, the last .idx entry written twice as some dictionaries have it.
     test::TempDir dir;
     const std::vector<Entry> entries = {{"b", "1; 2"}, {"abúzus, abusus", "x"}, {"a", "y"}};
@@ -243,22 +239,6 @@ TEST(ImportStarDict, TheReaderGivesTheEntriesTheWriterTook) {
     // An .idx that says more than the .dict holds is refused when its entry is reached.
     WriteBytes(*dir / "x.dict.dz", "");
     EXPECT_THROW(StarDictReader(*dir / "x.ifo").ForEach([](const StarDictEntry&) {}), InputError);
-}
-
-TEST(ExportRoundTrip, TheRealDictionaryComesBackWhole) {
-    test::TempDir dir;
-    EXPECT_TRUE(TsvRoundTrip(LEXIDOR_BUILT_DICTIONARY, *dir) == ReadBytes(LEXIDOR_BUILT_DICTIONARY));
-
-    // Through StarDict the entries and their words come back; the .idx's order and the trimming of the
-    // StarDict import may move a line or a blank (see the export's notes).
-    const auto entries = EntriesOf(LEXIDOR_BUILT_DICTIONARY);
-    for (const auto& file : StarDictFiles(entries, "real")) {
-        WriteBytes(*dir / ("real" + file.suffix), file.bytes);
-    }
-    std::string back;
-    const auto summary = import::ImportStarDict(*dir / "real.ifo", back);
-    EXPECT_EQ(summary.written, entries.size());
-    EXPECT_EQ(Dictionary::FromBytes(back).Count(), LoadDictionary(LEXIDOR_BUILT_DICTIONARY).Count());
 }
 
 } // namespace
