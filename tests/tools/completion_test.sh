@@ -17,7 +17,7 @@ cmake --install "$build" --prefix "$prefix" --component bash-completion >/dev/nu
 # Every option that the Options section of a program's --help names, one a line (the help read in English,
 # whatever the locale the test runs in).
 options() {
-    LC_ALL=C.UTF-8 LANGUAGE= "$1" --help | awk '/^Options:/ { on = 1; next } on && /^$/ { exit } on' |
+    LC_ALL=C.UTF-8 LANGUAGE='' "$1" --help | awk '/^Options:/ { on = 1; next } on && /^$/ { exit } on' |
         grep -oE '(^|[ ,])--?[a-z][a-z-]*' | sed 's/^[ ,]//' | sort -u
 }
 
