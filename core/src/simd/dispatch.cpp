@@ -55,32 +55,32 @@ ScanPath BestScanPath() noexcept {
 #endif
 }
 
-// The path every scan takes: the widest the processor has, unless a test chose another.
-ScanPath activePath = BestScanPath();
-
 } // namespace
+
+// The path every scan takes: the widest the processor has, unless a test chose another.
+ScanPath activeScanPath = BestScanPath();
 
 bool UseScanPath(ScanPath path) noexcept {
     if (static_cast<int>(path) > static_cast<int>(BestScanPath())) {
         return false;
     }
-    activePath = path;
+    activeScanPath = path;
     return true;
 }
 
 void UseBestScanPath() noexcept {
-    activePath = BestScanPath();
+    activeScanPath = BestScanPath();
 }
 
 ScanPath ActiveScanPath() noexcept {
-    return activePath;
+    return activeScanPath;
 }
 
 const char* FindInBlocks(const NeedleBytes& needle, NeedleKind kind, const char*& p, const char* last,
                          LineTally* tally) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
     // The wide scans stop short of the end; the narrower ones, and at last the caller's byte loop, finish the rest.
-    switch (activePath) {
+    switch (activeScanPath) {
     case ScanPath::kAvx2:
         if (const char* hit = FindInBlocksAvx2(needle, kind, p, last, tally);
             hit != nullptr || (tally != nullptr && tally->nul)) {
@@ -104,7 +104,7 @@ const char* FindInBlocks(const NeedleBytes& needle, NeedleKind kind, const char*
 const char* FindAnyInBlocks(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles, const char*& p,
                             const char* last, LineTally* tally) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    switch (activePath) {
+    switch (activeScanPath) {
     case ScanPath::kAvx2:
         if (const char* hit = FindAnyInBlocksAvx2(needles, count, nibbles, p, last, tally);
             hit != nullptr || (tally != nullptr && tally->nul)) {
@@ -128,7 +128,7 @@ const char* FindAnyInBlocks(const NeedleBytes* needles, std::size_t count, const
 
 void BreakMasks64(const char* text, std::size_t blocks, std::uint64_t* masks) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    switch (activePath) {
+    switch (activeScanPath) {
     case ScanPath::kAvx2:
         BreakMasksAvx2(text, blocks, masks);
         return;
@@ -151,11 +151,11 @@ void BreakMasks64(const char* text, std::size_t blocks, std::uint64_t* masks) no
 bool CountLineEndsInBlocks(const char* text, std::size_t size, std::size_t& count, std::size_t* nul,
                            std::size_t& at) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activePath == ScanPath::kAvx2 && size > 64) {
+    if (activeScanPath == ScanPath::kAvx2 && size > 64) {
         count = CountLineEndsAvx2(text, size, nul);
         return true;
     }
-    if (activePath != ScanPath::kScalar) {
+    if (activeScanPath != ScanPath::kScalar) {
         at = CountLineEndsSse2(text, size, count, nul != nullptr);
     }
 #endif
@@ -169,7 +169,7 @@ bool CountLineEndsInBlocks(const char* text, std::size_t size, std::size_t& coun
 
 const char* SeparatorInBlocks(const char*& first, const char* last) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activePath != ScanPath::kScalar) {
+    if (activeScanPath != ScanPath::kScalar) {
         return SeparatorInSse2(first, last);
     }
 #endif
@@ -186,7 +186,7 @@ const char* SeparatorInBlocks(const char*& first, const char* last) noexcept {
 std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
                            std::size_t& line, LineStart* starts, bool stopAtNul) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activePath == ScanPath::kAvx2) {
+    if (activeScanPath == ScanPath::kAvx2) {
         return LineStartsAvx2(text, size, test, at, line, starts, stopAtNul);
     }
 #endif
@@ -202,7 +202,7 @@ std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTe
 
 std::size_t FoldInBlocks(const unsigned char* in, unsigned char* to, std::size_t size) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activePath == ScanPath::kAvx2) {
+    if (activeScanPath == ScanPath::kAvx2) {
         return FoldAvx2(in, to, size);
     }
 #endif
@@ -214,7 +214,7 @@ std::size_t FoldInBlocks(const unsigned char* in, unsigned char* to, std::size_t
 
 std::size_t UndefinedCp1250InBlocks(const char* text, std::size_t size, std::size_t& at) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activePath != ScanPath::kScalar) {
+    if (activeScanPath != ScanPath::kScalar) {
         return UndefinedCp1250InSse2(text, size, at);
     }
 #endif

@@ -6,17 +6,9 @@
 #include <cstddef>
 
 #include "simd/lanes.h"
+#include "simd/path.h"
 
 namespace lexidor::detail {
-
-// The ways the vector code can run. Every one gives the same answers; the widest the processor has is used.
-enum class ScanPath { kScalar, kSse2, kAvx2 };
-
-// Makes every later scan run on path, for tests that exercise each one; false (and no change) when this
-// processor or build lacks it. UseBestScanPath() goes back to the default.
-bool UseScanPath(ScanPath path) noexcept;
-void UseBestScanPath() noexcept;
-ScanPath ActiveScanPath() noexcept;
 
 // The block scans of lanes.h for one needle and for a few, on the path in force: from p up to the last place a
 // match can start, last. A hit, or nullptr with p moved on to where the byte loop goes on (and with tally, its

@@ -8,6 +8,7 @@
 
 #include "lexidor/dictionary.h"
 #include "lexidor/lines.h"
+#include "simd/path.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,17 +19,18 @@ namespace lexidor {
 // Bit i set when text[i] is CR or LF, for the 16 bytes at text.
 inline unsigned BreakMask16(const char* text) noexcept {
 #if defined(__SSE2__)
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    const __m128i breaks =
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
-    return static_cast<unsigned>(_mm_movemask_epi8(breaks));
-#else
+    if (detail::VectorsOn()) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const __m128i breaks =
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+        return static_cast<unsigned>(_mm_movemask_epi8(breaks));
+    }
+#endif
     unsigned mask = 0;
     for (unsigned i = 0; i < 16; ++i) {
         mask |= static_cast<unsigned>(text[i] == '\r' || text[i] == '\n') << i;
     }
     return mask;
-#endif
 }
 
 // The line breaks (CR or LF) and the separators among the 64 bytes at text, bit i standing for text[i]. A hit's
@@ -41,23 +43,25 @@ struct LineMarks {
 inline LineMarks LineMarks64(const char* text) noexcept {
     LineMarks marks{0, 0};
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i separator = _mm_set1_epi8(kSeparator);
-    for (int k = 0; k < 4; ++k) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
-        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
-        marks.breaks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(breaks))) << (16 * k);
-        marks.separators |=
-            static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))))
-            << (16 * k);
+    if (detail::VectorsOn()) {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i separator = _mm_set1_epi8(kSeparator);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
+            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
+            marks.breaks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(breaks))) << (16 * k);
+            marks.separators |=
+                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))))
+                << (16 * k);
+        }
+        return marks;
     }
-#else
+#endif
     for (unsigned i = 0; i < 64; ++i) {
         marks.breaks |= static_cast<std::uint64_t>(text[i] == '\r' || text[i] == '\n') << i;
         marks.separators |= static_cast<std::uint64_t>(text[i] == kSeparator) << i;
     }
-#endif
     return marks;
 }
 
@@ -75,7 +79,7 @@ namespace detail {
 // The first CR or LF in [from, end), or end; with kAtNul also the first NUL.
 template <bool kAtNul> inline const char* NextLineStop(const char* from, const char* end) noexcept {
 #if defined(__SSE2__)
-    for (; end - from >= 16; from += 16) {
+    for (; VectorsOn() && end - from >= 16; from += 16) {
         unsigned mask = BreakMask16(from);
         if constexpr (kAtNul) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -174,47 +178,50 @@ inline std::size_t ForEachLineStartingWith(const char* text, std::size_t size, c
         line = wideLine;
     }
 #if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i mask = _mm_set1_epi8(static_cast<char>(test.mask));
-    const __m128i value = _mm_set1_epi8(static_cast<char>(test.value));
-    // Bit k of a mask stands for byte k of the 64 bytes at i.
-    const auto maskOf = [&](auto&& lanes) {
-        std::uint64_t bits = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16 * k));
-            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes(block)))) << (16 * k);
-        }
-        return bits;
-    };
-    // 1 when the byte before these 64 is a line break (the text's start is done), and when it is a CR.
-    std::uint64_t breakBefore = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
-    std::uint64_t crBefore = i != 0 && text[i - 1] == '\r';
-    for (; i + 64 <= size; i += 64) {
-        if (nul != nullptr && maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, _mm_setzero_si128()); }) != 0) {
-            break; // the byte loop below stops at the NUL
-        }
-        const std::uint64_t crs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, cr); });
-        const std::uint64_t lfs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, lf); });
-        // Every CR ends a line, and every LF but the one of a CR LF.
-        const std::uint64_t ends = crs | (lfs & ~((crs << 1) | crBefore));
-        std::uint64_t starts = ((crs | lfs) << 1) | breakBefore;
-        if (starts != 0) {
-            starts &= maskOf([&](__m128i block) {
-                const __m128i passes = _mm_cmpeq_epi8(_mm_or_si128(block, mask), value);
-                return test.high ? _mm_or_si128(passes, _mm_cmplt_epi8(block, _mm_setzero_si128())) : passes;
-            });
-            while (starts != 0) {
-                const auto bit = static_cast<unsigned>(__builtin_ctzll(starts));
-                if (listed(i + bit)) {
-                    onStart(line + CountBits64(ends & ((std::uint64_t{1} << bit) - 1)), i + bit, lineEnd(i + bit));
-                }
-                starts &= starts - 1;
+    if (detail::VectorsOn()) {
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i mask = _mm_set1_epi8(static_cast<char>(test.mask));
+        const __m128i value = _mm_set1_epi8(static_cast<char>(test.value));
+        // Bit k of a mask stands for byte k of the 64 bytes at i.
+        const auto maskOf = [&](auto&& lanes) {
+            std::uint64_t bits = 0;
+            for (int k = 0; k < 4; ++k) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16 * k));
+                bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes(block)))) << (16 * k);
             }
+            return bits;
+        };
+        // 1 when the byte before these 64 is a line break (the text's start is done), and when it is a CR.
+        std::uint64_t breakBefore = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
+        std::uint64_t crBefore = i != 0 && text[i - 1] == '\r';
+        for (; i + 64 <= size; i += 64) {
+            if (nul != nullptr &&
+                maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, _mm_setzero_si128()); }) != 0) {
+                break; // the byte loop below stops at the NUL
+            }
+            const std::uint64_t crs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, cr); });
+            const std::uint64_t lfs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, lf); });
+            // Every CR ends a line, and every LF but the one of a CR LF.
+            const std::uint64_t ends = crs | (lfs & ~((crs << 1) | crBefore));
+            std::uint64_t starts = ((crs | lfs) << 1) | breakBefore;
+            if (starts != 0) {
+                starts &= maskOf([&](__m128i block) {
+                    const __m128i passes = _mm_cmpeq_epi8(_mm_or_si128(block, mask), value);
+                    return test.high ? _mm_or_si128(passes, _mm_cmplt_epi8(block, _mm_setzero_si128())) : passes;
+                });
+                while (starts != 0) {
+                    const auto bit = static_cast<unsigned>(__builtin_ctzll(starts));
+                    if (listed(i + bit)) {
+                        onStart(line + CountBits64(ends & ((std::uint64_t{1} << bit) - 1)), i + bit, lineEnd(i + bit));
+                    }
+                    starts &= starts - 1;
+                }
+            }
+            line += CountBits64(ends);
+            breakBefore = (crs | lfs) >> 63;
+            crBefore = crs >> 63;
         }
-        line += CountBits64(ends);
-        breakBefore = (crs | lfs) >> 63;
-        crBefore = crs >> 63;
     }
 #endif
     for (; i < size; ++i) {
@@ -237,7 +244,7 @@ inline std::size_t ForEachLineStartingWith(const char* text, std::size_t size, c
 inline const char* LineStartBefore(const char* first, const char* at) noexcept {
 #if defined(__SSE2__)
     // A hit in the meaning lies tens of bytes into its line: 16 bytes back at a time.
-    for (; at - first >= 16; at -= 16) {
+    for (; detail::VectorsOn() && at - first >= 16; at -= 16) {
         if (const unsigned mask = BreakMask16(at - 16)) {
             return at - 16 + (32 - __builtin_clz(mask));
         }
