@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -223,10 +224,10 @@ TEST(StarDictReader, GivesTheEntriesTheWriterTook) {
     ifo.replace(size, ifo.find('\n', size) - size, std::to_string(idx.size()));
     WriteBytes(*dir / "x.ifo", ifo);
 
-    StarDictReader reader(*dir / "x.ifo");
-    EXPECT_EQ(reader.Count(), 4u);
+    auto reader = std::make_unique<StarDictReader>(*dir / "x.ifo");
+    EXPECT_EQ(reader->Count(), 4u);
     std::vector<std::string> read;
-    reader.ForEach([&](const StarDictEntry& entry) {
+    reader->ForEach([&](const StarDictEntry& entry) {
         std::string line =
             std::to_string(entry.number) + " " + std::string(entry.headword) + (entry.repeat ? " again" : "");
         for (const auto& field : entry.fields) {
@@ -236,7 +237,9 @@ TEST(StarDictReader, GivesTheEntriesTheWriterTook) {
     });
     EXPECT_EQ(read, (std::vector<std::string>{"1 a m:y", "2 abúzus, abusus m:x", "3 b m:1\n2", "4 b again"}));
 
-    // An .idx that says more than the .dict holds is refused when its entry is reached.
+    // An .idx that says more than the .dict holds is refused when its entry is reached. (The reader holds its
+    // .dict open, which Windows would not let the test replace.)
+    reader.reset();
     WriteBytes(*dir / "x.dict.dz", "");
     EXPECT_THROW(StarDictReader(*dir / "x.ifo").ForEach([](const StarDictEntry&) {}), InputError);
 }
