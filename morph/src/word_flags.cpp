@@ -38,7 +38,11 @@ std::size_t Letters(std::string_view text) {
 
 // One .dic line: "word/flags", perhaps with fields after a blank or a tab.
 void CutLine(std::string_view line, std::string_view& word, std::string_view& flags) {
-    const std::size_t end = line.find_first_of(" \t");
+    // A loop of its own: find_first_of calls memchr for every byte, and this runs on each of the list's lines.
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t') {
+        ++end;
+    }
     line = line.substr(0, end);
     const std::size_t slash = line.find('/');
     word = line.substr(0, slash);
