@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Compiles the Windows resource script with the (cross) resource compiler and reads the result back, so that a
 # wrong version record, a description garbled by the file's encoding or a missing icon image is caught on Linux.
-# Usage: windows_resources_test.sh <windres> <path/to/lexidor.rc>
+# Usage: windows_resources_test.sh <windres> <path/to/program.rc> <program>   e.g. ... lexidor-popup.rc lexidor-popup
 set -euo pipefail
 windres=$1
 script=$2
+program=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -22,7 +23,7 @@ while IFS= read -r expected; do
         echo "FAIL: the compiled resources lack: $expected" >&2
         fail=1
     fi
-done <<'LINES'
+done <<LINES
 LANGUAGE 5, 1
 "MAINICON" 14 /* RT_GROUP_ICON */
 0, 1, 5,	 /* Has 5 elements.  */
@@ -36,6 +37,7 @@ LANGUAGE 5, 1
 BLOCK "040504E2"
 VALUE "FileDescription", L"Lexidor ciz\355ch slov"
 VALUE "Translation", 0x405, 1250
+VALUE "OriginalFilename", "$program.exe"
 LINES
 
 if [ "$fail" -ne 0 ]; then
@@ -43,4 +45,4 @@ if [ "$fail" -ne 0 ]; then
     grep -v -e '^ *0x' -e '^ *"[\]' "$work/decompiled.rc" >&2 || true
     exit 1
 fi
-echo "lexidor.rc: icon group of 5 32-bit images and the Czech version record compile as intended"
+echo "$(basename "$script"): icon group of 5 32-bit images and the Czech version record compile as intended"
