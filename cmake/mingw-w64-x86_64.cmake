@@ -73,6 +73,8 @@ flock -o "$WINEPREFIX.lock" sh -c '
 # Now and then Wine ends a program at its start, before its main, with status 1 and no output at all. A test
 # program always writes to its standard output once it runs, so only a failure with nothing written there is
 # started again, twice at most; one that ran and failed is never run again. The output is passed on as it comes.
+# A program whose status 1 is an answer with nothing on standard output (lexidor-popup's "nothing found") is run
+# once: LEXIDOR_WINE_ONCE=1.
 kept=$(mktemp) || exit 1
 trap 'rm -f "$kept" "$kept.status"' EXIT
 trap 'exit 130' INT
@@ -80,7 +82,7 @@ trap 'exit 143' TERM
 for attempt in 1 2 3; do
     { "@LEXIDOR_WINE@" "$@"; echo $? >"$kept.status"; } | tee "$kept"
     status=$(cat "$kept.status")
-    if [ "$status" -eq 0 ] || [ -s "$kept" ] || [ "$attempt" -eq 3 ]; then
+    if [ "$status" -eq 0 ] || [ -s "$kept" ] || [ -n "${LEXIDOR_WINE_ONCE:-}" ] || [ "$attempt" -eq 3 ]; then
         exit "$status"
     fi
     echo "wine-run.sh: $1 ended at its start with status $status and no output; started again" >&2

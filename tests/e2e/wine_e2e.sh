@@ -2,11 +2,16 @@
 # End-to-end tests of the Windows build of the window: lexidor.exe under Wine on a virtual X display (Xvfb),
 # typed into with xdotool. What Windows itself sees (the caption, the client area, a close request) goes through
 # lexidor_window_probe.exe, a small Windows program run beside it; what the window shows is read from screenshots.
+# lexidor-popup.exe reads the word from the Windows clipboard, which Wine fills from the X one (set with xclip);
+# its text is read back the way a user copies it: Ctrl+A, Ctrl+C in the popup, and Wine hands it to X.
 #
 # Usage: wine_e2e.sh <case> <wine-run.sh> <lexidor.exe> <lexidor-find.exe> <probe.exe> <lexidor.dat> <artifacts-dir>
+#                    [<lexidor-popup.exe>]
 #   cases: window   the caption, a 487 x 313 client area, a clean close with exit code 0, lexidor.dat untouched
 #          search   a typed query and Return fill the list with as many rows as lexidor-find finds
 #          refused  no lexidor.dat beside the program: the "Chyba" box, Return, exit code 0
+#          popup    a word on the clipboard: the popup captioned with it shows its meaning, Escape, exit code 0
+#          popup_nothing  a word in no dictionary: "nothing found" with the near words, Escape, exit code 1
 #
 # Every case runs in a Wine prefix of its own, beside the build's (created once), with Arial mapped to Liberation
 # Sans as on a Windows machine that has Arial; the program is copied into a fresh folder with the given dictionary
@@ -16,8 +21,9 @@ set -euo pipefail
 . "$(dirname "$0")/e2e_common.sh"
 on_xvfb "$0" "$@"
 
-[ $# -eq 7 ] || {
-    echo "usage: $0 <case> <wine-run.sh> <lexidor.exe> <lexidor-find.exe> <probe.exe> <lexidor.dat> <artifacts-dir>" >&2
+[ $# -eq 7 ] || [ $# -eq 8 ] || {
+    echo "usage: $0 <case> <wine-run.sh> <lexidor.exe> <lexidor-find.exe> <probe.exe> <lexidor.dat> <artifacts-dir>" \
+        "[<lexidor-popup.exe>]" >&2
     exit 2
 }
 case_name=$1
@@ -28,6 +34,7 @@ finder=$4
 probe=$5
 dictionary=$6
 artifacts=$7
+popup=${8:-}
 
 readonly caption='Lexidor cizích slov - [by Brelk]'
 work=$(mktemp -d)
@@ -44,6 +51,7 @@ cleanup() {
 trap cleanup EXIT
 case "$case_name" in
 window | search | refused) ;;
+popup | popup_nothing) [ -n "$popup" ] || fail "no lexidor-popup.exe given" ;;
 *) fail "unknown case" ;;
 esac
 
@@ -158,6 +166,70 @@ case_refused() {
     wait_exit
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code, expected 0: $(tail -c 2000 "$work/program.out")"
     note "no lexidor.dat: \"Chyba\" box, Return, exit code 0, no main window"
+}
+
+# The popup on the word the clipboard holds, in a folder of its own with a small dictionary of its own beside it.
+# Leaves the text it shows, as copied out of it, in $work/copied.txt, and the program running.
+popup_text() { # <word on the clipboard> <caption>
+    local dir xid copied
+    dir=$work/popup
+    mkdir -p "$dir"
+    cp "$popup" "$dir/lexidor-popup.exe"
+    printf 'abeceda\244seznam p\355smen; \370ada znak\371\r\nabstrakce\244my\232lenkov\351 odd\354len\355 podstatn\351ho; pojem, p\370edstava\r\n' \
+        >"$dir/lexidor.dat"
+    printf '%s' "$1" | xclip -selection clipboard -i
+    # Its status 1 ("nothing found") comes with nothing on standard output: wine-run.sh must not start it again.
+    (cd "$elsewhere" && LEXIDOR_WINE_ONCE=1 exec "$wine" "$dir/lexidor-popup.exe") >"$work/program.out" 2>&1 &
+    app_pid=$!
+    wait_window "$2" "popup" >/dev/null
+    xid=$(x_window "$2")
+    sleep 1 # the first paint
+    shot "$xid" "$work/popup.png"
+    mkdir -p "$artifacts"
+    cp "$work/popup.png" "$artifacts/lexidor-popup-wine-$case_name.png"
+    # The copy replaces the word on the clipboard; a clipboard still holding the word means nothing was copied.
+    xdotool windowfocus --sync "$xid"
+    for _ in $(seq 50); do
+        xdotool key ctrl+a ctrl+c
+        sleep 0.2
+        copied=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r') || true
+        if [ -n "$copied" ] && [ "$copied" != "$1" ]; then
+            echo "$copied" >"$work/copied.txt"
+            return 0
+        fi
+    done
+    fail "nothing could be copied out of the popup"
+}
+
+close_popup() { # <expected exit code>
+    local xid
+    xid=$(x_window "$caption_now")
+    xdotool windowfocus --sync "$xid"
+    xdotool key Escape
+    wait_exit
+    [ "$exit_code" -eq "$1" ] || fail "exit code $exit_code after Escape, expected $1: $(tail -c 2000 "$work/program.out")"
+}
+
+case_popup() {
+    local text expected
+    caption_now='abstrakce – Lexidor cizích slov'
+    popup_text abstrakce "$caption_now"
+    text=$(cat "$work/copied.txt")
+    expected=$'abstrakce\nmyšlenkové oddělení podstatného\npojem, představa'
+    [ "$text" = "$expected" ] || fail "the popup shows \"$text\", expected \"$expected\""
+    close_popup 0
+    note "\"abstrakce\" on the clipboard: popup \"$caption_now\" with its meaning, Escape, exit code 0"
+}
+
+case_popup_nothing() {
+    local text expected
+    caption_now='abecedx – Lexidor cizích slov'
+    popup_text abecedx "$caption_now"
+    text=$(cat "$work/copied.txt")
+    expected=$'Slovo „abecedx“ nebylo nalezeno.\nPodobná slova: abeceda'
+    [ "$text" = "$expected" ] || fail "the popup shows \"$text\", expected \"$expected\""
+    close_popup 1
+    note "\"abecedx\" on the clipboard: \"nothing found\" with the near word, Escape, exit code 1"
 }
 
 # A Unix path as the Windows programs see it (Wine maps / to drive Z:).
