@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "file_bytes.h"
+#include "lexidor/byte_buffer.h"
+#include "lexidor/dictionary.h"
 #include "lexidor/morph/morphology.h"
+#include "lexidor/platform.h"
 #include "popup_window.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -25,6 +29,16 @@ struct Shown {
     QString text;
     std::string err;
 };
+
+// What the system says of a file that is not there, as core's reading reports it.
+std::string MissingReason(const std::string& utf8) {
+    try {
+        (void)ReadWholeFile(PathFromUtf8(utf8));
+    } catch (const LoadError& e) {
+        return e.Reason();
+    }
+    return "(it was there)";
+}
 
 Shown RunWith(const PopupOptions& options) {
     Shown run{};
@@ -48,16 +62,20 @@ Shown RunWith(const PopupOptions& options) {
 
 TEST(RunPopup, ShowsWhatItFoundAndEndsWithTheStatusOfIt) {
     test::TempDir dir;
-    const std::string good = (*dir / "dobrý.dat").string();
-    test::WriteBytes(good, test::Cp("abeceda¤seznam písmen\r\n"));
-    const std::string missing = (*dir / "chybí.dat").string();
+    // The popup takes its dictionaries' names in UTF-8, as its command line gives them.
+    const std::filesystem::path goodPath = *dir / PathFromUtf8("dobrý.dat");
+    test::WriteBytes(goodPath, test::Cp("abeceda¤seznam písmen\r\n"));
+    const std::string good = PathToUtf8(goodPath);
+    const std::string missing = PathToUtf8(*dir / PathFromUtf8("chybí.dat"));
+    // The reason in the system's own words, which differ between systems.
+    const std::string cannot = "Slovník „chybí.dat“ nelze přečíst: " + MissingReason(missing);
     struct Case {
         std::vector<std::string> dictionaries;
         const char* word;
         int status;
         const char* title;
-        const char* text;
-        const char* err;
+        std::string text;
+        std::string err;
     } cases[] = {
         {{good}, " „Abeceda“.", 0, "Abeceda – Lexidor cizích slov", "abeceda\nseznam písmen", ""},
         {{good},
@@ -76,15 +94,14 @@ TEST(RunPopup, ShowsWhatItFoundAndEndsWithTheStatusOfIt) {
          "abeceda",
          0,
          "abeceda – Lexidor cizích slov",
-         "abeceda (slovník dobrý.dat)\nseznam písmen\nSlovník „chybí.dat“ nelze přečíst: No such file or directory",
-         "lexidor-popup: Slovník „chybí.dat“ nelze přečíst: No such file or directory\n"},
+         "abeceda (slovník dobrý.dat)\nseznam písmen\n" + cannot,
+         "lexidor-popup: " + cannot + "\n"},
         {{missing},
          "abeceda",
          2,
          "abeceda – Lexidor cizích slov",
-         "Slovo „abeceda“ nebylo nalezeno.\nSlovník „chybí.dat“ nelze přečíst: No such file or directory",
-         "lexidor-popup: Slovník „chybí.dat“ nelze přečíst: No such file or directory\n"
-         "lexidor-popup: Slovo „abeceda“ nebylo nalezeno.\n"},
+         "Slovo „abeceda“ nebylo nalezeno.\n" + cannot,
+         "lexidor-popup: " + cannot + "\nlexidor-popup: Slovo „abeceda“ nebylo nalezeno.\n"},
         {{good},
          " \n",
          2,
@@ -97,7 +114,7 @@ TEST(RunPopup, ShowsWhatItFoundAndEndsWithTheStatusOfIt) {
         const Shown run = RunWith({c.dictionaries, std::string(c.word)});
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.title, QString::fromUtf8(c.title));
-        EXPECT_EQ(run.text, QString::fromUtf8(c.text));
+        EXPECT_EQ(run.text, QString::fromStdString(c.text));
         EXPECT_EQ(run.err, c.err);
     }
 }

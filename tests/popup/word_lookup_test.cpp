@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "lexidor/byte_buffer.h"
+#include "lexidor/dictionary.h"
 #include "temp_dir.h"
 #include "test_text.h"
 
@@ -77,7 +79,15 @@ TEST_F(WordLookupTest, AsksEveryDictionaryInOrderAndTheOthersAnswerWhenOneCannot
     EXPECT_EQ(Entries(lookup), (std::vector<Seen>{{0, 1, "kvota"}, {2, 0, "kvóta"}}));
     ASSERT_EQ(lookup.problems.size(), 2u);
     EXPECT_EQ(lookup.problems[0].dictionary, 1u);
-    EXPECT_EQ(lookup.problems[0].reason, "No such file or directory");
+    // The reason in the system's own words, as core's reading gives them.
+    std::string reason;
+    try {
+        (void)ReadWholeFile(missing);
+    } catch (const LoadError& e) {
+        reason = e.Reason();
+    }
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(lookup.problems[0].reason, reason);
     EXPECT_EQ(lookup.problems[1].dictionary, 3u);
     EXPECT_FALSE(lookup.problems[1].reason.empty());
     EXPECT_TRUE(lookup.nearWords.empty());
