@@ -21,7 +21,7 @@ bool FileExists(const std::filesystem::path& path) noexcept {
 }
 
 std::filesystem::path UserDictionaryDir() {
-    // The base directory specification ignores a relative value.
+    // A relative XDG_DATA_HOME or HOME is not taken: it would name a folder that moves with the working one.
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data != nullptr && data[0] == '/') {
         return std::filesystem::path(data) / "lexidor";

@@ -23,6 +23,7 @@
 #include "dictd/dictd.h"
 #include "dictd/dictd_reader.h"
 #include "dictd/dictd_writer.h"
+#include "dictd_numbers.h"
 #include "file_bytes.h"
 #include "gzip_fixture.h"
 #include "inflate.h"
@@ -44,16 +45,7 @@ using lexidor::test::Gzip;
 using lexidor::test::WriteBytes;
 using namespace std::string_literals;
 
-// dictd's base-64 digits written the plain way, as the reference for the reader.
-std::string Base64(std::uint64_t value) {
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kDigits[value % 64]);
-        value /= 64;
-    } while (value != 0);
-    return digits;
-}
+using lexidor::test::Base64;
 
 TEST(DictdFormat, ReadsBase64Numbers) {
     const std::pair<const char*, std::uint64_t> good[] = {
