@@ -93,6 +93,36 @@ TEST(ToolArguments, HelpVersionAndWrongArgumentsAlikeInEveryTool) {
     EXPECT_EQ(rule.err, "lexidor-find: --fold: works with the modes starts, contains, meaning and word (see --help)\n");
 }
 
+// A wrong value names its option once, and the value as the help names it: a check that names the option itself
+// (the mode's), one thrown after the parse, a value missing, a value given to a flag.
+TEST(ToolArguments, AWrongValueNamesItsOptionOnce) {
+    const Tool find{"lexidor-find", find::RunFind, "", {}};
+    const Tool exporter{"lexidor-export", exporter::RunExport, "", {}};
+    const Tool import{"lexidor-import", import::RunImport, "", {}};
+    const Tool check{"lexidor-check", check::RunCheck, "", {}};
+    const struct {
+        const Tool& tool;
+        std::vector<std::string> args;
+        const char* said;
+    } cases[] = {
+        {find, {"-m", "foo", "x"}, "--mode: foo is not one of contains, letter, meaning, starts, word"},
+        {find, {"-m"}, "--mode: 1 required MODE missing"},
+        {find, {"x", "-d"}, "--dict: 1 required FILE missing"},
+        {find, {"-d", "", "x"}, "--dict: the dictionary's name is empty"},
+        {find, {"--all=foo"}, "--all takes no value, not foo"},
+        {exporter, {"--name"}, "--name: 1 required TITLE missing"},
+        {exporter, {"-f", "a.dat", "b.tsv"}, "-f: is no short --force: write --force to replace the files"},
+        {import, {"--force=x", "a.ifo", "b.dat"}, "--force takes no value, not x"},
+        {check, {"--json=x", "a.dat"}, "--json takes no value, not x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tool.name) + " " + c.args.front());
+        const Result r = RunTool(c.tool, c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string(c.tool.name) + ": " + c.said + " (see --help)\n");
+    }
+}
+
 // The help's own layout: prose wrapped at 80 columns whatever its line breaks, a table's row wrapped under its
 // right side, a heading kept on its line, an option's description from column 24.
 TEST(ToolArguments, HelpLaysItsTextOutWithin80Columns) {

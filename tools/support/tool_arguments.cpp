@@ -129,12 +129,24 @@ std::string HelpRow(const std::string& names, const std::string& description) {
     return row + Wrap(description, kDescriptionColumn, kDescriptionColumn);
 }
 
+// The value an option of app takes as its help names it ("FILE", "MODE"), not as CLI11 types it ("TEXT", "ENUM").
+//   "--dict" -> "FILE"
+std::string ValueName(const CLI::App& app, const std::string& name, const std::string& cliName) {
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option == nullptr) {
+        return cliName;
+    }
+    return option->get_option_text().empty() ? std::string("VALUE") : option->get_option_text();
+}
+
 // What CLI11 says of a wrong command line, in the user's language: its own English words for the faults a user
-// meets are taken apart and said again through the catalog (in English, word for word as CLI11 says them);
-// anything else, and what the tools' checks throw (already translated), stays as it is.
+// meets are taken apart and said again through the catalog (in English, word for word as CLI11 says them, but for
+// the value's name, which is the help's); anything else, and what the tools' checks throw (already translated),
+// stays as it is, with the option named once.
 //   ExtrasError "The following argument was not expected: -x" -> "nečekaný argument: -x"
-std::string ParseErrorText(const CLI::ParseError& e) {
-    const std::string text = e.what();
+//   ValidationError "--mode: --mode: x is not one of ..." -> "--mode: x is not one of ..."
+std::string ParseErrorText(const CLI::ParseError& e, const CLI::App& app) {
+    std::string text = e.what();
     const auto after = [&](std::string_view prefix) { return text.substr(prefix.size()); };
     const auto split = [&](std::string_view word) -> std::optional<std::pair<std::string, std::string>> {
         const std::size_t at = text.find(word);
@@ -143,6 +155,18 @@ std::string ParseErrorText(const CLI::ParseError& e) {
         }
         return std::pair(text.substr(0, at), text.substr(at + word.size()));
     };
+    if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr) {
+        // CLI11 puts the option's name before what its check says, and a check that names the option itself
+        // (CLI::ValidationError("--mode", reason)) would have it said twice.
+        const std::size_t colon = text.find(": ");
+        if (colon != std::string::npos) {
+            const std::string_view prefix = std::string_view(text).substr(0, colon + 2);
+            if (std::string_view(text).substr(colon + 2).starts_with(prefix)) {
+                text.erase(0, prefix.size());
+            }
+        }
+        return text;
+    }
     if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
         constexpr std::string_view kOne = "The following argument was not expected: ";
         constexpr std::string_view kMany = "The following arguments were not expected: ";
@@ -165,8 +189,18 @@ std::string ParseErrorText(const CLI::ParseError& e) {
     } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && text.ends_with(" missing")) {
         // "--dict: 1 required FILE missing": an option given without its value
         if (const auto parts = split(": 1 required ")) {
-            return Format(_("%s: 1 required %s missing"),
-                          {parts->first, parts->second.substr(0, parts->second.size() - 8)});
+            return Format(
+                _("%s: 1 required %s missing"),
+                {parts->first, ValueName(app, parts->first, parts->second.substr(0, parts->second.size() - 8))});
+        }
+    } else if (dynamic_cast<const CLI::ConversionError*>(&e) != nullptr && text.starts_with("Could not convert: ")) {
+        // "Could not convert: --all = x": a value given to a flag ("--all=x")
+        const std::string given = after("Could not convert: ");
+        const std::size_t equals = given.find(" = ");
+        const CLI::Option* option =
+            equals == std::string::npos ? nullptr : app.get_option_no_throw(given.substr(0, equals));
+        if (option != nullptr && option->get_items_expected_max() == 0) {
+            return Format(_("%s takes no value, not %s"), {given.substr(0, equals), given.substr(equals + 3)});
         }
     }
     return text;
@@ -235,7 +269,7 @@ std::optional<int> ParseArguments(CLI::App& app, const std::vector<std::string>&
             return kExitDone;
         });
     } catch (const CLI::ParseError& e) {
-        Tell(err, program, Format(_("%s (see --help)"), {ParseErrorText(e)}));
+        Tell(err, program, Format(_("%s (see --help)"), {ParseErrorText(e, app)}));
         return StatusOf(Fault::Usage);
     }
     return std::nullopt;
