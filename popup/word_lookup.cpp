@@ -8,9 +8,9 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/line_stream.h"
 #include "lexidor/search.h"
+#include "lexidor/searcher.h"
 #include "lexidor/suggest.h"
 #include "lexidor/translate.h"
-#include "lexidor/variants.h"
 
 namespace lexidor::popup {
 
@@ -18,25 +18,30 @@ WordLookup LookUpWord(const std::vector<std::filesystem::path>& dictionaries, st
                       const InflectedForms& forms) {
     WordLookup lookup;
     std::vector<std::vector<Suggestion>> near; // each dictionary's, ranked together at the end
+    // One search for every dictionary, as lexidor-find's -m word -f: each spelling variant whole, case and accents
+    // forgiven.
+    Searcher searcher(Query(word, smWordVariant, true));
     for (std::size_t d = 0; d < dictionaries.size(); ++d) {
         try {
-            VariantSearch search(word, true);
+            // The entries found, each as it is found.
+            class Entries : public SearchSink {
+            public:
+                Entries(std::vector<FoundEntry>& entries, std::size_t dictionary)
+                    : entries_(entries), dictionary_(dictionary) {}
+                void Match(std::size_t line, std::string_view text) override {
+                    entries_.push_back(
+                        {dictionary_, line, std::string(EntryWord(text)), std::string(EntryMeaning(text))});
+                }
+
+            private:
+                std::vector<FoundEntry>& entries_;
+                std::size_t dictionary_;
+            } entries(lookup.entries, d);
             NearWords nearHere(word, true);
             LineStream stream(dictionaries[d]);
-            LineBlock block;
-            FoundList found;
             const std::size_t before = lookup.entries.size();
-            while (stream.Next(block)) {
-                found.clear();
-                search.Search(block, found);
-                for (const std::size_t n : found) {
-                    const std::string_view line = block[n - block.firstLine];
-                    lookup.entries.push_back({d, n, std::string(EntryWord(line)), std::string(EntryMeaning(line))});
-                }
-                if (lookup.entries.empty()) {
-                    nearHere.OfferLines(block);
-                }
-            }
+            // The near words are gathered only while no dictionary has given an entry: they are shown only then.
+            searcher.Search(stream, entries, lookup.entries.empty() ? &nearHere : nullptr);
             if (forms && lookup.entries.size() == before) {
                 // As lexidor-find's word mode: a dictionary without the word itself is read again for the
                 // headwords it is a form of.

@@ -86,6 +86,27 @@ private:
 // FoldedSearch over a whole dictionary, a block of whole lines at a time, which bounds the extra memory.
 FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, SearchMode mode);
 
+// The lines whose headword has a variant equal to the query (HasVariant), block by block as a file is read: the
+// word-contains search, exact or folded, finds the lines that may hold it, and each of them is checked. The
+// Searcher's exact-word lookup of a stream.
+class VariantSearch {
+public:
+    VariantSearch(std::string_view query, bool folded);
+    ~VariantSearch();
+    VariantSearch(const VariantSearch&) = delete;
+    VariantSearch& operator=(const VariantSearch&) = delete;
+
+    // Appends the numbers of the block's lines that match, as SearchLines does.
+    void Search(const LineBlock& block, FoundList& found);
+
+private:
+    std::string query_;
+    bool folded_;
+    Query contains_; // the word-contains search of query_
+    std::unique_ptr<FoldedSearch> foldedSearch_;
+    FoundList candidates_;
+};
+
 // Every variant of a dictionary held in memory, sorted once, so that each of many exact-word lookups costs one
 // binary search instead of a pass over the text. Finds what VariantSearch finds.
 class VariantIndex {

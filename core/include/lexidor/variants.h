@@ -3,19 +3,14 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
-#include "lexidor/search.h"
 #include "lexidor/text.h"
 
 namespace lexidor {
-
-class FoldedSearch;
 
 // Calls visit(variant) for each comma-separated part of headword in order, with blanks (space, tab) trimmed from
 // both ends; a part that is empty after trimming is passed over. Nothing else splits: parentheses stay.
@@ -58,26 +53,5 @@ bool SameWord(std::string_view a, std::string_view b, bool folded) noexcept;
 //   ("abúzus, abusus", "ABUSUS", false) -> true;  ("abúzus", "abuzus", false) -> false;  (…, true) -> true
 //   ("abúzus, abusus", "abú", …) -> false (a variant equals, it does not begin with, the query)
 bool HasVariant(std::string_view headword, std::string_view query, bool folded);
-
-// The lines whose headword has a variant equal to the query (HasVariant), block by block as a file is read: the
-// word-contains search, exact or folded, finds the lines that may hold it, and each of them is checked. The
-// Searcher runs it for lexidor-find; lexidor-popup runs one for each form of its word over the same blocks.
-class VariantSearch {
-public:
-    VariantSearch(std::string_view query, bool folded);
-    ~VariantSearch();
-    VariantSearch(const VariantSearch&) = delete;
-    VariantSearch& operator=(const VariantSearch&) = delete;
-
-    // Appends the numbers of the block's lines that match, as SearchLines does.
-    void Search(const LineBlock& block, FoundList& found);
-
-private:
-    std::string query_;
-    bool folded_;
-    Query contains_; // the word-contains search of query_
-    std::unique_ptr<FoldedSearch> foldedSearch_;
-    FoundList candidates_;
-};
 
 } // namespace lexidor
