@@ -161,7 +161,8 @@ if(WIN32)
         # scripts/build-qt-windows.sh keeps Qt's licence texts and Debian's copyright record in <Qt>/licenses.
         get_filename_component(_lexidor_qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
         install(DIRECTORY ${_lexidor_qt_prefix}/licenses/ DESTINATION licenses/qt)
-        # Qt's Czech catalogue in the folder the window looks in first (app/CMakeLists.txt), with its record.
+        # Qt's Czech catalogue in the folder the window and the popup look in first (app/CMakeLists.txt), with its
+        # record.
         install(FILES ${LEXIDOR_QT_CZECH_CATALOGUE} DESTINATION translations)
         install(FILES ${LEXIDOR_QT_TRANSLATIONS_COPYRIGHT} DESTINATION licenses/qt
                 RENAME qt6-translations-l10n.copyright)

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         }
     }
     lexidor::ui::Application app(argc, argv);
+    lexidor::ui::InstallQtTranslation(); // the page's context menu (Kopírovat, Vybrat vše) in the window's Czech
     const auto parsed = ParsePopupArguments(lexidor::Utf8Arguments(argc, argv), stdout, stderr);
     if (const int* status = std::get_if<int>(&parsed)) {
         return *status;

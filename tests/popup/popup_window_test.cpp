@@ -1,7 +1,9 @@
 #include "popup_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -9,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "test_text.h"
+#include "widgets/application.h"
 
 namespace lexidor::popup {
 namespace {
@@ -116,6 +121,24 @@ TEST(PopupWindow, ClosesWhenItLosesTheFocusOnlyAfterItHadIt) {
     other.show();
     QApplication::setActiveWindow(&other);
     EXPECT_FALSE(window.isVisible());
+}
+
+// Qt's own texts in the popup are the window's Czech: the page's context menu through Qt's Czech catalogue, which
+// lexidor-popup loads as the window does.
+TEST(PopupWindow, ThePageContextMenuIsCzech) {
+    const QString file = ui::InstallQtTranslation();
+    ASSERT_FALSE(file.isEmpty()) << "no qtbase_cs.qm (Debian: qt6-translations-l10n, scripts/setup.sh)";
+
+    PopupWindow window(QStringLiteral("abeceda"), PopupHtml(QStringLiteral("abeceda"), {}, {}));
+    window.Text()->selectAll();
+    const std::unique_ptr<QMenu> menu(window.Text()->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text().section(u'\t', 0, 0).remove(u'&');
+        }
+    }
+    EXPECT_EQ(texts.join(QStringLiteral(", ")).toStdString(), "Kopírovat, Kopírovat adresu odkazu, Vybrat vše");
 }
 
 TEST(PopupWindow, WantsRoomForItsTextWithinLimits) {

@@ -15,9 +15,10 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Qt's own texts (the search box's context menu: "&Undo" -> "&Zpět", the message boxes' buttons) in Czech, as the
-// window is. Qt's Czech catalogue qtbase_cs.qm is looked for in the folder "translations" beside the program
-// (the Windows ZIP carries it there), then in Qt's own translations folder (Debian's qt6-translations-l10n).
+// Qt's own texts (the search box's context menu: "&Undo" -> "&Zpět", the message boxes' buttons, the popup's
+// page menu) in Czech, as the window and the popup are. Qt's Czech catalogue qtbase_cs.qm is looked for in the
+// folder "translations" beside the program (the Windows ZIP carries it there), then in Qt's own translations
+// folder (Debian's qt6-translations-l10n).
 // Returns the file loaded, or an empty text when there is none: Qt's texts then stay English.
 QString InstallQtTranslation();
 
