@@ -124,8 +124,41 @@ private:
     z_stream stream_{};
 };
 
+// zlib's own words for a broken stream (its inflate's messages, then zError's), marked so that the catalog holds
+// them; zlib gives them in English only.
+[[maybe_unused]] constexpr const char* kZlibMessages[] = {
+    TrNoop("incorrect header check"),
+    TrNoop("unknown compression method"),
+    TrNoop("invalid window size"),
+    TrNoop("unknown header flags set"),
+    TrNoop("header crc mismatch"),
+    TrNoop("invalid block type"),
+    TrNoop("invalid stored block lengths"),
+    TrNoop("too many length or distance symbols"),
+    TrNoop("invalid code lengths set"),
+    TrNoop("invalid bit length repeat"),
+    TrNoop("invalid code -- missing end-of-block"),
+    TrNoop("invalid literal/lengths set"),
+    TrNoop("invalid distances set"),
+    TrNoop("invalid literal/length code"),
+    TrNoop("invalid distance code"),
+    TrNoop("invalid distance too far back"),
+    TrNoop("incorrect data check"),
+    TrNoop("incorrect length check"),
+    TrNoop("need dictionary"),
+    TrNoop("stream end"),
+    TrNoop("file error"),
+    TrNoop("stream error"),
+    TrNoop("data error"),
+    TrNoop("insufficient memory"),
+    TrNoop("buffer error"),
+    TrNoop("incompatible version"),
+};
+
+// What zlib says of a failure, in the user's language where the catalog knows its words.
+//   "incorrect header check" -> "nesprávná kontrola hlavičky"
 const char* ZlibReason(z_stream* stream, int rc) {
-    return stream->msg != nullptr ? stream->msg : zError(rc);
+    return Tr(stream->msg != nullptr ? stream->msg : zError(rc));
 }
 
 // Plain gzip: inflated from the start, kept up to the furthest byte asked for.

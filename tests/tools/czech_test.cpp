@@ -44,6 +44,9 @@ struct Files {
         WriteBytes(*dir / "five.dat", Cp("a\nb\nc\nd\ne\n"));
         WriteBytes(*dir / "words.dat", Cp("abeceda¤seznam písmen\nabúzus, abusus¤zneužívání\nčaj¤nápoj\n"));
         WriteBytes(*dir / "table.tsv", "abeceda\tseznam písmen\nkočka\tcat\n");
+        // A dictd dictionary whose data is no gzip stream: zlib's own words for it, translated.
+        WriteBytes(*dir / "broken.index", "abeceda\tA\tK\n");
+        WriteBytes(*dir / "broken.dict.dz", "no gzip data at all");
     }
     std::string operator()(const char* name) const { return (*dir / name).string(); }
 };
@@ -114,6 +117,11 @@ TEST(Czech, TheToolsSpeakCzechWithEachNumberInItsForm) {
          1,
          "",
          "; chcete-li ho nahradit, přidejte --force\n"},
+        {LEXIDOR_IMPORT_PROGRAM,
+         {files("broken.index"), files("broken.dat")},
+         2,
+         "",
+         "broken.dict.dz: porušený proud gzip (hlavička neprošla kontrolou)\n"},
         {LEXIDOR_EXPORT_PROGRAM,
          {files("words.dat"), files("words.tsv")},
          0,
