@@ -321,9 +321,6 @@ TEST_P(ScanPaths, NearWordsFromUncheckedTextCountItsLines) {
     EXPECT_GT(counted, 100u);
 }
 
-// The line ends of a text beginning a line, counted in whole blocks and then byte by byte, wherever a CR LF falls
-// against the blocks' edges: as a plain walk through the bytes counts them. Asked to stop at a NUL, the count
-// finds the first one wherever it lies and counts the ends before it.
 // The fold of a text, 32 bytes at a time where the path has the lanes, gives every byte's own fold: texts of every
 // byte, at every length around the blocks and from every offset.
 TEST_P(ScanPaths, FoldTextFoldsEveryByteAsItsTableDoes) {
@@ -344,6 +341,9 @@ TEST_P(ScanPaths, FoldTextFoldsEveryByteAsItsTableDoes) {
     }
 }
 
+// The line ends of a text beginning a line, counted in whole blocks and then byte by byte, wherever a CR LF falls
+// against the blocks' edges: as a plain walk through the bytes counts them. Asked to stop at a NUL, the count
+// finds the first one wherever it lies and counts the ends before it.
 TEST_P(ScanPaths, CountLineEndsAgreesWithAWalkThroughTheBytes) {
     std::mt19937 random(13 + static_cast<unsigned>(GetParam()));
     const auto walk = [](const std::string& text, std::size_t size) {
@@ -400,6 +400,41 @@ TEST_P(ScanPaths, LineCutSeparatorAndUndefinedByteAgreeWithAWalk) {
             << "round " << round;
         ASSERT_EQ(NextUndefinedCp1250Byte(text, from), text.find_first_of("\x81\x83\x88\x90\x98", from))
             << "round " << round;
+    }
+}
+
+// The line around a place, as a walk through the bytes finds it: the breaks and separators of the 64 bytes there,
+// the next break (or NUL) from it and its line's start, at every place of texts whose breaks lie near and far
+// (lines longer than a block of either width) and at every distance from the text's ends.
+TEST_P(ScanPaths, LineAroundAPlaceAgreesWithAWalk) {
+    std::mt19937 random(31 + static_cast<unsigned>(GetParam()));
+    for (int round = 0; round < 300; ++round) {
+        using namespace std::string_view_literals;
+        const std::string text =
+            test::RandomText(random, round % 2 == 0 ? "ab\r\n\xA4"sv : "abcdefghijklmnopqrstuvwxyz\xA4\n\0"sv, 300);
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            const std::string what = "round " + std::to_string(round) + " at " + std::to_string(at);
+            const char* begin = text.data();
+            const char* end = begin + text.size();
+            const std::size_t next = std::min(text.find_first_of("\r\n", at), text.size());
+            ASSERT_EQ(NextLineBreak(begin + at, end) - begin, static_cast<std::ptrdiff_t>(next)) << what;
+            const std::size_t stop = std::min(text.find_first_of(std::string_view("\r\n\0", 3), at), text.size());
+            ASSERT_EQ(NextLineBreakOrNul(begin + at, end) - begin, static_cast<std::ptrdiff_t>(stop)) << what;
+            const std::size_t last = at == 0 ? std::string::npos : text.find_last_of("\r\n", at - 1);
+            ASSERT_EQ(LineStartBefore(begin, begin + at) - begin,
+                      static_cast<std::ptrdiff_t>(last == std::string::npos ? 0 : last + 1))
+                << what;
+            if (at + 64 <= text.size()) {
+                LineMarks expected{0, 0};
+                for (unsigned i = 0; i < 64; ++i) {
+                    expected.breaks |= std::uint64_t{text[at + i] == '\r' || text[at + i] == '\n'} << i;
+                    expected.separators |= std::uint64_t{text[at + i] == '\xA4'} << i;
+                }
+                const LineMarks marks = LineMarks64(begin + at);
+                ASSERT_EQ(marks.breaks, expected.breaks) << what;
+                ASSERT_EQ(marks.separators, expected.separators) << what;
+            }
+        }
     }
 }
 

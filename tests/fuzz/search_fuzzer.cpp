@@ -4,7 +4,8 @@
 // base letters are checked against plain re-statements as well, and the search of the file read piece by piece (cut
 // into lines, or in stretches of uncut text) against the resident one; the near words gathered from uncut text against
 // those of every line; the forgiving search of the text as written against the naive search of its folded copy, and the
-// count of line ends against a walk through the bytes.
+// count of line ends and the line primitives (the cut, the next separator, undefined byte and break, a line's start,
+// the fold) against a walk through the bytes, on every path too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,11 +14,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
 #include "lexidor/line_stream.h"
@@ -246,6 +249,61 @@ void CheckCountLineEnds(std::string_view text) {
     }
 }
 
+// The line primitives on the path in force, as a walk through the bytes finds them: the cut lines, and at a few
+// places the first separator and undefined Windows-1250 byte after it, the next break (or NUL), its line's start
+// and the marks of the 64 bytes there; and the fold of every byte.
+void CheckLinePrimitives(std::string_view text) {
+    std::vector<std::pair<std::size_t, std::size_t>> walked;
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            walked.emplace_back(p, i - p);
+            i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+            p = i + 1;
+        }
+    }
+    if (p < text.size()) {
+        walked.emplace_back(p, text.size() - p);
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> cut;
+    lexidor::CutLines(text.data(), text.size(), false,
+                      [&](std::size_t at, std::size_t length) { cut.emplace_back(at, length); });
+    Check(cut == walked, "CutLines differs from a walk");
+    const std::string folded = lexidor::FoldText(text);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        Check(static_cast<unsigned char>(folded[i]) == lexidor::FoldByte(static_cast<unsigned char>(text[i])),
+              "FoldText differs from the fold of each byte");
+    }
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const auto offset = [&](const char* at) {
+        return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(at - begin);
+    };
+    for (std::size_t at = 0; at <= text.size(); at += 1 + text.size() / 13) {
+        Check(offset(lexidor::SeparatorIn(begin + at, end)) == text.find(lexidor::kSeparator, at),
+              "SeparatorIn differs from find");
+        Check(lexidor::NextUndefinedCp1250Byte(text, at) == text.find_first_of("\x81\x83\x88\x90\x98", at),
+              "NextUndefinedCp1250Byte differs from find_first_of");
+        Check(offset(lexidor::NextLineBreak(begin + at, end)) == std::min(text.find_first_of("\r\n", at), text.size()),
+              "NextLineBreak differs from find_first_of");
+        Check(offset(lexidor::NextLineBreakOrNul(begin + at, end)) ==
+                  std::min(text.find_first_of(std::string_view("\r\n\0", 3), at), text.size()),
+              "NextLineBreakOrNul differs from find_first_of");
+        const std::size_t last = at == 0 ? std::string_view::npos : text.find_last_of("\r\n", at - 1);
+        Check(offset(lexidor::LineStartBefore(begin, begin + at)) == (last == std::string_view::npos ? 0 : last + 1),
+              "LineStartBefore differs from find_last_of");
+        if (at + 64 <= text.size()) {
+            const lexidor::LineMarks marks = lexidor::LineMarks64(begin + at);
+            for (unsigned i = 0; i < 64; ++i) {
+                const char c = text[at + i];
+                Check((marks.breaks >> i & 1) == (c == '\r' || c == '\n') &&
+                          (marks.separators >> i & 1) == (c == lexidor::kSeparator),
+                      "LineMarks64 differs from the bytes");
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -308,6 +366,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 if (mode == lexidor::smWordStarts && q.data() == query.data()) {
                     CheckCountLineEnds(bytes);
+                    CheckLinePrimitives(bytes);
+                    CheckLinePrimitives(pad + std::string(bytes) + pad);
                 }
                 Check(lexidor::SearchWords(dictionary, q, mode) == expected,
                       "SearchWords differs from the naive search");

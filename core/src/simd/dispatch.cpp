@@ -22,23 +22,27 @@ const char* FindInBlocksAvx2(const NeedleBytes& needle, NeedleKind kind, const c
                              LineTally* tally) noexcept;
 const char* FindAnyInBlocksAvx2(const NeedleBytes* needles, std::size_t count, const NeedleNibbles& nibbles,
                                 const char*& p, const char* last, LineTally* tally) noexcept;
-// The line ends of text[0, size), by the rules of CountLineEnds, and with nul given only those before the first
-// NUL, whose offset (or size) goes there; size is more than 32.
-std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept;
-// LineStartsWide over 64 bytes a step in two blocks of 32 lanes.
-std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
-                           std::size_t& line, LineStart* starts, bool stopAtNul) noexcept;
-// The fold table applied to 32 bytes at a time; how many bytes it folded (a multiple of 32).
-std::size_t FoldAvx2(const unsigned char* in, unsigned char* to, std::size_t size) noexcept;
+// The kernels of line_lanes.h on each path: see the entry points below, which they stand behind.
 void BreakMasksSse2(const char* text, std::size_t blocks, std::uint64_t* masks) noexcept;
 void BreakMasksAvx2(const char* text, std::size_t blocks, std::uint64_t* masks) noexcept;
-// The line ends of the whole blocks of text[0, size), added to count, and where the byte loop goes on (the LF of a
-// CR LF split between the blocks and the rest stepped over); with stopAtNul before the block that holds a NUL.
-std::size_t CountLineEndsSse2(const char* text, std::size_t size, std::size_t& count, bool stopAtNul) noexcept;
-// UndefinedCp1250InBlocks 16 bytes at a time.
-std::size_t UndefinedCp1250InSse2(const char* text, std::size_t size, std::size_t& at) noexcept;
-// SeparatorInBlocks 16 bytes at a time.
+LineMarks LineMarksSse2(const char* text) noexcept;
+LineMarks LineMarksAvx2(const char* text) noexcept;
+const char* LineStopSse2(const char*& from, const char* end, bool atNul) noexcept;
+const char* LineStopAvx2(const char*& from, const char* end, bool atNul) noexcept;
+const char* LineStartSse2(const char* first, const char*& at) noexcept;
+const char* LineStartAvx2(const char* first, const char*& at) noexcept;
 const char* SeparatorInSse2(const char*& first, const char* last) noexcept;
+std::size_t UndefinedCp1250InSse2(const char* text, std::size_t size, std::size_t& at) noexcept;
+std::size_t UndefinedCp1250InAvx2(const char* text, std::size_t size, std::size_t& at) noexcept;
+// The line ends of text[0, size), by the rules of CountLineEnds, and with nul given only those before the first
+// NUL, whose offset (or size) goes there; size is more than the lanes' width.
+std::size_t CountLineEndsSse2(const char* text, std::size_t size, std::size_t* nul) noexcept;
+std::size_t CountLineEndsAvx2(const char* text, std::size_t size, std::size_t* nul) noexcept;
+std::size_t LineStartsSse2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                           std::size_t& line, LineStart* starts, bool stopAtNul) noexcept;
+std::size_t LineStartsAvx2(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
+                           std::size_t& line, LineStart* starts, bool stopAtNul) noexcept;
+std::size_t FoldAvx2(const unsigned char* in, unsigned char* to, std::size_t size) noexcept;
 #endif
 
 namespace {
@@ -55,10 +59,10 @@ ScanPath BestScanPath() noexcept {
 #endif
 }
 
-} // namespace
-
 // The path every scan takes: the widest the processor has, unless a test chose another.
 ScanPath activeScanPath = BestScanPath();
+
+} // namespace
 
 bool UseScanPath(ScanPath path) noexcept {
     if (static_cast<int>(path) > static_cast<int>(BestScanPath())) {
@@ -151,12 +155,22 @@ void BreakMasks64(const char* text, std::size_t blocks, std::uint64_t* masks) no
 bool CountLineEndsInBlocks(const char* text, std::size_t size, std::size_t& count, std::size_t* nul,
                            std::size_t& at) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activeScanPath == ScanPath::kAvx2 && size > 64) {
-        count = CountLineEndsAvx2(text, size, nul);
-        return true;
-    }
-    if (activeScanPath != ScanPath::kScalar) {
-        at = CountLineEndsSse2(text, size, count, nul != nullptr);
+    // The kernels count the whole text, the last block's bytes by a mask: the bytes before it must be there.
+    switch (activeScanPath) {
+    case ScanPath::kAvx2:
+        if (size > 64) {
+            count = CountLineEndsAvx2(text, size, nul);
+            return true;
+        }
+        [[fallthrough]];
+    case ScanPath::kSse2:
+        if (size > 16) {
+            count = CountLineEndsSse2(text, size, nul);
+            return true;
+        }
+        break;
+    case ScanPath::kScalar:
+        break;
     }
 #endif
     (void)text;
@@ -169,6 +183,8 @@ bool CountLineEndsInBlocks(const char* text, std::size_t size, std::size_t& coun
 
 const char* SeparatorInBlocks(const char*& first, const char* last) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
+    // Words are short and the separator mostly within a few bytes: 16 lanes on either path, since a range shorter
+    // than 32 bytes would leave the wider ones nothing to do.
     if (activeScanPath != ScanPath::kScalar) {
         return SeparatorInSse2(first, last);
     }
@@ -183,11 +199,55 @@ const char* SeparatorInBlocks(const char*& first, const char* last) noexcept {
     return nullptr;
 }
 
+const char* LineStopInBlocks(const char*& from, const char* end, bool atNul) noexcept {
+#if defined(LEXIDOR_X86_SIMD)
+    switch (activeScanPath) {
+    case ScanPath::kAvx2:
+        if (const char* stop = LineStopAvx2(from, end, atNul); stop != nullptr) {
+            return stop;
+        }
+        [[fallthrough]];
+    case ScanPath::kSse2:
+        return LineStopSse2(from, end, atNul);
+    case ScanPath::kScalar:
+        break;
+    }
+#endif
+    (void)from;
+    (void)end;
+    (void)atNul;
+    return nullptr;
+}
+
+const char* LineStartInBlocks(const char* first, const char*& at) noexcept {
+#if defined(LEXIDOR_X86_SIMD)
+    switch (activeScanPath) {
+    case ScanPath::kAvx2:
+        if (const char* start = LineStartAvx2(first, at); start != nullptr) {
+            return start;
+        }
+        [[fallthrough]];
+    case ScanPath::kSse2:
+        return LineStartSse2(first, at);
+    case ScanPath::kScalar:
+        break;
+    }
+#endif
+    (void)first;
+    (void)at;
+    return nullptr;
+}
+
 std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
                            std::size_t& line, LineStart* starts, bool stopAtNul) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activeScanPath == ScanPath::kAvx2) {
+    switch (activeScanPath) {
+    case ScanPath::kAvx2:
         return LineStartsAvx2(text, size, test, at, line, starts, stopAtNul);
+    case ScanPath::kSse2:
+        return LineStartsSse2(text, size, test, at, line, starts, stopAtNul);
+    case ScanPath::kScalar:
+        break;
     }
 #endif
     (void)stopAtNul;
@@ -202,6 +262,7 @@ std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTe
 
 std::size_t FoldInBlocks(const unsigned char* in, unsigned char* to, std::size_t size) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
+    // The fold looks bytes up by their nibbles, which SSE2 cannot.
     if (activeScanPath == ScanPath::kAvx2) {
         return FoldAvx2(in, to, size);
     }
@@ -214,8 +275,16 @@ std::size_t FoldInBlocks(const unsigned char* in, unsigned char* to, std::size_t
 
 std::size_t UndefinedCp1250InBlocks(const char* text, std::size_t size, std::size_t& at) noexcept {
 #if defined(LEXIDOR_X86_SIMD)
-    if (activeScanPath != ScanPath::kScalar) {
+    switch (activeScanPath) {
+    case ScanPath::kAvx2:
+        if (const std::size_t hit = UndefinedCp1250InAvx2(text, size, at); hit != static_cast<std::size_t>(-1)) {
+            return hit;
+        }
+        [[fallthrough]];
+    case ScanPath::kSse2:
         return UndefinedCp1250InSse2(text, size, at);
+    case ScanPath::kScalar:
+        break;
     }
 #endif
     (void)text;
@@ -225,3 +294,26 @@ std::size_t UndefinedCp1250InBlocks(const char* text, std::size_t size, std::siz
 }
 
 } // namespace lexidor::detail
+
+namespace lexidor {
+
+LineMarks LineMarks64(const char* text) noexcept {
+#if defined(LEXIDOR_X86_SIMD)
+    switch (detail::activeScanPath) {
+    case detail::ScanPath::kAvx2:
+        return detail::LineMarksAvx2(text);
+    case detail::ScanPath::kSse2:
+        return detail::LineMarksSse2(text);
+    case detail::ScanPath::kScalar:
+        break;
+    }
+#endif
+    LineMarks marks{0, 0};
+    for (unsigned i = 0; i < 64; ++i) {
+        marks.breaks |= static_cast<std::uint64_t>(text[i] == '\r' || text[i] == '\n') << i;
+        marks.separators |= static_cast<std::uint64_t>(text[i] == kSeparator) << i;
+    }
+    return marks;
+}
+
+} // namespace lexidor

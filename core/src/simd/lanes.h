@@ -525,19 +525,4 @@ const char* FindInBlocksOfKind(const NeedleBytes& needle, NeedleKind kind, const
 }
 
 } // namespace
-// BreakMasks64 of lexidor/lines.h over the lanes: bit i of masks[k] is set when text[64 * k + i] is CR or LF.
-template <typename Lanes> void BreakMasksOf(const char* text, std::size_t blocks, std::uint64_t* masks) noexcept {
-    const auto cr = Lanes::Splat('\r');
-    const auto lf = Lanes::Splat('\n');
-    for (std::size_t k = 0; k < blocks; ++k, text += 64) {
-        std::uint64_t mask = 0;
-        for (std::ptrdiff_t j = 0; j < 64; j += Lanes::kWidth) {
-            const auto bytes = Lanes::Load(text + j);
-            mask |= static_cast<std::uint64_t>(Lanes::Mask(Lanes::Or(Lanes::Equal(bytes, cr), Lanes::Equal(bytes, lf))))
-                    << j;
-        }
-        masks[k] = mask;
-    }
-}
-
 } // namespace lexidor::detail

@@ -1,6 +1,6 @@
-// The line primitives that only core's search uses, for the 16 or 64 bytes at a place: the breaks and separators
-// around a hit, the next line break, the start of a hit's line, and the walk through the lines that start with a
-// listed byte. The public line rules are in lexidor/lines.h; these follow them.
+// The line primitives that only core's search uses: the breaks and separators in the 64 bytes at a place, the next
+// line break, the start of a hit's line, and the walk through the lines that start with a listed byte. The public
+// line rules are in lexidor/lines.h; these follow them. Their blocks are core/src/simd's, on the path in force.
 #pragma once
 
 #include <cstddef>
@@ -10,60 +10,19 @@
 #include "lexidor/lines.h"
 #include "simd/path.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+// Read by the files of core/src/simd before their instruction-set regions (line_lanes.h checks it).
+#define LEXIDOR_SIMD_LINE_BLOCKS 1
 
 namespace lexidor {
 
-// Bit i set when text[i] is CR or LF, for the 16 bytes at text.
-inline unsigned BreakMask16(const char* text) noexcept {
-#if defined(__SSE2__)
-    if (detail::VectorsOn()) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-        const __m128i breaks =
-            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
-        return static_cast<unsigned>(_mm_movemask_epi8(breaks));
-    }
-#endif
-    unsigned mask = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-        mask |= static_cast<unsigned>(text[i] == '\r' || text[i] == '\n') << i;
-    }
-    return mask;
-}
-
 // The line breaks (CR or LF) and the separators among the 64 bytes at text, bit i standing for text[i]. A hit's
 // line is mostly found within one such window on either side, with no loop whose length varies from line to line.
+//   "ab\xA4c\n" + 59 x "d" -> breaks bit 4, separators bit 2
 struct LineMarks {
     std::uint64_t breaks;
     std::uint64_t separators;
 };
-
-inline LineMarks LineMarks64(const char* text) noexcept {
-    LineMarks marks{0, 0};
-#if defined(__SSE2__)
-    if (detail::VectorsOn()) {
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i separator = _mm_set1_epi8(kSeparator);
-        for (int k = 0; k < 4; ++k) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * k));
-            const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf));
-            marks.breaks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(breaks))) << (16 * k);
-            marks.separators |=
-                static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator))))
-                << (16 * k);
-        }
-        return marks;
-    }
-#endif
-    for (unsigned i = 0; i < 64; ++i) {
-        marks.breaks |= static_cast<std::uint64_t>(text[i] == '\r' || text[i] == '\n') << i;
-        marks.separators |= static_cast<std::uint64_t>(text[i] == kSeparator) << i;
-    }
-    return marks;
-}
+LineMarks LineMarks64(const char* text) noexcept;
 
 // The lines whose first byte is listed, for a scan that tests many bytes at once: a byte passes the vector test
 // when (byte | mask) == value, or when it is above 0x7F and high is set; listed then decides. Every listed byte
@@ -76,20 +35,20 @@ struct FirstByteTest {
 };
 
 namespace detail {
+// The first CR or LF (with atNul also NUL) in the whole blocks of [from, end) on the path in force, or nullptr with
+// from moved on to where the byte loop goes on.
+const char* LineStopInBlocks(const char*& from, const char* end, bool atNul) noexcept;
+// Just after the last CR or LF in the whole blocks of [first, at), looked at backwards, or nullptr with at moved
+// back to where the byte loop goes on.
+const char* LineStartInBlocks(const char* first, const char*& at) noexcept;
+
 // The first CR or LF in [from, end), or end; with kAtNul also the first NUL.
 template <bool kAtNul> inline const char* NextLineStop(const char* from, const char* end) noexcept {
-#if defined(__SSE2__)
-    for (; VectorsOn() && end - from >= 16; from += 16) {
-        unsigned mask = BreakMask16(from);
-        if constexpr (kAtNul) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            mask |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
-        }
-        if (mask != 0) {
-            return from + __builtin_ctz(mask);
+    if (end - from >= 16) {
+        if (const char* stop = LineStopInBlocks(from, end, kAtNul); stop != nullptr) {
+            return stop;
         }
     }
-#endif
     for (; from < end; ++from) {
         if (*from == '\r' || *from == '\n' || (kAtNul && *from == '\0')) {
             return from;
@@ -114,11 +73,11 @@ struct LineStart {
 };
 inline constexpr std::size_t kLineStartRoom = 256; // the room for the lines one call of LineStartsWide finds
 
-// The lines of text[at, size) whose first byte is listed, in whole blocks of the widest scan path the processor
-// has, into starts, in order; how many. line counts the line ends before at, which must be above 0, and both move
-// on past the blocks looked at. A call stops early while its room may not hold another block's lines (call it
-// again), and with stopAtNul before a block that holds a NUL, where a line's end is also its first NUL; at and
-// line stay as they were when that path is not wider than the one below.
+// The lines of text[at, size) whose first byte is listed, in whole steps of 64 bytes on the path in force, into
+// starts, in order; how many. line counts the line ends before at, which must be above 0, and both move on past the
+// steps looked at. A call stops early while its room may not hold another step's lines (call it again), and with
+// stopAtNul before a step that holds a NUL, where a line's end is also its first NUL; at and line stay as they were
+// on the scalar path.
 std::size_t LineStartsWide(const char* text, std::size_t size, const FirstByteTest& test, std::size_t& at,
                            std::size_t& line, LineStart* starts, bool stopAtNul) noexcept;
 } // namespace detail
@@ -177,53 +136,6 @@ inline std::size_t ForEachLineStartingWith(const char* text, std::size_t size, c
         i = at;
         line = wideLine;
     }
-#if defined(__SSE2__)
-    if (detail::VectorsOn()) {
-        const __m128i cr = _mm_set1_epi8('\r');
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i mask = _mm_set1_epi8(static_cast<char>(test.mask));
-        const __m128i value = _mm_set1_epi8(static_cast<char>(test.value));
-        // Bit k of a mask stands for byte k of the 64 bytes at i.
-        const auto maskOf = [&](auto&& lanes) {
-            std::uint64_t bits = 0;
-            for (int k = 0; k < 4; ++k) {
-                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 16 * k));
-                bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lanes(block)))) << (16 * k);
-            }
-            return bits;
-        };
-        // 1 when the byte before these 64 is a line break (the text's start is done), and when it is a CR.
-        std::uint64_t breakBefore = i != 0 && (text[i - 1] == '\r' || text[i - 1] == '\n');
-        std::uint64_t crBefore = i != 0 && text[i - 1] == '\r';
-        for (; i + 64 <= size; i += 64) {
-            if (nul != nullptr &&
-                maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, _mm_setzero_si128()); }) != 0) {
-                break; // the byte loop below stops at the NUL
-            }
-            const std::uint64_t crs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, cr); });
-            const std::uint64_t lfs = maskOf([&](__m128i block) { return _mm_cmpeq_epi8(block, lf); });
-            // Every CR ends a line, and every LF but the one of a CR LF.
-            const std::uint64_t ends = crs | (lfs & ~((crs << 1) | crBefore));
-            std::uint64_t starts = ((crs | lfs) << 1) | breakBefore;
-            if (starts != 0) {
-                starts &= maskOf([&](__m128i block) {
-                    const __m128i passes = _mm_cmpeq_epi8(_mm_or_si128(block, mask), value);
-                    return test.high ? _mm_or_si128(passes, _mm_cmplt_epi8(block, _mm_setzero_si128())) : passes;
-                });
-                while (starts != 0) {
-                    const auto bit = static_cast<unsigned>(__builtin_ctzll(starts));
-                    if (listed(i + bit)) {
-                        onStart(line + CountBits64(ends & ((std::uint64_t{1} << bit) - 1)), i + bit, lineEnd(i + bit));
-                    }
-                    starts &= starts - 1;
-                }
-            }
-            line += CountBits64(ends);
-            breakBefore = (crs | lfs) >> 63;
-            crBefore = crs >> 63;
-        }
-    }
-#endif
     for (; i < size; ++i) {
         if (nul != nullptr && text[i] == '\0') {
             *nul = i;
@@ -242,14 +154,12 @@ inline std::size_t ForEachLineStartingWith(const char* text, std::size_t size, c
 
 // Where the line that holds at begins: just after the last CR or LF before at, or first.  "ab\ncd", at 4 -> 3
 inline const char* LineStartBefore(const char* first, const char* at) noexcept {
-#if defined(__SSE2__)
-    // A hit in the meaning lies tens of bytes into its line: 16 bytes back at a time.
-    for (; detail::VectorsOn() && at - first >= 16; at -= 16) {
-        if (const unsigned mask = BreakMask16(at - 16)) {
-            return at - 16 + (32 - __builtin_clz(mask));
+    // A hit in the meaning lies tens of bytes into its line: a block back at a time.
+    if (at - first >= 16) {
+        if (const char* start = detail::LineStartInBlocks(first, at); start != nullptr) {
+            return start;
         }
     }
-#endif
     while (at > first && at[-1] != '\r' && at[-1] != '\n') {
         --at;
     }
