@@ -262,52 +262,14 @@ FoldedTextNeedle::FoldedTextNeedle(std::string_view folded)
         });
     }
     usable_ = usable_ && !folded_.empty();
-    if (usable_) {
-        valuesFirst_ = EndValues(folded_.front(), values_[0]);
-        valuesLast_ = EndValues(folded_.back(), values_[1]);
-    }
-}
-
-bool FoldedTextNeedle::EndValues(unsigned char folded, unsigned char (&values)[3]) noexcept {
-    // The bytes that fold to folded, with bit 0x20 set: a letter's two cases, plain and accented, meet there.
-    std::size_t count = 0;
-    bool fits = true;
-    ForEachByteFoldingTo(folded, [&](unsigned char t) {
-        const auto value = static_cast<unsigned char>(t | 0x20);
-        if (std::find(values, values + count, value) != values + count) {
-            return;
-        }
-        if (count == 3) {
-            fits = false;
-            return;
-        }
-        values[count++] = value;
-    });
-    if (!fits || count == 0) {
-        return false;
-    }
-    std::fill(values + count, values + 3, values[0]);
-    // No byte that folds elsewhere may have one of them with the bit set (as "@" and "`" would).
-    for (unsigned t = 0; t < 256; ++t) {
-        const auto value = static_cast<unsigned char>(t | 0x20);
-        if (std::find(values, values + 3, value) != values + 3 && FoldByte(static_cast<unsigned char>(t)) != folded) {
-            return false;
-        }
-    }
-    return true;
 }
 
 NeedleBytes FoldedTextNeedle::Bytes() const noexcept {
-    // A single needle tests an end that may be an accented letter exactly; FoldedTextNeedles tests by its own
-    // tables, or loosely where the lanes cannot look bytes up (sets and values are given, it does not look at them).
-    NeedleBytes bytes{mask_.data(),       value_.data(), folded_.size(), folded_.data(),
-                      highFirst_,         highLast_,     sets_.data(),   0,
-                      folded_.size() - 1, FoldTable()};
-    bytes.valuesFirst = valuesFirst_;
-    bytes.valuesLast = valuesLast_;
-    std::copy(values_[0], values_[0] + 3, bytes.values[0]);
-    std::copy(values_[1], values_[1] + 3, bytes.values[1]);
-    return bytes;
+    // A single needle tests an end that may be an accented letter exactly where the lanes look bytes up (sets);
+    // FoldedTextNeedles tests by its own tables, or loosely (sets is given, it does not look at it).
+    return NeedleBytes{mask_.data(),       value_.data(), folded_.size(), folded_.data(),
+                       highFirst_,         highLast_,     sets_.data(),   0,
+                       folded_.size() - 1, FoldTable()};
 }
 
 bool FoldedTextNeedle::MatchesAt(const char* at) const noexcept {

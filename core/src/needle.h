@@ -79,9 +79,6 @@ public:
 private:
     friend class FoldedTextNeedles;
     NeedleBytes Bytes() const noexcept;
-    // The values (NeedleBytes::values) of the bytes that fold to folded, three at most, repeated to fill; false
-    // when they are more or let other bytes through.
-    static bool EndValues(unsigned char folded, unsigned char (&values)[3]) noexcept;
 
     std::vector<unsigned char> mask_;
     std::vector<unsigned char> value_;
@@ -89,10 +86,6 @@ private:
     std::array<unsigned char, 64> sets_; // the bytes that fold to the first and to the last (ByteSetRows)
     bool highFirst_ = false;
     bool highLast_ = false;
-    // The first's and the last's bytes as NeedleBytes::values, where they can be told so.
-    bool valuesFirst_ = false;
-    bool valuesLast_ = false;
-    unsigned char values_[2][3] = {};
     bool usable_ = true;
 };
 

@@ -163,8 +163,8 @@ TEST_P(ScanPaths, StartsModeFindsRareAndDenseLinesAlike) {
 // the query's ends and inside it, both cases, at every place of a block.
 TEST_P(ScanPaths, FoldedTextNeedleFindsWhatTheFoldedCopyHolds) {
     // a, A, e, E, z, Z, y, Y, r, R and á Á é ě Ě ž Ž č ý ř Ř ŕ ß (folded to itself) and ů (whose byte is ř's
-    // but one) among blanks, separators and breaks. y and r end a needle tested by a few values, a and e one
-    // tested by the set of their bytes.
+    // but one) among blanks, separators and breaks: their accented forms make the ends of a needle tested by the
+    // set of their bytes.
     const std::string alphabet = "aAeEzZyYrR \xA4\r\n\xE1\xC1\xE9\xEC\xCC\x9E\x8E\xE8\xFD\xF8\xD8\xE0\xDF\xF9";
     std::mt19937 random(7 + static_cast<unsigned>(GetParam()));
     for (int round = 0; round < 3000; ++round) {

@@ -39,13 +39,6 @@ struct NeedleBytes {
     // FoldTable(), with folded: a candidate is compared through it in place, for a call would make the scan keep
     // its registers in memory across it.
     const unsigned char* fold = nullptr;
-    // A folded needle's end that an accented letter may fold to, told exactly by a few compares when every byte
-    // that folds there is, with bit 0x20 set, one of three bytes and no other byte is (r, R, ř, Ř: "r" or "ř"):
-    // cheaper than the look-up of the set. valuesFirst and valuesLast say which ends have them, values[0] the
-    // first's, values[1] the last's.
-    bool valuesFirst = false;
-    bool valuesLast = false;
-    unsigned char values[2][3] = {};
 };
 
 // The test of the blocks for a few folded needles at once, for lanes that look bytes up (Lanes::kLooksUp), as
@@ -112,13 +105,13 @@ inline bool FoldedNeedleMatchesAt(const NeedleBytes& needle, const char* at) noe
 }
 
 // How an end of a needle is tested: by its mask and value, and for a folded needle loosely (every byte above 0x7F
-// passes where an accented letter may fold); in the set that folds to it (NeedleBytes::sets); or by the values
-// that the bytes folding to it have with bit 0x20 set (NeedleBytes::values). The last two let nothing else through.
-enum class EndKind { kLoose, kSet, kValues };
+// passes where an accented letter may fold); or in the set that folds to it (NeedleBytes::sets), which lets
+// nothing else through.
+enum class EndKind { kLoose, kSet };
 
 // The test of one end of a needle for kWidth places at once: its bytes (loaded from the first place on) that may
 // begin (end) a match, as the top bit of each lane. kSet costs more than the loose test of a folded needle
-// (kFolded), kValues less than kSet. Lanes gives Splat(byte) and Load(pointer) in its register type,
+// (kFolded). Lanes gives Splat(byte) and Load(pointer) in its register type,
 // MatchBytes(bytes, mask, value), And and Or; with kLooksUp, LoadRows(32 bytes of ByteSetRows) as its Rows and
 // InSetBytes(bytes, rows).
 template <typename Lanes, EndKind kEnd, bool kFolded> class EndTest {
@@ -132,21 +125,11 @@ public:
         high_ = Lanes::Splat(kFolded && (k == 0 ? needle.highFirst : needle.highLast) ? 0x80 : 0);
         if constexpr (kEnd == EndKind::kSet) {
             rows_ = Lanes::LoadRows(needle.sets + (k == 0 ? 0 : 32));
-        } else if constexpr (kEnd == EndKind::kValues) {
-            const unsigned char* values = needle.values[k == 0 ? 0 : 1];
-            mask_ = Lanes::Splat(0x20);
-            value_ = Lanes::Splat(values[0]);
-            second_ = Lanes::Splat(values[1]);
-            third_ = Lanes::Splat(values[2]);
         }
     }
     template <typename Bytes> Bytes operator()(Bytes bytes) const noexcept {
         if constexpr (kEnd == EndKind::kSet) {
             return Lanes::InSetBytes(bytes, rows_);
-        } else if constexpr (kEnd == EndKind::kValues) {
-            return Lanes::Or(
-                Lanes::Or(Lanes::MatchBytes(bytes, mask_, value_), Lanes::MatchBytes(bytes, mask_, second_)),
-                Lanes::MatchBytes(bytes, mask_, third_));
         } else if constexpr (kFolded) {
             return Lanes::Or(Lanes::MatchBytes(bytes, mask_, value_), Lanes::And(bytes, high_));
         } else {
@@ -158,8 +141,6 @@ private:
     decltype(Lanes::Splat(0)) mask_{};
     decltype(Lanes::Splat(0)) value_{};
     decltype(Lanes::Splat(0)) high_{};
-    decltype(Lanes::Splat(0)) second_{}; // the other values, with kValues
-    decltype(Lanes::Splat(0)) third_{};
     typename Lanes::Rows rows_{};
 };
 
@@ -274,17 +255,12 @@ template <typename Lanes> EndKind EndKindOf(const NeedleBytes& needle, bool firs
     if (!(first ? needle.highFirst : needle.highLast)) {
         return EndKind::kLoose; // the mask and the value tell it exactly
     }
-    if (first ? needle.valuesFirst : needle.valuesLast) {
-        return EndKind::kValues;
-    }
     return Lanes::kLooksUp && needle.sets != nullptr ? EndKind::kSet : EndKind::kLoose;
 }
 
 template <typename Lanes, NeedleKind kKind, EndKind kFirst, bool kCounts>
 const char* FindInBlocksFrom(const NeedleBytes& needle, const char*& p, const char* last, LineTally* tally) noexcept {
     switch (EndKindOf<Lanes>(needle, false)) {
-    case EndKind::kValues:
-        return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kValues, kCounts>(needle, p, last, tally);
     case EndKind::kSet:
         if constexpr (Lanes::kLooksUp) {
             return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kSet, kCounts>(needle, p, last, tally);
@@ -296,15 +272,13 @@ const char* FindInBlocksFrom(const NeedleBytes& needle, const char*& p, const ch
     return FindInBlocksWith<Lanes, kKind, kFirst, EndKind::kLoose, kCounts>(needle, p, last, tally);
 }
 
-// A folded needle's end that may be an accented letter is tested exactly (NeedleBytes::values, or sets when the
-// lanes can look bytes up): the loose test would let every accented letter of a Czech text through there.
+// A folded needle's end that may be an accented letter is tested exactly (NeedleBytes::sets) when the lanes can
+// look bytes up: the loose test would let every accented letter of a Czech text through there.
 template <typename Lanes, NeedleKind kKind, bool kCounts = false>
 const char* FindInBlocks(const NeedleBytes& needle, const char*& p, const char* last,
                          LineTally* tally = nullptr) noexcept {
     if constexpr (IsFolded(kKind)) {
         switch (EndKindOf<Lanes>(needle, true)) {
-        case EndKind::kValues:
-            return FindInBlocksFrom<Lanes, kKind, EndKind::kValues, kCounts>(needle, p, last, tally);
         case EndKind::kSet:
             if constexpr (Lanes::kLooksUp) {
                 return FindInBlocksFrom<Lanes, kKind, EndKind::kSet, kCounts>(needle, p, last, tally);
