@@ -17,15 +17,6 @@ namespace {
 
 using detail::FoldedNeedle;
 
-// The loop of the contains and meaning modes, which stops at every hit, runs at a speed that depends on where it
-// falls against the cache lines (7% with many hits here, the same instructions 16 bytes apart); so that a change
-// to other code in this file does not move it, the function begins on a cache line.
-#if defined(__GNUC__) || defined(__clang__)
-#define LEXIDOR_HOT_LOOPS __attribute__((aligned(64)))
-#else
-#define LEXIDOR_HOT_LOOPS
-#endif
-
 // How far after the last hit of the starts mode over cut lines, in bytes and in lines at most, a hit is numbered
 // by stepping through the spans (SearchLines).
 constexpr std::size_t kNearHit = 4096;
@@ -91,8 +82,8 @@ void SearchLineStarts(std::string_view text, const Needle& needle, LineOf&& line
 // and the bytes it skips are counted here. It returns false as soon as a NUL turns up, with some matches perhaps
 // given already; the caller then starts again on the text cut at the NUL.
 template <bool kCounts = false, typename Needle, typename OnMatch>
-LEXIDOR_HOT_LOOPS bool SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle,
-                                      SearchMode mode, OnMatch&& onMatch, std::size_t* lineEnds = nullptr) {
+bool SearchForQuery(std::string_view text, std::size_t firstLine, const Needle& needle, SearchMode mode,
+                    OnMatch&& onMatch, std::size_t* lineEnds = nullptr) {
     const char* base = text.data();
     const char* end = base + text.size();
     const char* from = base;
