@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,30 +105,6 @@ TEST(CountLineEnds, AgreesWithTheCutterAndStopsAtANul) {
         }
     }
     EXPECT_EQ(CountLineEnds("a\r\nb\n\rc", 7), 3u);
-}
-
-TEST(LineAt, FindsTheFirstLineEndingAfterTheOffset) {
-    // "abc\r\nde\r\n\nfg": lines at 0 (3 bytes), 5 (2), 9 (0), 10 (2).
-    const Dictionary::Span spans[] = {{0, 3}, {5, 2}, {9, 0}, {10, 2}};
-    struct Case {
-        std::size_t from, at, line;
-    } cases[] = {
-        {0, 0, 0}, {0, 2, 0},  {0, 3, 1},  {0, 4, 1}, {0, 5, 1},  {0, 6, 1},  {0, 7, 2},
-        {0, 9, 3}, {0, 11, 3}, {0, 12, 4}, {1, 6, 1}, {2, 10, 3}, {3, 11, 3}, {3, 40, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.at));
-        EXPECT_EQ(LineAt(spans, c.from, c.at), c.line);
-    }
-    // Far-apart lines: the galloping steps and the binary search meet the same answer.
-    std::vector<Dictionary::Span> many;
-    for (std::size_t i = 0; i < 1000; ++i) {
-        many.push_back({i * 10, 8});
-    }
-    for (std::size_t at : {0u, 7u, 8u, 9u, 10u, 4567u, 9990u, 9997u}) {
-        EXPECT_EQ(LineAt(many, 0, at), at % 10 < 8 ? at / 10 : at / 10 + 1) << at;
-    }
-    EXPECT_EQ(LineAt(many, 0, 9998), 1000u);
 }
 
 TEST(SeparatorIn, FindsTheFirstSeparatorInShortAndLongStretches) {

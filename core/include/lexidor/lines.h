@@ -1,12 +1,12 @@
-// The line primitives: cutting bytes into lines, the line that holds an offset, and the first separator in a
-// stretch. The loader, the search and the streamed lookup all go through these, so the line rules live here once.
+// The line primitives: cutting bytes into lines, counting their ends, where whole lines end, and the first
+// separator in a stretch. The loader, the search and the streamed lookup all go through these, so the line rules live
+// here once.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
 
 #include "lexidor/dictionary.h"
 
@@ -142,37 +142,6 @@ inline const char* WholeLinesEnd(const char* from, const char* limit, const char
         --at;
     }
     return from;
-}
-
-// The line that holds byte offset at, searching forward from line from (spans ascending, as the cutter gives
-// them); spans.size() when no line from `from` on reaches past at. Gallops first, so that far-apart hits cost a
-// binary search and close ones a few steps.
-//   spans {0,3} {5,2} {9,0} {10,2}, from 0: at 1 -> 0; at 6 -> 1; at 4 (a break byte) -> 1 (the first line
-//   that ends after it); at 12 -> 4
-inline std::size_t LineAt(std::span<const Dictionary::Span> spans, std::size_t from, std::size_t at) noexcept {
-    auto endsAfter = [&](std::size_t i) { return spans[i].offset + spans[i].length > at; };
-    if (endsAfter(from)) {
-        return from;
-    }
-    std::size_t low = from; // ends at or before at
-    std::size_t step = 1;
-    std::size_t high = from + step;
-    while (high < spans.size() && !endsAfter(high)) {
-        low = high;
-        step *= 2;
-        high = from + step;
-    }
-    if (high >= spans.size()) {
-        high = spans.size() - 1;
-        if (!endsAfter(high)) {
-            return spans.size();
-        }
-    }
-    while (high - low > 1) { // invariant: !endsAfter(low), endsAfter(high)
-        const std::size_t mid = low + (high - low) / 2;
-        (endsAfter(mid) ? high : low) = mid;
-    }
-    return high;
 }
 
 // The first separator in [first, last), or nullptr. Words are short and the separator mostly near, so 16 bytes at
