@@ -6,6 +6,7 @@
 
 #include "lexidor/cp1250.h"
 #include "lexidor/text.h"
+#include "lexidor/translate.h"
 
 namespace lexidor::morph {
 
@@ -63,7 +64,7 @@ std::optional<std::vector<Affix::ByteSet>> Condition(std::string_view utf8) {
                 any = true;
             }
             if (pos == utf8.size()) {
-                throw std::runtime_error("a condition's \"[\" has no \"]\"");
+                throw std::runtime_error(Tr("a condition's \"[\" has no \"]\""));
             }
             ++pos;
             if (!any || (!set.negated && set.bytes.empty())) {
@@ -101,29 +102,29 @@ AffixRules AffixRules::Parse(std::string_view aff) {
         ++lineNumber;
         const std::vector<std::string_view> f = Fields(raw);
         const auto fail = [&](const std::string& why) {
-            throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + why);
+            throw std::runtime_error(Format(Tr("line %s: %s"), {std::to_string(lineNumber), why}));
         };
         if (f.empty()) {
             continue;
         }
         if (f[0] == "SET" && f.size() > 1 && f[1] != "UTF-8") {
-            fail("the rules are in " + std::string(f[1]) + ", not UTF-8");
+            fail(Format(Tr("the rules are in %s, not UTF-8"), {f[1]}));
         }
         if (f[0] == "FLAG") {
-            fail("flags of the kind " + std::string(f.size() > 1 ? f[1] : "") + " are not read, only single bytes");
+            fail(Format(Tr("flags of the kind %s are not read, only single bytes"), {f.size() > 1 ? f[1] : ""}));
         }
         if (f[0] != "PFX" && f[0] != "SFX") {
             continue;
         }
         if (f.size() < 4) {
-            fail("an affix line needs at least 4 fields");
+            fail(Tr("an affix line needs at least 4 fields"));
         }
         const unsigned char flag = static_cast<unsigned char>(f[1][0]);
         if (pending == 0) {
             // A table's head: "SFX Z Y 109".
             std::size_t count = 0;
             if ((f[2] != "Y" && f[2] != "N") || !ParseDecimal(f[3], count)) {
-                fail("an affix table begins \"" + std::string(f[0]) + " FLAG Y|N COUNT\"");
+                fail(Format(Tr("an affix table begins \"%s FLAG Y|N COUNT\""), {f[0]}));
             }
             pending = count;
             pendingCross = f[2] == "Y";
@@ -150,10 +151,12 @@ AffixRules AffixRules::Parse(std::string_view aff) {
         rules.tables_[flag].push_back(std::move(rule));
     }
     if (pending > 0) {
-        throw std::runtime_error("the last affix table ends " + std::to_string(pending) + " lines early");
+        throw std::runtime_error(Format(
+            TrPlural("the last affix table ends %s line early", "the last affix table ends %s lines early", pending),
+            {std::to_string(pending)}));
     }
     if (std::all_of(std::begin(rules.tables_), std::end(rules.tables_), [](const auto& t) { return t.empty(); })) {
-        throw std::runtime_error("no affix rules (PFX or SFX): not the rules of a Hunspell dictionary");
+        throw std::runtime_error(Tr("no affix rules (PFX or SFX): not the rules of a Hunspell dictionary"));
     }
 
     for (const auto& table : rules.tables_) {

@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "lexidor/translate.h"
+
 namespace lexidor::morph {
 
 namespace {
@@ -49,7 +51,7 @@ MemoryFile::MemoryFile(std::string_view bytes) {
             ::close(fd_);
             ::unlink(name.c_str());
         }
-        throw std::runtime_error(std::string("cannot hold the word list for Hunspell: ") + std::strerror(error));
+        throw std::runtime_error(Format(Tr("cannot hold the word list for Hunspell: %s"), {std::strerror(error)}));
     }
     name_ = name;
 }

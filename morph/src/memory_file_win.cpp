@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "lexidor/translate.h"
+
 namespace lexidor::morph {
 
 // Windows has no file in memory that another library can open by name: a temporary file, marked so that the
@@ -13,7 +15,7 @@ MemoryFile::MemoryFile(std::string_view bytes) {
     char name[MAX_PATH + 1];
     const DWORD length = GetTempPathA(sizeof folder, folder);
     if (length == 0 || length > MAX_PATH || GetTempFileNameA(folder, "lxd", 0, name) == 0) {
-        throw std::runtime_error("cannot hold the word list for Hunspell: no temporary folder");
+        throw std::runtime_error(Format(Tr("cannot hold the word list for Hunspell: %s"), {Tr("no temporary folder")}));
     }
     name_ = name;
     const HANDLE file = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
@@ -27,7 +29,8 @@ MemoryFile::MemoryFile(std::string_view bytes) {
     }
     if (!ok) {
         DeleteFileA(name);
-        throw std::runtime_error("cannot hold the word list for Hunspell: cannot write the temporary file");
+        throw std::runtime_error(
+            Format(Tr("cannot hold the word list for Hunspell: %s"), {Tr("cannot write the temporary file")}));
     }
 }
 

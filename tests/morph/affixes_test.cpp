@@ -91,7 +91,7 @@ TEST(AffixRules, RefusesWhatIsNotSuchAFile) {
     } cases[] = {
         {"SET ISO8859-2\nSFX A Y 1\nSFX A 0 a .\n", "ISO8859-2"},
         {"FLAG long\n", "long"},
-        {"SFX A Y 2\nSFX A 0 a .\n", "ends 1 lines early"},
+        {"SFX A Y 2\nSFX A 0 a .\n", "ends 1 line early"},
         {"SFX A Y x\n", "line 1"},
         {"SFX A\n", "4 fields"},
         {"SFX A Y 1\nSFX A 0 a [ab\n", "\"]\""},

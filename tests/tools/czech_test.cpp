@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,28 @@ TEST(Czech, TheToolsSpeakCzechWithEachNumberInItsForm) {
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+}
+
+// The morphology's words for Hunspell files it cannot read are Czech too (the child takes DICPATH from here).
+TEST(Czech, TheMorphologysFaultsAreCzech) {
+    const Files files;
+    WriteBytes(*files.dir / "cs_CZ.aff", "SET ISO8859-2\n");
+    WriteBytes(*files.dir / "cs_CZ.dic", "1\nabeceda\n");
+    const char* before = std::getenv("DICPATH");
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    const auto setDicpath = [](const char* value) {
+#ifdef _WIN32
+        _putenv_s("DICPATH", value ? value : ""); // an empty value removes it
+#else
+        value ? setenv("DICPATH", value, 1) : unsetenv("DICPATH");
+#endif
+    };
+    setDicpath((*files.dir).string().c_str());
+    const RunResult r = RunIn(LEXIDOR_FIND_PROGRAM, {"-d", files("words.dat"), "abecedami"}, kCzech);
+    setDicpath(kept ? kept->c_str() : nullptr);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("cs_CZ.aff: řádek 1: pravidla jsou v kódování ISO8859-2, ne v UTF-8\n"), std::string::npos)
+        << r.err;
 }
 
 // Without LANGUAGE, LC_ALL, LC_MESSAGES or LANG the language is the system's: on Windows the user's interface
