@@ -24,10 +24,6 @@ namespace {
 struct Avx2Lanes {
     static constexpr std::ptrdiff_t kWidth = 32;
     static constexpr bool kLooksUp = true;
-    struct Rows {
-        __m256i below; // the bytes below 0x80, by their low nibble
-        __m256i above;
-    };
     static __m256i Splat(unsigned char byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
     static __m256i Load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
     static __m256i MatchBytes(__m256i bytes, __m256i mask, __m256i value) {
@@ -36,24 +32,6 @@ struct Avx2Lanes {
     static unsigned Mask(__m256i bytes) { return static_cast<unsigned>(_mm256_movemask_epi8(bytes)); }
     static __m256i LoadRow(const unsigned char* row) {
         return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
-    }
-    static Rows LoadRows(const unsigned char* rows) { return {LoadRow(rows), LoadRow(rows + 16)}; }
-    // A row by the low nibble (the one for the bytes above 0x7F where the top bit is set), then the bit of the
-    // high nibble in it.
-    static __m256i InSetBytes(__m256i bytes, const Rows& rows) {
-        const __m256i low4 = _mm256_set1_epi8(0x0F);
-        const __m256i low = _mm256_and_si256(bytes, low4);
-        const __m256i row =
-            _mm256_blendv_epi8(_mm256_shuffle_epi8(rows.below, low), _mm256_shuffle_epi8(rows.above, low), bytes);
-        const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8,
-                                               16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-        const __m256i bit = _mm256_shuffle_epi8(bitOf, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4));
-        return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
-    }
-    static __m256i NibbleBits(__m256i bytes, __m256i lowRow, __m256i highRow) {
-        const __m256i low4 = _mm256_set1_epi8(0x0F);
-        return _mm256_and_si256(_mm256_shuffle_epi8(lowRow, _mm256_and_si256(bytes, low4)),
-                                _mm256_shuffle_epi8(highRow, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4)));
     }
     // The 16-bit shift brings each byte's upper four bits down to its lower four (and a neighbour's bits into
     // its upper four, which are not looked at after).

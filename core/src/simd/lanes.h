@@ -95,6 +95,36 @@ inline bool NeedleMatchesAt(const NeedleBytes& needle, const char* at) noexcept 
     return true;
 }
 
+// A set of ByteSetRows in registers, for lanes that look bytes up: the row for the bytes below 0x80 and the one for
+// those above, each in every 16 lanes.
+template <typename Lanes> struct SetRows {
+    decltype(Lanes::Splat(0)) below{};
+    decltype(Lanes::Splat(0)) above{};
+};
+
+template <typename Lanes> SetRows<Lanes> LoadSetRows(const unsigned char* rows) noexcept {
+    return {Lanes::LoadRow(rows), Lanes::LoadRow(rows + 16)};
+}
+
+// The bytes in the set, as the top bit of each lane: a row by the low nibble (the one for the bytes above 0x7F
+// where the top bit is set), then the bit of the high nibble's low three bits in it.
+template <typename Lanes>
+decltype(Lanes::Splat(0)) InSetBytes(decltype(Lanes::Splat(0)) bytes, const SetRows<Lanes>& rows) noexcept {
+    alignas(16) static constexpr unsigned char kBitOf[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    const auto low = Lanes::LowNibbles(bytes);
+    const auto row = Lanes::Select(bytes, Lanes::Lookup(rows.above, low), Lanes::Lookup(rows.below, low));
+    const auto bit = Lanes::Lookup(Lanes::LoadRow(kBitOf), Lanes::HighNibbles(bytes));
+    return Lanes::Equal(Lanes::And(row, bit), bit);
+}
+
+// The bits of lowRow by each byte's low nibble and-ed with those of highRow by its high nibble (NeedleNibbles).
+template <typename Lanes>
+decltype(Lanes::Splat(0)) NibbleBits(decltype(Lanes::Splat(0)) bytes, decltype(Lanes::Splat(0)) lowRow,
+                                     decltype(Lanes::Splat(0)) highRow) noexcept {
+    return Lanes::And(Lanes::Lookup(lowRow, Lanes::LowNibbles(bytes)),
+                      Lanes::Lookup(highRow, Lanes::HighNibbles(bytes)));
+}
+
 inline bool FoldedNeedleMatchesAt(const NeedleBytes& needle, const char* at) noexcept {
     for (std::size_t k = 0; k < needle.size; ++k) {
         if (needle.fold[static_cast<unsigned char>(at[k])] != needle.folded[k]) {
@@ -112,8 +142,7 @@ enum class EndKind { kLoose, kSet };
 // The test of one end of a needle for kWidth places at once: its bytes (loaded from the first place on) that may
 // begin (end) a match, as the top bit of each lane. kSet costs more than the loose test of a folded needle
 // (kFolded). Lanes gives Splat(byte) and Load(pointer) in its register type,
-// MatchBytes(bytes, mask, value), And and Or; with kLooksUp, LoadRows(32 bytes of ByteSetRows) as its Rows and
-// InSetBytes(bytes, rows).
+// MatchBytes(bytes, mask, value), And and Or; with kLooksUp, what InSetBytes takes.
 template <typename Lanes, EndKind kEnd, bool kFolded> class EndTest {
 public:
     EndTest() = default;
@@ -124,12 +153,12 @@ public:
         // A folded needle's end that an accented letter may fold to lets every byte above 0x7F through.
         high_ = Lanes::Splat(kFolded && (k == 0 ? needle.highFirst : needle.highLast) ? 0x80 : 0);
         if constexpr (kEnd == EndKind::kSet) {
-            rows_ = Lanes::LoadRows(needle.sets + (k == 0 ? 0 : 32));
+            rows_ = LoadSetRows<Lanes>(needle.sets + (k == 0 ? 0 : 32));
         }
     }
     template <typename Bytes> Bytes operator()(Bytes bytes) const noexcept {
         if constexpr (kEnd == EndKind::kSet) {
-            return Lanes::InSetBytes(bytes, rows_);
+            return InSetBytes<Lanes>(bytes, rows_);
         } else if constexpr (kFolded) {
             return Lanes::Or(Lanes::MatchBytes(bytes, mask_, value_), Lanes::And(bytes, high_));
         } else {
@@ -141,7 +170,7 @@ private:
     decltype(Lanes::Splat(0)) mask_{};
     decltype(Lanes::Splat(0)) value_{};
     decltype(Lanes::Splat(0)) high_{};
-    typename Lanes::Rows rows_{};
+    SetRows<Lanes> rows_{}; // with kSet
 };
 
 // The carry of LineEndsOf for a scan that counts from at on.
@@ -353,7 +382,7 @@ constexpr std::size_t kMostNeedles = 3;
 // FindAnyInBlocks by the nibble tables: one lookup of each nibble of the two bytes tested, the needles' bits of
 // both (their halves merged first, with kMerge) and-ed in the registers, one test a block; a place where some
 // needle's bit is left is compared with that needle. Lanes gives LoadRow(16 bytes) and Splat in its register type,
-// NibbleBits(bytes, lowRow, highRow), MergeHalves(bits) (each byte's upper four bits or-ed into its lower four),
+// what NibbleBits takes, MergeHalves(bits) (each byte's upper four bits or-ed into its lower four),
 // And, Any(bits, mask) as a bool, NonZero(bits, mask) as a bit mask, and Store(register, kWidth bytes).
 template <typename Lanes, std::size_t kCount, bool kMerge, bool kCounts>
 const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& nibbles, const char*& p, const char* last,
@@ -374,7 +403,7 @@ const char* FindAnyByNibbles(const NeedleBytes* needles, const NeedleNibbles& ni
     const auto high1 = Lanes::LoadRow(nibbles.high[1]);
     const auto used = Lanes::Splat(kMerge ? 0x0F : 0xFF); // the bits that speak for a needle
     const auto bitsAt = [&](const char* place, auto low, auto high) {
-        const auto bits = Lanes::NibbleBits(Lanes::Load(place), low, high);
+        const auto bits = NibbleBits<Lanes>(Lanes::Load(place), low, high);
         if constexpr (kMerge) {
             return Lanes::MergeHalves(bits);
         } else {

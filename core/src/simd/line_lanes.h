@@ -9,7 +9,7 @@
 // MatchBytes(bytes, mask, value), Or, And, AndNot(a, b) (the bits of b that a lacks), Mask(bytes) (bit k for the
 // top bit of lane k), SubBytes(a, b) and SumBytes(lanes) (the lanes' bytes added up). With kLooksUp also
 // LoadRow(16 bytes) (the row in every 16 lanes), Lookup(row, nibbles) (each lane's byte of the row), LowNibbles,
-// HighNibbles, Greater(a, b) (signed), Select(mask, a, b) (a where mask is set, b elsewhere) and Store.
+// HighNibbles, Greater(a, b) (signed), Select(mask, a, b) (a where the top bit of mask is set, b elsewhere) and Store.
 #pragma once
 
 #include <cstddef>

@@ -16,7 +16,6 @@ namespace {
 struct Sse2Lanes {
     static constexpr std::ptrdiff_t kWidth = 16;
     static constexpr bool kLooksUp = false; // a byte shuffle needs SSSE3
-    using Rows = int;
     static __m128i Splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
     static __m128i Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
     static __m128i MatchBytes(__m128i bytes, __m128i mask, __m128i value) {
