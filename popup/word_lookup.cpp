@@ -37,7 +37,7 @@ WordLookup LookUpWord(const std::vector<std::filesystem::path>& dictionaries, st
                 std::vector<FoundEntry>& entries_;
                 std::size_t dictionary_;
             } entries(lookup.entries, d);
-            NearWords nearHere(word, true);
+            NearWords nearHere;
             LineStream stream(dictionaries[d]);
             const std::size_t before = lookup.entries.size();
             // The near words are gathered only while no dictionary has given an entry: they are shown only then.

@@ -66,7 +66,7 @@ void FoldOnly(benchmark::State& state) {
 void Near(benchmark::State& state, std::string query) {
     std::size_t count = 0;
     for (auto _ : state) {
-        lexidor::NearWords near(query);
+        lexidor::NearWordSearch near(query);
         near.OfferLines(dictionary->Lines());
         count = near.Best().size();
         benchmark::DoNotOptimize(count);

@@ -1,5 +1,6 @@
 // The search's parts below the Searcher (searcher.h), for it and for the tests that hold each part against the
-// naive search: the scans of a block of lines and of uncut text, exact and forgiving, and the exact-word lookup.
+// naive search: the scans of a block of lines and of uncut text, exact and forgiving, the exact-word lookup and the
+// gathering of the near words.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
 #include "lexidor/search.h"
+#include "lexidor/suggest.h"
 
 namespace lexidor {
 
@@ -128,6 +130,69 @@ private:
     bool folded_;
     std::string keys_; // the variants, upper-cased (or folded), one after another
     std::vector<Key> index_;
+};
+
+// The edit distance (insertions, deletions and replacements of one byte, each counting 1) between the folded
+// forms of a and b when it is at most limit, else limit + 1.
+// ("cizi", "CIZÍ", 1) -> 0; ("rezim", "režimy", 2) -> 1; ("abc", "xyz", 1) -> 2
+std::size_t FoldedEditDistance(std::string_view a, std::string_view b, std::size_t limit);
+
+// Gathers the near headwords of a query (NearWords, whose comment tells the rules) from the headwords offered in
+// ascending line order: the Searcher offers every stretch it reads while nothing has been found.
+//   NearWordSearch near("abstrakse"); near.OfferLines(block of {abstrakce, abstrakt}) -> Best abstrakce (1), ...
+class NearWordSearch {
+public:
+    // query in Windows-1250, as typed; folded: the lookup forgives case and accents (--fold), so a variant that
+    // differs from the query only in them is the query too.
+    explicit NearWordSearch(std::string_view query, bool folded = false);
+    ~NearWordSearch();
+    NearWordSearch(const NearWordSearch&) = delete;
+    NearWordSearch& operator=(const NearWordSearch&) = delete;
+
+    // The farthest a suggestion may lie: 1 for a query of up to 4 letters, 2 beyond that.
+    std::size_t Limit() const noexcept { return limit_; }
+
+    // Offer the headwords in ascending line order.
+    void Offer(std::size_t line, std::string_view headword);
+    void OfferLines(const LineBlock& block);
+    // The headwords of text not cut into lines (see SearchText), its first line numbered firstLine. Returns false
+    // when no headword of text holds the query (folded), which every hit of the starts and contains modes does:
+    // a search of text in those modes would then find nothing. true when one may (the pass does not always look).
+    bool OfferText(std::string_view text, std::size_t firstLine);
+    // OfferText over text not yet looked through (LineStream::NextUncheckedText), which counts its line ends into
+    // lineEnds on the way: what OfferText returns, or nullopt, having offered nothing, when the text holds a NUL or
+    // the pass cannot count it (OfferText over the text as far as its NUL then does the work).
+    std::optional<bool> OfferUncheckedText(std::string_view text, std::size_t firstLine, std::size_t& lineEnds);
+
+    // NearWords::Best and NearWords::Spellings of the headwords offered so far.
+    const std::vector<Suggestion>& Best() const noexcept { return best_; }
+    const std::vector<Suggestion>& Spellings() const noexcept { return spellings_; }
+
+private:
+    struct Pieces;
+
+    // Offer, with the line's number asked of lineOf only when its word joins the best.
+    template <typename LineOf> void OfferNumbered(std::string_view headword, LineOf&& lineOf);
+    void OfferEveryLine(std::string_view text, std::size_t firstLine);
+    // Offers the lines whose word holds a piece and sets mayHold when one of those words holds the whole query;
+    // false, having offered nothing, when the pieces turn out too common to be worth the look. With lineEnds, the
+    // text has not been looked through: its line ends go there, and a NUL in it also gives false.
+    bool OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold,
+                              std::size_t* lineEnds = nullptr);
+    bool BeginsWithQuery(std::string_view word) const noexcept;
+    bool HoldsQuery(std::string_view word) const noexcept;
+    std::size_t Distance(std::string_view word) const;
+
+    std::string query_;
+    bool folded_;
+    std::size_t limit_;
+    // Bit k of match_[c] is set when byte c folds to the same byte as query_[k]; used for queries of up to 64
+    // bytes, longer ones take the plain dynamic programme.
+    unsigned long long match_[256] = {};
+    std::vector<Suggestion> best_;
+    std::vector<Suggestion> spellings_;
+    // Limit() + 1 pieces of the folded query, when it is long enough to cut into pieces of two bytes or more.
+    std::unique_ptr<Pieces> pieces_;
 };
 
 } // namespace lexidor

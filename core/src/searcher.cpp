@@ -62,6 +62,15 @@ void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
             ways_->folded.emplace(query_.Text(), query_.Mode());
         }
     }
+    // Near words are gathered on the way for as long as nothing is found: a lookup that finds nothing then has them
+    // without reading the file again (standard input cannot be read again). They are near headwords, for the
+    // lookups of a word; the pass that gathers them also tells the search of the stretches where no headword holds
+    // the query, which would be wrong for the meaning and the letter.
+    const SearchMode mode = query_.Mode();
+    std::optional<NearWordSearch> gathering;
+    if (near != nullptr && matched_ == 0 && (mode == smWordStarts || mode == smWordContains || mode == smWordVariant)) {
+        gathering.emplace(query_.Text(), query_.Forgiving());
+    }
     if (ways_->words) {
         // A variant is a whole part of the headword: the block's lines are cut, and looked at one by one.
         LineBlock block;
@@ -73,48 +82,50 @@ void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
                 sink.Match(n, block[n - block.firstLine]);
             }
             matched_ += ways_->found.size();
-            if (near != nullptr && matched_ == 0) {
-                near->OfferLines(block);
+            if (gathering && matched_ == 0) {
+                gathering->OfferLines(block);
             }
         }
-        return;
+    } else {
+        std::vector<TextMatch>& matches = ways_->matches;
+        std::string_view text;
+        std::size_t firstLine = 0;
+        // The passes over a stretch count its lines and find its NUL themselves, which spares the stream a pass of its
+        // own over the text.
+        while (stream.NextUncheckedText(text, firstLine)) {
+            matches.clear();
+            std::size_t lineEnds = 0;
+            std::size_t nul = text.size();
+            if (gathering && matched_ == 0) {
+                // The near words' pass comes first, for it looks at every word with a piece of the query and so tells
+                // when no word holds it all: the search would find nothing there.
+                std::optional<bool> mayHold = gathering->OfferUncheckedText(text, firstLine, lineEnds);
+                if (!mayHold) {
+                    lineEnds = CountLineEnds(text.data(), text.size(), &nul);
+                    text = text.substr(0, nul);
+                    mayHold = gathering->OfferText(text, firstLine);
+                }
+                if (*mayHold) {
+                    ways_->folded ? ways_->folded->SearchText(text, firstLine, matches)
+                                  : SearchText(text, firstLine, query_, matches);
+                }
+            } else if (ways_->folded) {
+                ways_->folded->SearchTextToNul(text, firstLine, matches, lineEnds, nul);
+            } else {
+                SearchTextToNul(text, firstLine, query_, matches, lineEnds, nul);
+            }
+            stream.Account(lineEnds, nul);
+            text = text.substr(0, nul);
+            sink.Read(text);
+            for (const TextMatch& match : matches) {
+                sink.Match(match.line, text.substr(match.offset, match.length));
+            }
+            matched_ += matches.size();
+        }
     }
-    std::vector<TextMatch>& matches = ways_->matches;
-    std::string_view text;
-    std::size_t firstLine = 0;
-    // The passes over a stretch count its lines and find its NUL themselves, which spares the stream a pass of its
-    // own over the text.
-    while (stream.NextUncheckedText(text, firstLine)) {
-        matches.clear();
-        std::size_t lineEnds = 0;
-        std::size_t nul = text.size();
-        if (near != nullptr && matched_ == 0) {
-            // Near words are gathered on the way for as long as nothing is found: a lookup that finds nothing then
-            // has them without reading the file again (standard input cannot be read again). Their pass comes
-            // first, for it looks at every word with a piece of the query and so tells when no word holds it all:
-            // the search would find nothing there.
-            std::optional<bool> mayHold = near->OfferUncheckedText(text, firstLine, lineEnds);
-            if (!mayHold) {
-                lineEnds = CountLineEnds(text.data(), text.size(), &nul);
-                text = text.substr(0, nul);
-                mayHold = near->OfferText(text, firstLine);
-            }
-            if (*mayHold) {
-                ways_->folded ? ways_->folded->SearchText(text, firstLine, matches)
-                              : SearchText(text, firstLine, query_, matches);
-            }
-        } else if (ways_->folded) {
-            ways_->folded->SearchTextToNul(text, firstLine, matches, lineEnds, nul);
-        } else {
-            SearchTextToNul(text, firstLine, query_, matches, lineEnds, nul);
-        }
-        stream.Account(lineEnds, nul);
-        text = text.substr(0, nul);
-        sink.Read(text);
-        for (const TextMatch& match : matches) {
-            sink.Match(match.line, text.substr(match.offset, match.length));
-        }
-        matched_ += matches.size();
+    if (gathering) {
+        near->best_ = gathering->Best();
+        near->spellings_ = gathering->Spellings();
     }
 }
 

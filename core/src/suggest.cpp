@@ -1,4 +1,5 @@
 #include "lexidor/suggest.h"
+#include "search_parts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,12 +109,12 @@ std::size_t FoldedEditDistance(std::string_view a, std::string_view b, std::size
 
 // A word within k edits of the query keeps at least one of k + 1 pieces of it whole, since each edit spoils one
 // piece at most; so only the lines whose word holds one of the pieces (folded) can give a near word.
-struct NearWords::Pieces {
+struct NearWordSearch::Pieces {
     detail::FoldedTextNeedles needles;
     std::vector<std::size_t> starts; // the lines to offer, by the offset of their start
 };
 
-NearWords::NearWords(std::string_view query, bool folded)
+NearWordSearch::NearWordSearch(std::string_view query, bool folded)
     : query_(query), folded_(folded), limit_(query.size() <= 4 ? 1 : 2) {
     if (!query_.empty() && query_.size() <= 64) {
         BuildMatchTable(query_, match_);
@@ -135,9 +136,9 @@ NearWords::NearWords(std::string_view query, bool folded)
     }
 }
 
-NearWords::~NearWords() = default;
+NearWordSearch::~NearWordSearch() = default;
 
-std::size_t NearWords::Distance(std::string_view word) const {
+std::size_t NearWordSearch::Distance(std::string_view word) const {
     // A word that begins with the query (folded) is what the reader was typing: as near as the word itself.
     if (BeginsWithQuery(word)) {
         return 0;
@@ -149,7 +150,7 @@ std::size_t NearWords::Distance(std::string_view word) const {
                                : RowDistance(query_, word, limit_);
 }
 
-bool NearWords::BeginsWithQuery(std::string_view word) const noexcept {
+bool NearWordSearch::BeginsWithQuery(std::string_view word) const noexcept {
     if (word.size() < query_.size()) {
         return false;
     }
@@ -166,11 +167,11 @@ bool NearWords::BeginsWithQuery(std::string_view word) const noexcept {
     });
 }
 
-void NearWords::Offer(std::size_t line, std::string_view headword) {
+void NearWordSearch::Offer(std::size_t line, std::string_view headword) {
     OfferNumbered(headword, [line] { return line; });
 }
 
-template <typename LineOf> void NearWords::OfferNumbered(std::string_view headword, LineOf&& lineOf) {
+template <typename LineOf> void NearWordSearch::OfferNumbered(std::string_view headword, LineOf&& lineOf) {
     if (query_.empty()) {
         return; // an empty query looks for nothing
     }
@@ -191,7 +192,7 @@ template <typename LineOf> void NearWords::OfferNumbered(std::string_view headwo
         }
     });
     if (spelt) {
-        if (spellings_.size() < kMaxSuggestions &&
+        if (spellings_.size() < NearWords::kMaxSuggestions &&
             std::none_of(spellings_.begin(), spellings_.end(),
                          [&](const Suggestion& s) { return s.word == headword; })) {
             spellings_.push_back(Suggestion{lineOf(), 0, std::string(headword)});
@@ -202,7 +203,7 @@ template <typename LineOf> void NearWords::OfferNumbered(std::string_view headwo
         return; // no variant near enough, or no word at all
     }
     // Lines come in order, so a word joins behind every one at the same distance or nearer.
-    if (best_.size() == kMaxSuggestions && best_.back().distance <= distance) {
+    if (best_.size() == NearWords::kMaxSuggestions && best_.back().distance <= distance) {
         return;
     }
     if (std::any_of(best_.begin(), best_.end(), [&](const Suggestion& s) { return s.word == word; })) {
@@ -211,19 +212,19 @@ template <typename LineOf> void NearWords::OfferNumbered(std::string_view headwo
     const auto at = std::upper_bound(best_.begin(), best_.end(), distance,
                                      [](std::size_t d, const Suggestion& s) { return d < s.distance; });
     best_.insert(at, Suggestion{lineOf(), distance, std::string(word)});
-    if (best_.size() > kMaxSuggestions) {
+    if (best_.size() > NearWords::kMaxSuggestions) {
         best_.pop_back();
     }
 }
 
-void NearWords::OfferLines(const LineBlock& block) {
+void NearWordSearch::OfferLines(const LineBlock& block) {
     const std::size_t count = block.Count();
     for (std::size_t i = 0; i < count; ++i) {
         Offer(block.firstLine + i, EntryWord(block[i]));
     }
 }
 
-bool NearWords::HoldsQuery(std::string_view word) const noexcept {
+bool NearWordSearch::HoldsQuery(std::string_view word) const noexcept {
     for (std::size_t at = 0; at + query_.size() <= word.size(); ++at) {
         if (BeginsWithQuery(word.substr(at))) {
             return true;
@@ -232,7 +233,7 @@ bool NearWords::HoldsQuery(std::string_view word) const noexcept {
     return false;
 }
 
-bool NearWords::OfferText(std::string_view text, std::size_t firstLine) {
+bool NearWordSearch::OfferText(std::string_view text, std::size_t firstLine) {
     if (query_.empty()) {
         return true;
     }
@@ -246,7 +247,8 @@ bool NearWords::OfferText(std::string_view text, std::size_t firstLine) {
     return true;
 }
 
-std::optional<bool> NearWords::OfferUncheckedText(std::string_view text, std::size_t firstLine, std::size_t& lineEnds) {
+std::optional<bool> NearWordSearch::OfferUncheckedText(std::string_view text, std::size_t firstLine,
+                                                       std::size_t& lineEnds) {
     bool mayHold = false;
     if (!query_.empty() && pieces_ && OfferLinesWithAPiece(text, firstLine, mayHold, &lineEnds)) {
         return mayHold;
@@ -254,8 +256,8 @@ std::optional<bool> NearWords::OfferUncheckedText(std::string_view text, std::si
     return std::nullopt;
 }
 
-bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold,
-                                     std::size_t* lineEnds) {
+bool NearWordSearch::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold,
+                                          std::size_t* lineEnds) {
     // Finding the line around a hit costs about as much as looking at a few lines in turn: when the pieces turn
     // out to be common, every line is looked at instead, here and in the rest of the file.
     const std::size_t most = text.size() / 1024 + 16;
@@ -318,7 +320,7 @@ bool NearWords::OfferLinesWithAPiece(std::string_view text, std::size_t firstLin
     return true;
 }
 
-void NearWords::OfferEveryLine(std::string_view text, std::size_t firstLine) {
+void NearWordSearch::OfferEveryLine(std::string_view text, std::size_t firstLine) {
     std::size_t line = firstLine;
     CutLines(text.data(), text.size(), false,
              [&](std::size_t offset, std::size_t length) { Offer(line++, EntryWord(text.substr(offset, length))); });

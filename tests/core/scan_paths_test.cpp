@@ -247,7 +247,7 @@ TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
             const std::size_t from = random() % (word.size() + 1);
             query = UpperAscii(word.substr(from, random() % (word.size() - from + 1)));
         }
-        NearWords expected(query);
+        NearWordSearch expected(query);
         for (std::size_t i = 0; i < dictionary.Count(); ++i) {
             expected.Offer(i, EntryWord(dictionary[i]));
         }
@@ -255,7 +255,7 @@ TEST_P(ScanPaths, NearWordsFromTextAreThoseOfEveryLineOffered) {
         const char* limit = text.data() + random() % (text.size() + 1);
         const auto split =
             static_cast<std::size_t>(WholeLinesEnd(text.data(), limit, text.data() + text.size()) - text.data());
-        NearWords near(query);
+        NearWordSearch near(query);
         // A part that offers no word holding the query has no hit in those modes, folded or not.
         const auto offer = [&](std::string_view part, std::size_t firstLine) {
             if (near.OfferText(part, firstLine) || query.empty()) {
@@ -298,7 +298,7 @@ TEST_P(ScanPaths, NearWordsFromUncheckedTextCountItsLines) {
             query = text.substr(random() % (text.size() - 8), 4 + random() % 4); // a near word, or the word itself
         }
         const std::size_t firstLine = random() % 100;
-        NearWords near(query);
+        NearWordSearch near(query);
         std::size_t lineEnds = 0;
         const std::optional<bool> mayHold = near.OfferUncheckedText(text, firstLine, lineEnds);
         const std::string what = "query \"" + query + "\" round " + std::to_string(round);
@@ -310,7 +310,7 @@ TEST_P(ScanPaths, NearWordsFromUncheckedTextCountItsLines) {
         std::size_t nul = 0;
         ASSERT_EQ(lineEnds, CountLineEnds(text.data(), text.size(), &nul)) << what;
         ASSERT_EQ(nul, text.size()) << what;
-        NearWords expected(query);
+        NearWordSearch expected(query);
         ASSERT_EQ(*mayHold, expected.OfferText(text, firstLine)) << what;
         ASSERT_EQ(near.Best().size(), expected.Best().size()) << what;
         for (std::size_t i = 0; i < near.Best().size(); ++i) {

@@ -456,7 +456,7 @@ TEST(LineStream, AFileCutShortWhileReadIsAClearError) {
          })},
         {"stretches counted by the near-word pass",
          unchecked([](std::string_view text, std::size_t firstLine, std::size_t& lineEnds, std::size_t& nul) {
-             NearWords near("wordxyz");
+             NearWordSearch near("wordxyz");
              if (!near.OfferUncheckedText(text, firstLine, lineEnds)) {
                  lineEnds = CountLineEnds(text.data(), text.size(), &nul);
              }

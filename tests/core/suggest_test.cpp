@@ -8,6 +8,7 @@
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
 #include "lexidor/suggest.h"
+#include "search_parts.h"
 #include "test_text.h"
 
 namespace lexidor {
@@ -85,7 +86,7 @@ TEST(FoldedEditDistance, AgreesWithTheFullTableOnRandomWords) {
     }
 }
 
-std::vector<std::string> Words(const NearWords& near) {
+std::vector<std::string> Words(const NearWordSearch& near) {
     std::vector<std::string> words;
     for (const Suggestion& s : near.Best()) {
         words.push_back(Cp1250ToUtf8(s.word) + " " + std::to_string(s.distance) + "@" + std::to_string(s.line));
@@ -102,7 +103,7 @@ TEST(NearWords, RanksByDistanceThenLineOrder) {
                                                            "abstraktní¤3 away\n"   // 5
                                                            "¤jen význam\n"         // 6: empty word
                                                            "abstrakse¤přesně\n")); // 7: the query itself
-    NearWords near(Cp("abstrakse"));
+    NearWordSearch near(Cp("abstrakse"));
     EXPECT_EQ(near.Limit(), 2u);
     near.OfferLines(dictionary.Lines());
     EXPECT_EQ(Words(near), (std::vector<std::string>{"abstrakce 1@2", "ABSTRAKCE 1@3", "abstrakt 2@0"}));
@@ -115,7 +116,7 @@ TEST(NearWords, KeepsTheFiveNearestAndFoldsAccents) {
     // away and one far off: the four, then the earliest of distance 1.
     const Dictionary dictionary = Dictionary::FromBytes(Cp("ržim¤\nrezi¤\nREŽIN¤\nrežiš¤\n"
                                                            "režim¤\nřežim¤\nrežím¤\nbrezim¤\nrežimistka¤\n"));
-    NearWords near(Cp("rezim"));
+    NearWordSearch near(Cp("rezim"));
     near.OfferLines(dictionary.Lines());
     EXPECT_EQ(Words(near),
               (std::vector<std::string>{"režim 0@4", "řežim 0@5", "režím 0@6", "režimistka 0@8", "ržim 1@0"}));
@@ -145,7 +146,7 @@ TEST(NearWords, NamesTheNearestVariantOfEachEntry) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
-        NearWords near(Cp(c.query));
+        NearWordSearch near(Cp(c.query));
         near.OfferLines(dictionary.Lines());
         EXPECT_EQ(Words(near), c.words);
     }
@@ -165,7 +166,7 @@ TEST(NearWords, NamesTheNearestVariantOfEachEntry) {
     };
     for (const Spelt& c : spelt) {
         SCOPED_TRACE(std::string(c.query) + (c.folded ? " folded" : ""));
-        NearWords near(Cp(c.query), c.folded);
+        NearWordSearch near(Cp(c.query), c.folded);
         near.OfferLines(dictionary.Lines());
         std::vector<std::string> headwords;
         for (const Suggestion& s : near.Spellings()) {
@@ -187,11 +188,11 @@ TEST(NearWords, AllowsOneEditUpToFourLettersAndTwoBeyond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.query) + " / " + c.word);
-        NearWords near(Cp(c.query));
+        NearWordSearch near(Cp(c.query));
         near.Offer(0, Cp(c.word));
         EXPECT_EQ(near.Best().size(), c.suggested ? 1u : 0u);
     }
-    NearWords empty("");
+    NearWordSearch empty("");
     empty.Offer(0, "a");
     EXPECT_TRUE(empty.Best().empty());
 }
@@ -199,7 +200,7 @@ TEST(NearWords, AllowsOneEditUpToFourLettersAndTwoBeyond) {
 // A query longer than a machine word takes the plain table.
 TEST(NearWords, HandlesQueriesLongerThan64Letters) {
     const std::string word(70, 'a');
-    NearWords near(std::string(69, 'a') + "b");
+    NearWordSearch near(std::string(69, 'a') + "b");
     near.Offer(0, word);
     near.Offer(1, std::string(66, 'a'));
     near.Offer(2, std::string(68, 'a') + Cp("áá"));

@@ -137,7 +137,7 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
 // Near words gathered from uncut text in two stretches (only the lines whose word holds a piece of the query are
 // looked at, while the pieces are rare) are those of every line offered in turn.
 void CheckNearWords(const lexidor::Dictionary& dictionary, std::string_view query, std::size_t cut) {
-    lexidor::NearWords everyLine(query);
+    lexidor::NearWordSearch everyLine(query);
     for (std::size_t i = 0; i < dictionary.Count(); ++i) {
         everyLine.Offer(i, lexidor::EntryWord(dictionary[i]));
     }
@@ -145,7 +145,7 @@ void CheckNearWords(const lexidor::Dictionary& dictionary, std::string_view quer
     const char* first = text.data();
     const auto split = static_cast<std::size_t>(
         lexidor::WholeLinesEnd(first, first + cut % (text.size() + 1), first + text.size()) - first);
-    lexidor::NearWords fromText(query);
+    lexidor::NearWordSearch fromText(query);
     // A stretch said to hold no word with the query has no hit of the starts and contains modes, folded or not.
     const auto offer = [&](std::string_view part, std::size_t firstLine) {
         if (fromText.OfferText(part, firstLine) || query.empty()) {
@@ -216,7 +216,7 @@ void CheckSearchToNul(std::string_view text, std::string_view query, lexidor::Se
 // The near-word pass over text not yet looked through, which counts its lines on the way, offers what the pass over
 // the checked text offers, or leaves that to it with nothing offered.
 void CheckNearWordsUnchecked(std::string_view text, std::string_view query) {
-    lexidor::NearWords near(query);
+    lexidor::NearWordSearch near(query);
     std::size_t lineEnds = 0;
     const std::optional<bool> mayHold = near.OfferUncheckedText(text, 5, lineEnds);
     if (!mayHold) {
@@ -226,7 +226,7 @@ void CheckNearWordsUnchecked(std::string_view text, std::string_view query) {
     std::size_t nul = 0;
     Check(lineEnds == lexidor::CountLineEnds(text.data(), text.size(), &nul) && nul == text.size(),
           "the unchecked near-word pass counts otherwise");
-    lexidor::NearWords expected(query);
+    lexidor::NearWordSearch expected(query);
     Check(*mayHold == expected.OfferText(text, 5), "the unchecked near-word pass tells otherwise of the query");
     Check(near.Best().size() == expected.Best().size(), "the unchecked near-word pass offers another number");
     for (std::size_t i = 0; i < near.Best().size(); ++i) {

@@ -380,7 +380,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                     if (dictionaries.size() > 1) {
                         writer.BeginDictionary(dictionary.name);
                     }
-                    NearWords near(*cp1250, forgiving);
+                    NearWords near;
                     const std::size_t before = matched;
                     try {
                         LookUpIn(stream, dictionary.name, searcher ? &*searcher : nullptr,

@@ -3,6 +3,8 @@
 // what it finds goes to a sink; over a dictionary in memory, made ready once for many queries, into a list.
 //   Searcher searcher(Query("abs", smWordStarts));
 //   searcher.Search(stream, sink);  // sink.Match(line, text) for every line whose word begins with "abs"
+//   NearWords near;
+//   Searcher(Query("abstrakse", smWordStarts)).Search(stream, sink, &near);  // near.Best(): abstrakce, ...
 //   ResidentDictionary resident(dictionary, smWordVariant, false);
 //   Searcher(Query("abusus", smWordVariant)).Search(resident, found);  // found: {the lines spelt "abusus"}
 #pragma once
@@ -56,9 +58,10 @@ public:
     Searcher(const Searcher&) = delete;
     Searcher& operator=(const Searcher&) = delete;
 
-    // Reads stream to its end and gives sink every line that matches; near, when given, gathers the near words of
-    // the query on the way for as long as nothing has been found (by this searcher, in any stream). Throws what the
-    // stream throws.
+    // Reads stream to its end and gives sink every line that matches. near, when given, gets the near words of the
+    // query in this stream (NearWords), gathered on the way for as long as nothing has been found by this searcher
+    // in any stream; it is left as it was when something had been found before, and in the modes that do not look
+    // up a word (meaning, letter). Throws what the stream throws.
     void Search(LineStream& stream, SearchSink& sink, NearWords* near = nullptr);
     // Replaces found with the numbers of the dictionary's lines that match, ascending; dictionary was made ready
     // for the query's mode and forgiving. Counts into Matched() too.
