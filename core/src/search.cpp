@@ -475,15 +475,4 @@ void SearchTextToNul(std::string_view text, std::size_t firstLine, const Query& 
     SearchText(text.substr(0, nul), firstLine, query, matches);
 }
 
-void SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode, FoundList& found) {
-    found.clear();
-    SearchLines(dictionary.Lines(), query, mode, found);
-}
-
-FoundList SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode) {
-    FoundList found;
-    SearchWords(dictionary, query, mode, found);
-    return found;
-}
-
 } // namespace lexidor

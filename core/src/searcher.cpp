@@ -41,6 +41,16 @@ Searcher::Searcher(Query query) : query_(std::move(query)) {}
 
 Searcher::~Searcher() = default;
 
+void SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode, FoundList& found) {
+    found.clear();
+    // The word mode is the tools': the window's search matches nothing in it, as in any mode outside its four.
+    if (mode == smWordVariant) {
+        return;
+    }
+    // Made ready for one exact query, the dictionary in memory needs nothing made: it is searched as it is.
+    Searcher(Query(query, mode)).Search(ResidentDictionary(dictionary, mode, false), found);
+}
+
 void Searcher::Search(const ResidentDictionary& dictionary, FoundList& found) {
     found.clear();
     if (dictionary.index_) {

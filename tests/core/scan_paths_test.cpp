@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "found.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/fold.h"
 #include "lexidor/lines.h"
@@ -46,7 +47,7 @@ TEST_P(ScanPaths, AgreeWithTheNaiveSearch) {
             const std::string query = text(q < 4 ? 2 : 6);
             for (const SearchMode mode : naive::Modes(0, 2)) {
                 const FoundList expected = naive::SearchWords(dictionary, query, mode);
-                ASSERT_EQ(SearchWords(dictionary, query, mode), expected)
+                ASSERT_EQ(test::Found(dictionary, query, mode), expected)
                     << "mode " << mode << " query \"" << query << "\" round " << round;
                 std::vector<TextMatch> matches;
                 SearchText(dictionary.Text(), 0, query, mode, matches);
@@ -59,7 +60,7 @@ TEST_P(ScanPaths, AgreeWithTheNaiveSearch) {
         }
         // The letter mode: a..z and A..Z alike, č and Č under C, ä under itself, and bytes no line begins with.
         for (const char* letter : {"a", "C", "c", "\xE8", "\xE4", " ", "\xA4", "\r"}) {
-            ASSERT_EQ(SearchWords(dictionary, letter, smInitialLetter),
+            ASSERT_EQ(test::Found(dictionary, letter, smInitialLetter),
                       naive::SearchWords(dictionary, letter, smInitialLetter))
                 << "letter \"" << letter << "\" round " << round;
         }
@@ -73,10 +74,10 @@ TEST_P(ScanPaths, FindHitsAtEveryPlaceOfABlock) {
         bytes += "w\xA4" + std::string(at, 'y') + "Qz" + std::string(70 - at, 'y') + "\n";
     }
     const Dictionary dictionary = Dictionary::FromBytes(bytes + "w\xA4qZ");
-    const FoundList found = SearchWords(dictionary, "qz", smMeaningContains);
+    const FoundList found = test::Found(dictionary, "qz", smMeaningContains);
     EXPECT_EQ(found.size(), 71u);
     EXPECT_EQ(found, naive::SearchWords(dictionary, "qz", smMeaningContains));
-    EXPECT_EQ(SearchWords(dictionary, "yq", smWordContains), FoundList{});
+    EXPECT_EQ(test::Found(dictionary, "yq", smWordContains), FoundList{});
 }
 
 // The search over uncut text, in every mode, on the line-rule fixtures: the lines it finds, their numbers and
@@ -153,7 +154,7 @@ TEST_P(ScanPaths, StartsModeFindsRareAndDenseLinesAlike) {
         }
         const Dictionary dictionary = Dictionary::FromBytes(bytes);
         for (const char* query : {"ab", "a", "abc"}) {
-            ASSERT_EQ(SearchWords(dictionary, query, smWordStarts), naive::SearchWords(dictionary, query, smWordStarts))
+            ASSERT_EQ(test::Found(dictionary, query, smWordStarts), naive::SearchWords(dictionary, query, smWordStarts))
                 << "query " << query << " round " << round;
         }
     }
@@ -696,7 +697,7 @@ TEST_P(ScanPaths, LongQueriesAgreeWithTheNaiveSearch) {
         for (const SearchMode mode : naive::Modes(0, 3)) {
             SCOPED_TRACE("length " + std::to_string(length) + ", mode " + std::to_string(static_cast<int>(mode)));
             const FoundList expected = naive::SearchWords(dictionary, query, mode);
-            ASSERT_EQ(SearchWords(dictionary, query, mode), expected);
+            ASSERT_EQ(test::Found(dictionary, query, mode), expected);
             const Query prepared(query, mode);
             FoldedSearch forgiving(query, mode);
             FoundList once;
@@ -733,9 +734,9 @@ TEST_P(ScanPaths, LongQueriesAgreeWithTheNaiveSearch) {
             }
         }
         // The plain search tells the line of the whole query from the near misses.
-        EXPECT_EQ(SearchWords(dictionary, query, smWordStarts).size(), 1u);
-        EXPECT_EQ(SearchWords(dictionary, query, smWordContains).size(), 2u);
-        EXPECT_EQ(SearchWords(dictionary, query, smMeaningContains).size(), 2u);
+        EXPECT_EQ(test::Found(dictionary, query, smWordStarts).size(), 1u);
+        EXPECT_EQ(test::Found(dictionary, query, smWordContains).size(), 2u);
+        EXPECT_EQ(test::Found(dictionary, query, smMeaningContains).size(), 2u);
     }
 }
 

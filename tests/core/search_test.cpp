@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "found.h"
 #include "lexidor/search.h"
 #include "naive_search.h"
 #include "search_parts.h"
@@ -96,7 +97,7 @@ TEST(SearchWords, ModesMatchAsTheyShould) {
 TEST(SearchWords, EmptyDictionaryFindsNothing) {
     const Dictionary empty = Dictionary::FromBytes("\r\n");
     for (const SearchMode mode : naive::Modes(0, 3)) {
-        EXPECT_TRUE(SearchWords(empty, "A", mode).empty()) << mode;
+        EXPECT_TRUE(test::Found(empty, "A", mode).empty()) << mode;
     }
 }
 
@@ -117,7 +118,7 @@ TEST(SearchWords, AgreesWithTheNaiveSearchOnRandomDictionaries) {
         for (int q = 0; q < 10; ++q) {
             const std::string query = text(q < 5 ? 2 : 5);
             for (const SearchMode mode : naive::Modes(-1, 4)) {
-                ASSERT_EQ(SearchWords(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))
+                ASSERT_EQ(test::Found(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))
                     << "mode " << mode << " query \"" << query << "\" round " << round;
             }
         }
@@ -134,11 +135,11 @@ TEST(SearchWords, FindsMatchesAcrossTheFastPathsBlockEdges) {
     const Dictionary dictionary = Dictionary::FromBytes(bytes + Cp("w¤qZ"));
     for (const char* query : {"qz", "yqz", "xxxxxxxxxxxxxxxxx", "Z", "y"}) {
         for (const SearchMode mode : naive::Modes(0, 3)) {
-            EXPECT_EQ(SearchWords(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))
+            EXPECT_EQ(test::Found(dictionary, query, mode), naive::SearchWords(dictionary, query, mode))
                 << query << " mode " << mode;
         }
     }
-    EXPECT_EQ(SearchWords(dictionary, "qz", smMeaningContains).size(), 41u);
+    EXPECT_EQ(test::Found(dictionary, "qz", smMeaningContains).size(), 41u);
 }
 
 } // namespace

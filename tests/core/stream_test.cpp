@@ -24,6 +24,7 @@
 #include <unistd.h>
 #endif
 
+#include "found.h"
 #include "lexidor/byte_buffer.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
@@ -177,7 +178,7 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
                 while (stream.Next(block)) {
                     SearchLines(block, query, mode, streamed);
                 }
-                ASSERT_EQ(streamed, SearchWords(dictionary, query, mode))
+                ASSERT_EQ(streamed, test::Found(dictionary, query, mode))
                     << "mode " << mode << " query \"" << query << "\" buffer " << size << " round " << round;
                 // Over unchecked stretches, the search counting the lines and finding the NUL itself.
                 LineStream texts(path, size);
@@ -196,7 +197,7 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
                         ASSERT_LE(match.offset + match.length, nul) << "a match past the NUL";
                     }
                 }
-                ASSERT_EQ(counted, SearchWords(dictionary, query, mode))
+                ASSERT_EQ(counted, test::Found(dictionary, query, mode))
                     << "unchecked, mode " << mode << " query \"" << query << "\" buffer " << size << " round " << round;
             }
         }

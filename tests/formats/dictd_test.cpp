@@ -25,6 +25,7 @@
 #include "dictd/dictd_writer.h"
 #include "dictd_numbers.h"
 #include "file_bytes.h"
+#include "found.h"
 #include "gzip_fixture.h"
 #include "inflate.h"
 #include "lexidor/dictionary.h"
@@ -253,8 +254,8 @@ TEST(NumericReferences, NoneLeftInTheBuiltDictionary) {
     }
     const auto dictionary = LoadDictionary(LEXIDOR_BUILT_DICTIONARY);
     EXPECT_GT(dictionary.Count(), 0u);
-    EXPECT_TRUE(SearchWords(dictionary, "&#", smWordContains).empty());
-    EXPECT_TRUE(SearchWords(dictionary, "&#", smMeaningContains).empty());
+    EXPECT_TRUE(test::Found(dictionary, "&#", smWordContains).empty());
+    EXPECT_TRUE(test::Found(dictionary, "&#", smMeaningContains).empty());
 }
 
 } // namespace

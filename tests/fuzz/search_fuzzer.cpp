@@ -20,6 +20,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "found.h"
 #include "lexidor/cp1250.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
@@ -89,7 +90,7 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
             while (stream.Next(block)) {
                 lexidor::SearchLines(block, q, mode, streamed);
             }
-            Check(streamed == lexidor::SearchWords(dictionary, q, mode), "the streamed search differs");
+            Check(streamed == lexidor::test::Found(dictionary, q, mode), "the streamed search differs");
 
             // The same over stretches of uncut text, which together are the text up to its NUL.
             lexidor::LineStream texts(path, bufferSize);
@@ -369,7 +370,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     CheckLinePrimitives(bytes);
                     CheckLinePrimitives(pad + std::string(bytes) + pad);
                 }
-                Check(lexidor::SearchWords(dictionary, q, mode) == expected,
+                Check(lexidor::test::Found(dictionary, q, mode) == expected,
                       "SearchWords differs from the naive search");
                 lexidor::SearchWords(dictionary, q, mode, reused);
                 Check(reused == expected, "SearchWords into a used list differs from the naive search");
@@ -383,7 +384,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     CheckSearchToNul(bytes, q, mode);
                     CheckSearchToNul(pad + std::string(bytes) + pad, q, mode);
                     CheckFoldedSearch(dictionary, q, mode);
-                    Check(lexidor::SearchWords(padded, q, mode) == lexidor::naive::SearchWords(padded, q, mode),
+                    Check(lexidor::test::Found(padded, q, mode) == lexidor::naive::SearchWords(padded, q, mode),
                           "SearchWords with long first and last lines differs from the naive search");
                     CheckFoldedSearch(padded, q, mode);
                 }

@@ -25,6 +25,7 @@
 #include "dictd/dictd_writer.h"
 #include "dictd_numbers.h"
 #include "file_bytes.h"
+#include "found.h"
 #include "gzip_fixture.h"
 #include "importer.h"
 #include "inflate.h"
@@ -634,7 +635,7 @@ const char* const kEnglishCzech = "/usr/share/dictd/freedict-eng-ces.index";
 const char* const kCzechEnglish = "/usr/share/dictd/freedict-ces-eng.index";
 
 std::string MeaningOf(const Dictionary& d, std::string_view wordUtf8) {
-    const auto found = SearchWords(d, Cp(wordUtf8), smWordStarts);
+    const auto found = test::Found(d, Cp(wordUtf8), smWordStarts);
     for (auto line : found) {
         if (EntryWord(d[line]) == Cp(wordUtf8)) {
             return std::string(EntryMeaning(d[line]));
@@ -663,7 +664,7 @@ TEST(DictdDebianDictionaries, EnglishCzech) {
     EXPECT_EQ(MeaningOf(d, "house"), Cp("<v> ubytovat; <n> firma; <adj> domovní; domácnost; <n> stavení; sněmovna; "
                                         "[hud] house (styl hudby); dům; <n> domácnost"));
     EXPECT_EQ(MeaningOf(d, "10th"), Cp("<num> desátý; <adj> desátý"));
-    EXPECT_EQ(SearchWords(d, "00DATABASE", smWordStarts).size(), 0u);
+    EXPECT_EQ(test::Found(d, "00DATABASE", smWordStarts).size(), 0u);
     // The index's keys are lower case; the headwords are as the articles write them.
     EXPECT_EQ(MeaningOf(d, "New York City"), Cp("<n> [jmén] New York (město) (město v USA)"));
     EXPECT_EQ(MeaningOf(d, "Czech Republic"), Cp("<n> [zem] Česká republika"));

@@ -40,9 +40,8 @@ class FoldedNeedle;
 // A query prepared once for any number of searches in one mode (the stretches of a file, the blocks of a
 // dictionary): its text as given (Windows-1250), the mode, whether case and accents are forgiven, and for the
 // scans the text upper-cased (ASCII only) or, forgiving, folded (FoldText), with its scan set up, in time linear
-// in its length, so that a pasted paragraph costs about what it costs to read it. The searches below that take
-// the query as text prepare it on every call. Cheap to copy.
-//   Query query("abs", smWordStarts); then SearchText(stretch, firstLine, query, matches) for every stretch
+// in its length, so that a pasted paragraph costs about what it costs to read it. Cheap to copy.
+//   Searcher searcher(Query("abs", smWordStarts)); then searcher.Search(stream, sink) for every dictionary
 //   Query("režim", smMeaningContains, true).Upper() -> "REZIM"
 class Query {
 public:
@@ -68,10 +67,11 @@ private:
     bool forgiving_;
 };
 
-// Replaces found with the numbers of the lines that match query in mode; any mode outside 0..3 matches nothing.
-// The query is upper-cased (ASCII only) once and not trimmed; an empty query matches nothing. In the
-// initial-letter mode an empty line inside the file (it has no first character) is passed over.
+// The window's search: replaces found with the numbers of the lines that match query in mode, by a Searcher
+// (searcher.h) over the dictionary in memory; any mode outside 0..3 matches nothing, the word mode too. The query
+// is upper-cased (ASCII only) once and not trimmed; an empty query matches nothing. In the initial-letter mode an
+// empty line inside the file (it has no first character) is passed over.
+//   {"abc¤x", "xab¤y", "Abs¤z"}, "ab", smWordStarts -> {0, 2};  smWordContains -> {0, 1, 2}
 void SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode, FoundList& found);
-FoundList SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode);
 
 } // namespace lexidor
