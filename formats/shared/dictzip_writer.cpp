@@ -18,7 +18,7 @@ struct DeflateStream {
     DeflateStream() {
         // Raw deflate (negative window bits): the gzip header and trailer are written here, with the extra field.
         if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-            throw std::runtime_error("zlib: cannot start compressing");
+            throw std::runtime_error(Tr("zlib: cannot start compressing"));
         }
     }
     ~DeflateStream() { deflateEnd(&z); }
@@ -37,7 +37,7 @@ void Deflate(DeflateStream& stream, std::string_view input, int flush, std::stri
         stream.z.avail_out = static_cast<uInt>(buffer.size());
         status = deflate(&stream.z, flush);
         if (status == Z_STREAM_ERROR) {
-            throw std::runtime_error("zlib: compressing failed");
+            throw std::runtime_error(Tr("zlib: compressing failed"));
         }
         out.append(buffer.data(), buffer.size() - stream.z.avail_out);
     } while (stream.z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
@@ -48,12 +48,12 @@ void Deflate(DeflateStream& stream, std::string_view input, int flush, std::stri
 // each chunk gives; the chunks can then be compressed at once.
 void CompressChunk(DeflateStream& stream, std::string_view chunk, std::string& out) {
     if (deflateReset(&stream.z) != Z_OK) {
-        throw std::runtime_error("zlib: cannot start compressing");
+        throw std::runtime_error(Tr("zlib: cannot start compressing"));
     }
     out.clear();
     Deflate(stream, chunk, Z_FULL_FLUSH, out);
     if (out.size() > 0xFFFF) {
-        throw std::runtime_error("zlib: a chunk grew beyond 64 KiB");
+        throw std::runtime_error(Tr("zlib: a chunk grew beyond 64 KiB"));
     }
 }
 
@@ -148,7 +148,7 @@ void DictzipWriter::Write(std::string_view text) {
 
 void DictzipWriter::Submit() {
     if (submitted_ == chunks_) {
-        throw std::runtime_error("the text is longer than told");
+        throw std::runtime_error(Tr("the text is longer than told"));
     }
     ++submitted_;
     {
@@ -193,7 +193,7 @@ void DictzipWriter::Finish() {
     }
     Drain(0);
     if (written_ != length_ || sizes_.size() != chunks_) {
-        throw std::runtime_error("the text is not as long as told");
+        throw std::runtime_error(Tr("the text is not as long as told"));
     }
     // The stream's last (empty) block follows, outside every chunk.
     std::string end;
