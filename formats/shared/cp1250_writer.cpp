@@ -81,12 +81,19 @@ char32_t ComposeCharacter(char32_t base, char32_t mark) noexcept {
     return it->composed;
 }
 
+void Cp1250Writer::NoteExample(Replaced& entry, std::string_view where) {
+    if (entry.count++ == 0 || rank_ < entry.rank) {
+        entry.example = where;
+        entry.rank = rank_;
+    }
+}
+
 void Cp1250Writer::NoteBlank(char32_t character, std::string_view where) {
     auto& entry = changed_[character];
-    if (entry.count++ == 0) {
+    if (entry.count == 0) {
         entry.with = " ";
-        entry.example = where;
     }
+    NoteExample(entry, where);
     ++changedTotal_;
 }
 
@@ -116,10 +123,10 @@ void Cp1250Writer::Put(std::string& out, char32_t character, Mode mode, std::str
         out += static_cast<char>(UnicodeToCp1250(c));
     }
     auto& entry = replaced_[character];
-    if (entry.count++ == 0) {
+    if (entry.count == 0) {
         entry.with = Utf8Of(with);
-        entry.example = where;
     }
+    NoteExample(entry, where);
     ++total_;
 }
 

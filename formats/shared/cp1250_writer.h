@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,9 +27,16 @@ class Cp1250Writer {
 public:
     struct Replaced {
         std::size_t count = 0;
-        std::string with;    // the replacement, UTF-8 ("" when the character is dropped)
-        std::string example; // the headword of the first entry where it occurred, UTF-8
+        std::string with;       // the replacement, UTF-8 ("" when the character is dropped)
+        std::string example;    // the headword of the first entry where it occurred, UTF-8
+        std::uint64_t rank = 0; // the example's rank (SetExampleRank)
     };
+
+    // The rank of what is converted next, for the examples: an occurrence takes the example over only when its
+    // rank is lower than the one kept, so that texts converted out of the order they are written in still give
+    // the first entry of that order. Ranks 3, 1, 2 keep the example of rank 1; all ranks are 0 unless set, and
+    // then the first occurrence is kept.
+    void SetExampleRank(std::uint64_t rank) noexcept { rank_ = rank; }
 
     // Appends the Windows-1250 form of utf8 to out; where names the entry for the examples.
     // "Māori" -> "Maori" (one ā replaced). Invalid UTF-8 counts as U+FFFD and becomes "?".
@@ -66,8 +74,11 @@ private:
     void Append(std::string& out, std::string_view utf8, Mode mode, std::string_view where);
     void NoteBlank(char32_t character, std::string_view where);
 
+    void NoteExample(Replaced& entry, std::string_view where);
+
     std::map<char32_t, Replaced> replaced_;
     std::size_t total_ = 0;
+    std::uint64_t rank_ = 0;
     std::map<char32_t, Replaced> changed_;
     std::size_t changedTotal_ = 0;
     bool altered_ = false;  // a character was replaced, made a blank (other than a blank) or composed
