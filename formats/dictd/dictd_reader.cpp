@@ -10,6 +10,9 @@ namespace lexidor::formats {
 
 namespace {
 
+// The keys' places in their text and their lines are counted in 32 bits.
+constexpr std::size_t kMaxIndex = 0xFFFFFFFF;
+
 // A meta entry's text on one line: "A  dictionary\n of words " -> "A dictionary of words"
 std::string OneMetaLine(std::string_view meta) {
     std::string line;
@@ -33,10 +36,23 @@ DictdReader::DictdReader(const DictdPaths& files, DictdLines& index, DictData& d
     // The whole index is checked before anything is converted, and the meta entries say how.
     DictdEntry entry;
     std::string shortName, url;
+    // The keys take their room at once, counted by a first look at the lines: growing by doubling would leave the
+    // room it gave up behind, as much again as the index holds.
+    std::size_t lines = 0, bytes = 0;
+    index.Rewind();
+    for (std::string_view line; index.Next(line);) {
+        ++lines;
+        bytes += line.size();
+    }
+    if (bytes + lines > kMaxIndex) {
+        throw InputError(files.index, Tr("the index holds more than 4 GB"));
+    }
+    keys_.reserve(lines);
+    keyText_.reserve(bytes);
     index.Rewind();
     for (DictdIndex walk(index, files.index); walk.Next(entry);) {
-        keys_.push_back(
-            {entry.offset, entry.length, entry.line, keyText_.size(), static_cast<std::uint32_t>(entry.word.size())});
+        keys_.push_back({entry.offset, entry.length, static_cast<std::uint32_t>(keyText_.size()),
+                         static_cast<std::uint32_t>(entry.line)});
         keyText_ += entry.word;
         if (!IsDictdMetaEntry(entry.word)) {
             continue;
@@ -73,13 +89,28 @@ DictdReader::DictdReader(const DictdPaths& files, DictdLines& index, DictData& d
         articles_.push_back({i, end});
         i = end;
     }
-    std::sort(articles_.begin(), articles_.end(),
-              [&](const Article& a, const Article& b) { return byArticle_[a.begin] < byArticle_[b.begin]; });
+    // articles_ are in the order of the data now: sorted by their first keys, each one's old place kept.
+    std::vector<std::uint32_t> byFirstKey(articles_.size());
+    for (std::uint32_t a = 0; a < byFirstKey.size(); ++a) {
+        byFirstKey[a] = a;
+    }
+    std::sort(byFirstKey.begin(), byFirstKey.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return byArticle_[articles_[a].begin] < byArticle_[articles_[b].begin];
+    });
+    std::vector<Article> sorted(articles_.size());
+    inDataOrder_.resize(articles_.size());
+    for (std::uint32_t a = 0; a < byFirstKey.size(); ++a) {
+        sorted[a] = articles_[byFirstKey[a]];
+        inDataOrder_[byFirstKey[a]] = a;
+    }
+    articles_ = std::move(sorted);
 }
 
 std::string_view DictdReader::RawKey(std::size_t a, std::size_t k) const noexcept {
-    const IndexKey& key = KeyOf(a, k);
-    return std::string_view(keyText_).substr(key.at, key.size);
+    // A key ends where the next one in the index begins.
+    const std::size_t at = byArticle_[articles_[a].begin + k];
+    const std::size_t end = at + 1 < keys_.size() ? keys_[at + 1].at : keyText_.size();
+    return std::string_view(keyText_).substr(keys_[at].at, end - keys_[at].at);
 }
 
 std::string DictdReader::Key(std::size_t a, std::size_t k) const {

@@ -22,7 +22,8 @@ public:
     // Reads the whole index, checking every line, and the articles of the meta entries that name the dictionary.
     // The text is UTF-8 when a meta entry "00-database-utf8" (or "00databaseutf8") says so, Latin-1 otherwise.
     // Throws InputError for a line of the index that is not "word TAB offset TAB length", a meta entry beyond the
-    // end of the .dict, a broken gzip stream, or a file that cannot be read. files name them in messages.
+    // end of the .dict, a broken gzip stream, an index of more than 4 GB, or a file that cannot be read.
+    // files name them in messages.
     DictdReader(const DictdPaths& files, DictdLines& index, DictData& dict);
 
     bool Utf8() const noexcept { return utf8_; }
@@ -40,17 +41,23 @@ public:
     // Whether a meta entry points at article a's place (GCIDE's "00-gcide-short" beside "00-database-short").
     bool IsMetaPlace(std::size_t a) const;
 
+    // The article that is i-th in the order of the data (of their offsets): reading the articles in that order
+    // inflates each part of a dictzip once, whatever the order of the index.
+    //   "b\tQ\tB", "a\tA\tB" -> articles "b" (0) and "a" (1); InDataOrder(0) == 1
+    std::size_t InDataOrder(std::size_t i) const noexcept { return inDataOrder_[i]; }
+    // The length of article a in the .dict, before any conversion.
+    std::uint64_t Length(std::size_t a) const noexcept { return KeyOf(a, 0).length; }
+
     // Article a as UTF-8, valid until the next call. Throws InputError for an article beyond the end of the .dict or
     // a broken gzip stream.
     std::string_view Text(std::size_t a);
 
 private:
-    // An index entry, its key kept in a text of all the keys.
+    // An index entry, its key kept in a text of all the keys, which follow each other in index order.
     struct IndexKey {
         std::uint64_t offset = 0, length = 0;
-        std::size_t line = 0;
-        std::size_t at = 0; // where the key starts in the text of keys
-        std::uint32_t size = 0;
+        std::uint32_t at = 0; // where the key starts in the text of keys
+        std::uint32_t line = 0;
     };
     struct Article {
         std::uint32_t begin = 0, end = 0; // in byArticle_
@@ -69,6 +76,7 @@ private:
     std::vector<IndexKey> keys_;
     std::vector<std::uint32_t> byArticle_; // the keys sorted by article, in index order within one
     std::vector<Article> articles_;
+    std::vector<std::uint32_t> inDataOrder_; // articles_ by place
     std::string converted_;
 };
 
