@@ -1,9 +1,15 @@
 #include "shared/dict_data.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <limits>
 #include <list>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -355,6 +361,88 @@ std::optional<ChunkTable> FindChunkTable(ByteSource& source) {
     return table;
 }
 
+// A thread that inflates one chunk while the reader works on the one before: Start(k), then Take(k) waits for it.
+// It has its own zlib stream and buffers; it reads the file only while the reader does not (the reader inflates a
+// chunk itself only when Take has said no, after the thread has finished).
+class ChunkAhead {
+public:
+    using Inflate = std::function<void(std::uint64_t, Inflater&, std::string&, std::string&)>;
+
+    ChunkAhead(Inflate inflate, const fs::path& file)
+        : inflate_(std::move(inflate)), inflater_(-MAX_WBITS, file), worker_([this] { Work(); }) {}
+    ~ChunkAhead() {
+        {
+            const std::lock_guard guard(lock_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        worker_.join();
+    }
+    ChunkAhead(const ChunkAhead&) = delete;
+    ChunkAhead& operator=(const ChunkAhead&) = delete;
+
+    // Begins inflating chunk index.
+    void Start(std::uint64_t index) {
+        std::unique_lock guard(lock_);
+        done_.wait(guard, [&] { return !busy_; });
+        wanted_ = index;
+        ready_ = false;
+        failure_ = nullptr;
+        busy_ = true;
+        wake_.notify_one();
+    }
+
+    // Chunk index swapped into chunk when it is the one begun, once done (its fault thrown, if it had one); false
+    // for any other, once the thread is idle.
+    bool Take(std::uint64_t index, std::string& chunk) {
+        std::unique_lock guard(lock_);
+        done_.wait(guard, [&] { return !busy_; });
+        if (!ready_ || wanted_ != index) {
+            return false;
+        }
+        ready_ = false;
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        chunk.swap(chunk_);
+        return true;
+    }
+
+private:
+    void Work() {
+        std::unique_lock guard(lock_);
+        for (;;) {
+            wake_.wait(guard, [&] { return stop_ || (busy_ && !ready_); });
+            if (stop_) {
+                return;
+            }
+            const std::uint64_t index = wanted_;
+            guard.unlock();
+            std::exception_ptr failure;
+            try {
+                inflate_(index, inflater_, in_, chunk_);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            guard.lock();
+            failure_ = failure;
+            ready_ = true;
+            busy_ = false;
+            done_.notify_all();
+        }
+    }
+
+    Inflate inflate_;
+    Inflater inflater_;
+    std::string in_, chunk_;
+    std::mutex lock_;
+    std::condition_variable wake_, done_;
+    std::uint64_t wanted_ = 0;
+    bool busy_ = false, ready_ = false, stop_ = false;
+    std::exception_ptr failure_;
+    std::thread worker_; // last: it starts when the rest is ready
+};
+
 class DictzipData : public DictData {
 public:
     DictzipData(std::unique_ptr<ByteSource> source, ChunkTable table, const fs::path& file)
@@ -389,6 +477,23 @@ public:
     }
 
     std::uint64_t Size() override { return (Chunks() - 1) * table_.chunkLength + Chunk(Chunks() - 1).size(); }
+    void ReadInOrder() override {
+        if (ahead_) {
+            return;
+        }
+        kept_.clear();
+        kept_.shrink_to_fit();
+        recent_.clear();
+        keptBytes_ = 0;
+        try {
+            ahead_ = std::make_unique<ChunkAhead>([this](std::uint64_t index, Inflater& inflater, std::string& in,
+                                                         std::string& chunk) { Inflate(index, inflater, in, chunk); },
+                                                  file_);
+        } catch (const std::system_error&) {
+            // No thread to be had: each chunk is inflated when it is read, slower, not wrong.
+            sequential_ = true;
+        }
+    }
 
 private:
     std::uint64_t Chunks() const { return table_.offsets.size() - 1; }
@@ -402,6 +507,9 @@ private:
     // index in another order than its data (FreeDict's) reads the chunks over and over, and each is inflated whole
     // for any entry in it, while a reader that goes from entry to entry keeps needing the one it has.
     const std::string& Chunk(std::uint64_t index) {
+        if (ahead_ || sequential_) {
+            return InOrder(index);
+        }
         if (kept_.empty()) {
             kept_.resize(static_cast<std::size_t>(Chunks()));
         }
@@ -420,7 +528,7 @@ private:
         if (!chunk) {
             chunk = std::make_unique<std::string>();
         }
-        Inflate(index, *chunk);
+        Inflate(index, inflater_, in_, *chunk);
         keptBytes_ += chunk->capacity();
         kept.bytes = std::move(chunk);
         recent_.push_front(index);
@@ -428,24 +536,41 @@ private:
         return *kept.bytes;
     }
 
-    void Inflate(std::uint64_t index, std::string& chunk) {
+    // Chunk index when the chunks are read in order: the one the thread ahead inflated (the one after the last
+    // read), else inflated here, the thread being idle; then the next one is begun.
+    const std::string& InOrder(std::uint64_t index) {
+        if (current_ == index) {
+            return chunk_;
+        }
+        current_ = kNoEnd;
+        if (!ahead_ || !ahead_->Take(index, chunk_)) {
+            Inflate(index, inflater_, in_, chunk_);
+        }
+        current_ = index;
+        if (ahead_ && index + 1 < Chunks()) {
+            ahead_->Start(index + 1);
+        }
+        return chunk_;
+    }
+
+    void Inflate(std::uint64_t index, Inflater& inflater, std::string& in, std::string& chunk) const {
         const auto size = static_cast<std::size_t>(table_.offsets[index + 1] - table_.offsets[index]);
-        in_.resize(size);
-        if (source_->ReadAt(table_.offsets[index], in_.data(), size) != size) {
+        in.resize(size);
+        if (source_->ReadAt(table_.offsets[index], in.data(), size) != size) {
             Broken(index, Tr("the file ends inside it"));
         }
         // One byte of room more than a chunk holds, so that a chunk that inflates to more is caught.
         chunk.resize(table_.chunkLength + std::size_t{1});
-        inflateReset(inflater_.get());
-        inflater_->next_in = reinterpret_cast<Bytef*>(in_.data());
-        inflater_->avail_in = static_cast<uInt>(size);
-        inflater_->next_out = reinterpret_cast<Bytef*>(chunk.data());
-        inflater_->avail_out = static_cast<uInt>(chunk.size());
-        const int rc = inflate(inflater_.get(), Z_SYNC_FLUSH);
+        inflateReset(inflater.get());
+        inflater->next_in = reinterpret_cast<Bytef*>(in.data());
+        inflater->avail_in = static_cast<uInt>(size);
+        inflater->next_out = reinterpret_cast<Bytef*>(chunk.data());
+        inflater->avail_out = static_cast<uInt>(chunk.size());
+        const int rc = inflate(inflater.get(), Z_SYNC_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-            Broken(index, ZlibReason(inflater_.get(), rc));
+            Broken(index, ZlibReason(inflater.get(), rc));
         }
-        chunk.resize(chunk.size() - inflater_->avail_out);
+        chunk.resize(chunk.size() - inflater->avail_out);
         const bool last = index + 1 == Chunks();
         if (chunk.size() > table_.chunkLength) {
             Broken(index, Format(Tr("it inflates to more than the %s bytes of a chunk"),
@@ -472,6 +597,12 @@ private:
     std::vector<Kept> kept_;          // by chunk
     std::list<std::uint64_t> recent_; // the kept chunks, the last used first
     std::size_t keptBytes_ = 0;
+    // Read in order: the chunk being read, and the thread that inflates the next one (last, so that it stops
+    // before the rest goes).
+    bool sequential_ = false;
+    std::uint64_t current_ = kNoEnd;
+    std::string chunk_;
+    std::unique_ptr<ChunkAhead> ahead_;
 };
 
 } // namespace

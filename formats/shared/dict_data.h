@@ -34,7 +34,7 @@ std::unique_ptr<ByteSource> ByteSourceOf(std::string_view bytes);
 //  - plain: read at the range's place;
 //  - dictzip (gzip with a random-access table of its chunks in the header, the stream's empty last block after
 //    them as dictzip writes it): only the chunks the range covers are inflated, each on its own, as dictd reads
-//    them, and kept for the next ranges up to a quarter of a gigabyte;
+//    them, and kept for the next ranges up to a quarter of a gigabyte (or read in order: ReadInOrder);
 //  - other gzip (several members, zero padding after the last as gzip -d accepts): inflated from the start and
 //    kept only up to the furthest byte asked for so far.
 // So a gzip bomb behind a one-byte entry costs about one chunk, not what the bomb inflates to.
@@ -47,6 +47,11 @@ public:
     virtual std::optional<std::string_view> Read(std::uint64_t offset, std::uint64_t length) = 0;
     // The uncompressed size. Plain gzip is read to its end for it (and kept), so ask only after a Read failed.
     virtual std::uint64_t Size() = 0;
+    // The ranges asked for from now on mostly follow the order of the data, each at or after the one before: a
+    // dictzip then keeps only the chunk being read (none of the chunks kept so far) and inflates the next one
+    // meanwhile, on a thread of its own. A range out of that order is read all the same, only slower. The others
+    // read as before.
+    virtual void ReadInOrder() {}
 };
 
 // compressed: gzip, as a dictzip when its header holds a consistent chunk table, else as a stream; file names it
