@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -484,6 +485,109 @@ TEST(DictdImport, ReadsDictzipAndShowsTheMetaEntriesInTheSummary) {
     const auto dictionary = Dictionary::FromBytes(out);
     ASSERT_EQ(dictionary.Count(), 4u);
     EXPECT_EQ(MeaningForDisplay(EntryMeaning(dictionary[0])), "tea\r\ntea (the plant)");
+}
+
+// A dictionary whose articles lie in the .dict in another order than the index names them (FreeDict's): keys
+// (index order) name articles by number; the articles are laid out in the order given.
+struct Laid {
+    std::string index, dict;
+};
+Laid LayOut(const std::vector<std::pair<std::string, std::size_t>>& keys, const std::vector<std::string>& articles,
+            const std::vector<std::size_t>& order) {
+    Laid laid;
+    std::vector<std::pair<std::size_t, std::size_t>> place(articles.size());
+    for (const std::size_t a : order) {
+        place[a] = {laid.dict.size(), articles[a].size()};
+        laid.dict += articles[a];
+    }
+    for (const auto& [key, a] : keys) {
+        laid.index += key + '\t' + Base64(place[a].first) + '\t' + Base64(place[a].second) + '\n';
+    }
+    return laid;
+}
+
+// The lexidor.dat and the summary's text; chunkLength: the data as dictzip of chunks that long, 0 for plain.
+std::pair<std::string, std::string> ImportLaid(const Laid& laid, std::size_t chunkLength) {
+    DictdTextLines index(laid.index);
+    const std::string compressed = chunkLength > 0 ? Dictzip(laid.dict, chunkLength) : "";
+    const auto data = chunkLength > 0 ? MakeDictData(ByteSourceOf(compressed), true, "d.dict.dz")
+                                      : MakeDictData(ByteSourceOf(laid.dict), false, "d.dict");
+    std::string out;
+    const auto summary = ImportDictdData({"d.index", "d.dict"}, index, *data, out);
+    return {out, SummaryText(summary)};
+}
+
+// The import reads the articles in the order of the data and writes the lines in the order of the index: the
+// lines, the articles left out and the examples of the summary are those of the index's order, whatever the
+// order of the data.
+TEST(DictdImport, GivesTheSameWhateverTheOrderOfTheData) {
+    const std::vector<std::string> articles = {
+        "00-database-utf8\n",
+        "Abbau /ˈap/ <n>\ndismantling\n",
+        "abbauen /ˈapbaʊən/ <v>\nto dismantle\n",
+        "Abbau <n>\nreduction\n",
+        "Abbau /ˈap/ <n>\ndismantling\n", // the first one's text again, at another place
+        "Māori <n>\nMaori ɛ\n",
+        "Zebra /ˈtseːbʁa/ <n>\nzebra ɛ ʁ\n",
+    };
+    const std::vector<std::pair<std::string, std::size_t>> keys = {
+        {"00-database-utf8", 0}, {"abbau", 1}, {"abbauen", 2}, {"māori", 5}, {"abbau", 3}, {"zebra", 6}, {"abbau", 4},
+    };
+    const std::string expected = "Abbau¤/'ap/ <n> dismantling; <n> reduction\r\n"
+                                 "abbauen¤/'apbauen/ <v> to dismantle\r\n"
+                                 "Maori¤<n> Maori e\r\n"
+                                 "Zebra¤/'tse:bra/ <n> zebra e r\r\n";
+    const std::vector<std::size_t> inIndexOrder = {0, 1, 2, 3, 4, 5, 6};
+    const auto [out, summary] = ImportLaid(LayOut(keys, articles, inIndexOrder), 0);
+    EXPECT_EQ(out, Cp(expected));
+    SCOPED_TRACE(summary);
+    EXPECT_NE(summary.find("Left out 1 article identical to one already given under the same headword, "
+                           "e.g. \"Abbau\"."),
+              std::string::npos);
+    // "ɛ" and "ʁ" first in the meanings of "Māori" and "Zebra" (which the reversed data gives first); "ā" in a
+    // headword, which goes before every meaning.
+    for (const char* example :
+         {"x \"ɛ\" (U+025B) -> \"e\", e.g. in \"Māori\"", "x \"ʁ\" (U+0281) -> \"r\", e.g. in \"Zebra\"",
+          "x \"ā\" (U+0101) -> \"a\", e.g. in \"Māori\"", "x \"ˈ\" (U+02C8) -> \"'\", e.g. in \"Abbau\""}) {
+        EXPECT_NE(summary.find(example), std::string::npos) << example;
+    }
+    const std::vector<std::vector<std::size_t>> orders = {{6, 5, 4, 3, 2, 1, 0}, {4, 6, 0, 2, 5, 3, 1}};
+    for (const auto& order : orders) {
+        for (const std::size_t chunkLength : {0, 16}) { // plain, and dictzip with articles across chunks
+            SCOPED_TRACE(chunkLength);
+            EXPECT_EQ(ImportLaid(LayOut(keys, articles, order), chunkLength), std::pair(out, summary));
+        }
+    }
+}
+
+// A dictionary larger than the meanings the import holds at once (it sets them aside in a scratch file and takes
+// them back a part at a time): the same lines whatever the order of the data.
+TEST(DictdImport, GivesTheSameForALargeDictionaryInAnyOrder) {
+    std::vector<std::string> articles = {"00-database-utf8\n"};
+    std::vector<std::pair<std::string, std::size_t>> keys = {{"00-database-utf8", 0}};
+    std::string expected;
+    const std::string filler(200, 'x');
+    for (int n = 0; n < 60000; ++n) {
+        const std::string word = "wort" + std::to_string(n);
+        articles.push_back(word + " /vɔʁt/\n" + std::to_string(n) + " " + filler + "\n");
+        keys.emplace_back(word, articles.size() - 1);
+        expected += word + "¤/vort/ " + std::to_string(n) + " " + filler;
+        if (n % 1000 == 0) { // a second article of the same headword, far from the first in the data
+            articles.push_back(word + "\nnoch " + std::to_string(n) + "\n");
+            keys.emplace_back(word, articles.size() - 1);
+            expected += "; noch " + std::to_string(n);
+        }
+        expected += "\r\n";
+    }
+    ASSERT_GT(expected.size(), std::size_t{12} << 20);
+    std::vector<std::size_t> order(articles.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = (i * 7919) % order.size(); // 7919 is a prime that does not divide the count
+    }
+    ASSERT_EQ(std::set<std::size_t>(order.begin(), order.end()).size(), order.size());
+    const auto [out, summary] = ImportLaid(LayOut(keys, articles, order), 4096);
+    EXPECT_TRUE(out == Cp(expected)) << "the lines differ";
+    EXPECT_NE(summary.find("Joined 60 entries to an earlier one"), std::string::npos) << summary;
 }
 
 // dictd passes over empty lines and lines of blanks in an index; so does the import, counting them in the line

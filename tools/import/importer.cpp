@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "lexidor/platform.h"
 #include "lexidor/text.h"
 #include "lexidor/variants.h"
+#include "scratch_file.h"
 #include "shared/dict_data.h"
 #include "shared/flatten.h"
 #include "stardict/stardict.h"
@@ -27,16 +30,11 @@ namespace lexidor::import {
 
 namespace {
 
-// Adds an article's text to the meaning of the line that ends out, after "; " when the line has a meaning
-// already (hasMeaning), which it then has if the article added any text.
-void AppendDictdMeaning(Cp1250Writer& writer, std::string& out, bool& hasMeaning, std::string_view rest,
-                        std::string_view body, std::string_view shown) {
-    const std::size_t mark = out.size();
-    if (hasMeaning) {
-        out += "; ";
-    }
-    // The rest of the head line goes in front of the meaning, after a blank; a rest of blanks alone flattens to
-    // nothing and adds no blank.
+// Appends an article's meaning to out: the rest of the head line, then after a blank the body; nothing when
+// neither holds any text.
+void AppendDictdMeaning(Cp1250Writer& writer, std::string& out, std::string_view rest, std::string_view body,
+                        std::string_view shown) {
+    // A rest of blanks alone flattens to nothing and adds no blank.
     const std::size_t head = rest.empty() ? 0 : writer.AppendMeaning(out, rest, shown);
     if (head > 0) {
         out += ' ';
@@ -44,11 +42,6 @@ void AppendDictdMeaning(Cp1250Writer& writer, std::string& out, bool& hasMeaning
     const std::size_t bodyChars = writer.AppendMeaning(out, body, shown);
     if (head > 0 && bodyChars == 0) {
         out.pop_back();
-    }
-    if (head + bodyChars == 0) {
-        out.resize(mark); // nothing to add, not even "; "
-    } else {
-        hasMeaning = true;
     }
 }
 
@@ -188,209 +181,363 @@ ImportSummary ImportDictd(const std::filesystem::path& indexFile, std::string& o
 ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictData& dict, std::string& out,
                               const Progress& progress) {
     DictdReader reader(files, index, dict);
+    // The passes over the articles go in the order of the data, each part of a dictzip inflated once and given up
+    // when the next one is needed: an index in another order than its data (FreeDict's) costs neither memory nor
+    // time for it.
+    dict.ReadInOrder();
     ImportSummary summary;
     summary.bookname = Printable(reader.ShortName());
     summary.url = Printable(reader.Url());
     const std::size_t lines = reader.IndexEntries();
     summary.entries = lines;
-
-    // What the import keeps of each article: the next article of the same line, and the parts of the article.
-    struct Run {
-        std::uint32_t next = kNone;
-        std::uint32_t rest = 0, restSize = 0, body = 0;
-    };
-    std::vector<Run> runs(reader.Articles());
-
-    // Second pass (the reader made the first): the headword of each article; a line for each headword, the articles of
-    // one headword joined in index order. A line keeps its headword as written and as shown in messages, and its first
-    // and last run. Its shown form is kept after the headword only where it is not the headword's own text in UTF-8
-    // (most are).
-    struct Line {
-        std::size_t headword = 0;                          // in heads, the shown form after it
-        std::uint32_t headwordSize = 0, shownSize = kNone; // kNone: shown as the headword reads in UTF-8
-        std::uint32_t first = kNone, last = kNone;
-    };
-    std::vector<Line> written;
-    std::string heads;
-    const auto headwordOf = [&](std::uint32_t line) {
-        return std::string_view(heads).substr(written[line].headword, written[line].headwordSize);
-    };
-    LineTable lineOf; // the lines by their headwords
-    Cp1250Writer writer;
-    EqualHeadwords equal(runs.size());
-    std::vector<std::string> keys, forms, given;
-    std::string word, headword, shown, asUtf8;
+    const auto articles = static_cast<std::uint32_t>(reader.Articles());
+    // Four passes, each over every key: the heads, the lines, the meanings, the writing.
+    const std::size_t total = 4 * lines;
     std::size_t done = 0;
-    for (std::uint32_t r = 0; r < runs.size(); ++r) {
-        Run& run = runs[r];
-        const std::string_view utf8Article = reader.Text(r);
-        // The keys as UTF-8, each once; an index entry written twice is left out.
+    const auto report = [&](std::size_t keys) {
+        done += keys;
+        if (progress) {
+            progress(std::min(done, total), total);
+        }
+    };
+
+    // The keys of article r as UTF-8, each once, into keys; repeated(i, key) for one given before. Returns the
+    // number of meta keys (which keys leaves out).
+    std::vector<std::string> keys;
+    const auto gatherKeys = [&](std::uint32_t r, const auto& repeated) {
         keys.clear();
-        forms.clear();
         std::size_t metaKeys = 0;
         const std::size_t keyCount = reader.KeyCount(r);
         for (std::size_t i = 0; i < keyCount; ++i) {
             std::string utf8Key = reader.Key(r, i);
             if (std::find(keys.begin(), keys.end(), utf8Key) != keys.end()) {
-                NoteWith(summary.duplicates, [&] {
-                    return Quoted(utf8Key) + " (" + tools::Format(_("line %s"), {std::to_string(reader.Line(r, i))}) +
-                           ")";
-                });
+                repeated(i, utf8Key);
             } else if (IsDictdMetaEntry(reader.RawKey(r, i))) {
                 ++metaKeys;
             } else {
                 keys.push_back(std::move(utf8Key));
             }
         }
-        done += keyCount;
-        if (metaKeys > 0 || reader.IsMetaPlace(r)) {
-            summary.metaEntries += metaKeys + keys.size();
-            for (const auto& key : keys) {
-                Note(summary.metaAliases, Quoted(key));
-            }
-        } else if (!keys.empty()) {
-            for (const auto& key : keys) {
-                forms.emplace_back();
-                MakeDictdSearchForm(key, forms.back());
-            }
-            // The first line writes the headword as the dictionary does, perhaps with several of the keys; the
-            // keys it does not write follow it as variants, one of each search form.
-            const auto parts = SplitDictdArticleByForms(utf8Article, forms);
-            word.clear();
-            given.clear();
-            if (parts.repeatsKey) {
-                word = parts.headword;
-                given.push_back(DictdSearchForm(word));
-                ForEachVariant(word, [&](std::string_view variant) { given.push_back(DictdSearchForm(variant)); });
-            }
-            for (std::size_t k = 0; k < keys.size(); ++k) {
-                if (std::find(given.begin(), given.end(), forms[k]) != given.end()) {
-                    continue;
+        return metaKeys;
+    };
+    const auto isWord = [&](std::uint32_t r, std::size_t metaKeys) {
+        return metaKeys == 0 && !reader.IsMetaPlace(r) && !keys.empty();
+    };
+
+    // What the import keeps of each article: the next article of the same line, the line it is written in, and the
+    // parts of the article, which become the place of its converted meaning once that is made.
+    struct Run {
+        // Until the second pass takes the article, the place of its word in words (next) and the word's size
+        // (line), which no other article sets meanwhile: only later ones join its line.
+        std::uint32_t next = kNone;
+        std::uint32_t line = kNone; // kNone: not written (a meta entry, a headword skipped, an article given twice)
+        // Until the meanings are made: the rest of the head line (at, size) and where the body starts. Then: the
+        // converted meaning, at its place among its bucket's meanings.
+        std::uint32_t at = 0, size = 0, body = 0;
+    };
+    std::vector<Run> runs(articles);
+
+    // First pass, in the order of the data: the headword each article writes (its first line perhaps, the keys it
+    // does not write as variants), kept in words until the second pass, after the size of the part its first line
+    // wrote (kNone: none; 4 bytes); and a hash of its text, for the articles that a line would give twice.
+    // 32 bits are enough: a hash only finds the candidates, which are then compared.
+    std::vector<std::uint32_t> hashes(articles);
+    std::string words;
+    {
+        std::vector<std::string> forms, given;
+        std::string word;
+        for (std::uint32_t i = 0; i < articles; ++i) {
+            const auto r = static_cast<std::uint32_t>(reader.InDataOrder(i));
+            const std::string_view utf8Article = reader.Text(r);
+            hashes[r] = static_cast<std::uint32_t>(std::hash<std::string_view>{}(utf8Article));
+            if (isWord(r, gatherKeys(r, [](std::size_t, const std::string&) {}))) {
+                forms.clear();
+                for (const auto& key : keys) {
+                    forms.emplace_back();
+                    MakeDictdSearchForm(key, forms.back());
                 }
-                const std::string_view spelling =
-                    parts.repeatsKey ? AliasSpelling(parts.body, forms[k], keys[k]) : std::string_view(keys[k]);
-                // An empty key (FreeDict's for "§") names nothing: as a variant it would leave "Paragraph, ".
-                if (spelling.find_first_not_of(" \t") == std::string_view::npos && !word.empty()) {
-                    continue;
+                // The first line writes the headword as the dictionary does, perhaps with several of the keys; the
+                // keys it does not write follow it as variants, one of each search form.
+                const auto parts = SplitDictdArticleByForms(utf8Article, forms);
+                word.clear();
+                given.clear();
+                if (parts.repeatsKey) {
+                    word = parts.headword;
+                    given.push_back(DictdSearchForm(word));
+                    ForEachVariant(word, [&](std::string_view variant) { given.push_back(DictdSearchForm(variant)); });
                 }
-                if (!word.empty()) {
-                    word += ", ";
-                }
-                word += spelling;
-                given.push_back(forms[k]);
-            }
-            shown.clear();
-            AppendPrintable(shown, word);
-            if (keys.size() > 1) {
-                summary.sameArticle.count += keys.size() - 1;
-                if (summary.sameArticle.examples.size() < kExamples) {
-                    // An empty key shows nothing: the example names the others.
-                    std::string list;
-                    for (const auto& key : keys) {
-                        if (!key.empty()) {
-                            list += (list.empty() ? "" : ", ") + Quoted(key);
-                        }
+                for (std::size_t k = 0; k < keys.size(); ++k) {
+                    if (std::find(given.begin(), given.end(), forms[k]) != given.end()) {
+                        continue;
                     }
-                    if (!list.empty()) {
-                        summary.sameArticle.examples.push_back(list + " -> " + Quoted(word));
+                    const std::string_view spelling =
+                        parts.repeatsKey ? AliasSpelling(parts.body, forms[k], keys[k]) : std::string_view(keys[k]);
+                    // An empty key (FreeDict's for "§") names nothing: as a variant it would leave "Paragraph, ".
+                    if (spelling.find_first_not_of(" \t") == std::string_view::npos && !word.empty()) {
+                        continue;
                     }
+                    if (!word.empty()) {
+                        word += ", ";
+                    }
+                    word += spelling;
+                    given.push_back(forms[k]);
                 }
-            }
-            if (const auto skip = CheckHeadword(word)) {
-                NoteSkipped(
-                    summary, *skip, [&] { return tools::Format(_("line %s"), {std::to_string(reader.Line(r, 0))}); },
-                    shown);
-            } else {
-                MakeHeadword(writer, headword, word, shown, summary, equal);
-                if (!parts.repeatsKey) {
-                    NoteWith(summary.keysKept, [&] { return Quoted(keys.front()); });
-                } else if (parts.headword != keys.front()) {
-                    NoteWith(summary.fromHeadLine, [&] {
-                        return keys.front().empty() ? std::string()
-                                                    : Quoted(keys.front()) + " -> " + Quoted(parts.headword);
-                    });
+                if (words.size() + sizeof kNone + word.size() >= kNone) {
+                    throw InputError(files.index, _("the headwords of the dictionary hold more than 4 GB of text"));
                 }
+                runs[r].next = static_cast<std::uint32_t>(words.size());
+                runs[r].line = static_cast<std::uint32_t>(word.size());
+                const std::uint32_t headwordSize =
+                    parts.repeatsKey ? static_cast<std::uint32_t>(parts.headword.size()) : kNone;
+                words.append(reinterpret_cast<const char*>(&headwordSize), sizeof headwordSize);
+                words += word;
                 // The parts as places in the article: an empty part may point anywhere.
                 const auto place = [&](std::string_view part, std::size_t empty) {
                     return static_cast<std::uint32_t>(part.empty() ? empty : part.data() - utf8Article.data());
                 };
-                run.rest = place(parts.rest, 0);
-                run.restSize = static_cast<std::uint32_t>(parts.rest.size());
-                run.body = place(parts.body, utf8Article.size());
-                std::uint32_t& slot = lineOf.Find(headword, headwordOf);
-                std::uint32_t line = slot;
-                if (line == kNone) {
-                    line = static_cast<std::uint32_t>(written.size());
-                    written.push_back({heads.size(), static_cast<std::uint32_t>(headword.size()), kNone, r, r});
-                    heads += headword;
-                    asUtf8.clear();
-                    AppendCp1250AsUtf8(asUtf8, headword);
-                    if (asUtf8 != shown) {
-                        written.back().shownSize = static_cast<std::uint32_t>(shown.size());
-                        heads += shown;
-                    }
-                    slot = line;
-                    lineOf.Added(headwordOf);
-                    ++summary.written;
-                } else {
-                    ++summary.joined;
-                    runs[written[line].last].next = r;
-                    written[line].last = r;
-                }
+                runs[r].at = place(parts.rest, 0);
+                runs[r].size = static_cast<std::uint32_t>(parts.rest.size());
+                runs[r].body = place(parts.body, utf8Article.size());
             }
-        }
-        if (progress) {
-            progress(done, 2 * lines);
+            report(reader.KeyCount(r));
         }
     }
-    lineOf = {};
+
+    // Second pass, in the order of the index: a line for each headword, the articles of one headword joined in index
+    // order. A line keeps its headword as written and as shown in messages, and its first and last run. Its shown
+    // form is kept after the headword only where it is not the headword's own text in UTF-8 (most are).
+    struct Line {
+        std::size_t headword = 0;                          // in headwords, the shown form after it
+        std::uint32_t headwordSize = 0, shownSize = kNone; // kNone: shown as the headword reads in UTF-8
+        std::uint32_t first = kNone, last = kNone;
+    };
+    // Their room is taken at once, as the most they can need (untouched room costs no memory): growing by doubling
+    // would leave what it gave up behind.
+    std::vector<Line> written;
+    written.reserve(articles);
+    std::string headwords;
+    headwords.reserve(2 * words.size());
+    const auto headwordOf = [&](std::uint32_t line) {
+        return std::string_view(headwords).substr(written[line].headword, written[line].headwordSize);
+    };
+    Cp1250Writer writer;
+    EqualHeadwords equal(runs.size());
+    {
+        LineTable lineOf; // the lines by their headwords
+        std::string headword, shown, asUtf8;
+        for (std::uint32_t r = 0; r < articles; ++r) {
+            const std::size_t metaKeys = gatherKeys(r, [&](std::size_t i, const std::string& utf8Key) {
+                NoteWith(summary.duplicates, [&] {
+                    return Quoted(utf8Key) + " (" + tools::Format(_("line %s"), {std::to_string(reader.Line(r, i))}) +
+                           ")";
+                });
+            });
+            if (metaKeys > 0 || reader.IsMetaPlace(r)) {
+                summary.metaEntries += metaKeys + keys.size();
+                for (const auto& key : keys) {
+                    Note(summary.metaAliases, Quoted(key));
+                }
+            } else if (!keys.empty()) {
+                std::uint32_t headwordSize = 0;
+                std::memcpy(&headwordSize, words.data() + runs[r].next, sizeof headwordSize);
+                const std::string_view word =
+                    std::string_view(words).substr(runs[r].next + sizeof headwordSize, runs[r].line);
+                runs[r].next = runs[r].line = kNone;
+                const bool repeatsKey = headwordSize != kNone;
+                const std::string_view headLine = repeatsKey ? word.substr(0, headwordSize) : std::string_view();
+                shown.clear();
+                AppendPrintable(shown, word);
+                if (keys.size() > 1) {
+                    summary.sameArticle.count += keys.size() - 1;
+                    if (summary.sameArticle.examples.size() < kExamples) {
+                        // An empty key shows nothing: the example names the others.
+                        std::string list;
+                        for (const auto& key : keys) {
+                            if (!key.empty()) {
+                                list += (list.empty() ? "" : ", ") + Quoted(key);
+                            }
+                        }
+                        if (!list.empty()) {
+                            summary.sameArticle.examples.push_back(list + " -> " + Quoted(word));
+                        }
+                    }
+                }
+                if (const auto skip = CheckHeadword(word)) {
+                    NoteSkipped(
+                        summary, *skip,
+                        [&] { return tools::Format(_("line %s"), {std::to_string(reader.Line(r, 0))}); }, shown);
+                } else {
+                    MakeHeadword(writer, headword, word, shown, summary, equal);
+                    if (!repeatsKey) {
+                        NoteWith(summary.keysKept, [&] { return Quoted(keys.front()); });
+                    } else if (headLine != keys.front()) {
+                        NoteWith(summary.fromHeadLine, [&] {
+                            return keys.front().empty() ? std::string()
+                                                        : Quoted(keys.front()) + " -> " + Quoted(headLine);
+                        });
+                    }
+                    std::uint32_t& slot = lineOf.Find(headword, headwordOf);
+                    std::uint32_t line = slot;
+                    if (line == kNone) {
+                        line = static_cast<std::uint32_t>(written.size());
+                        written.push_back({headwords.size(), static_cast<std::uint32_t>(headword.size()), kNone, r, r});
+                        headwords += headword;
+                        asUtf8.clear();
+                        AppendCp1250AsUtf8(asUtf8, headword);
+                        if (asUtf8 != shown) {
+                            written.back().shownSize = static_cast<std::uint32_t>(shown.size());
+                            headwords += shown;
+                        }
+                        slot = line;
+                        lineOf.Added(headwordOf);
+                        ++summary.written;
+                    } else {
+                        ++summary.joined;
+                        runs[written[line].last].next = r;
+                        written[line].last = r;
+                    }
+                    runs[r].line = line;
+                }
+            }
+            report(reader.KeyCount(r));
+        }
+    }
+    words = {};
     keys = {};
 
-    // Third pass: the lines, each article read again where its line is written, so that the import holds no more
-    // than the headwords.
-    // The articles of a line given so far, while it has more than one: an article the source holds twice at two
-    // places (GCIDE's "Dereling") is given once.
-    struct Given {
-        std::string text;
-        std::uint32_t rest, restSize, body;
-    };
-    std::vector<Given> lineArticles;
-    for (const Line& line : written) {
-        const std::string_view lineHeadword = std::string_view(heads).substr(line.headword, line.headwordSize);
-        if (line.shownSize == kNone) {
-            asUtf8.clear();
-            AppendCp1250AsUtf8(asUtf8, lineHeadword);
+    // The shown form of a line's headword, in shownOf's room.
+    std::string shownRoom;
+    const auto shownOf = [&](const Line& line) {
+        if (line.shownSize != kNone) {
+            return std::string_view(headwords).substr(line.headword + line.headwordSize, line.shownSize);
         }
-        const std::string_view shownWord =
-            line.shownSize == kNone ? std::string_view(asUtf8)
-                                    : std::string_view(heads).substr(line.headword + line.headwordSize, line.shownSize);
-        out += lineHeadword;
-        out += kSeparator;
-        bool hasMeaning = false;
-        lineArticles.clear();
-        for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
-            const Run& run = runs[r];
-            const std::string_view utf8Article = reader.Text(r);
-            if (r != line.first || run.next != kNone) {
-                const auto same = [&](const Given& given) {
-                    return given.text == utf8Article && given.rest == run.rest && given.restSize == run.restSize &&
-                           given.body == run.body;
+        shownRoom.clear();
+        AppendCp1250AsUtf8(shownRoom, std::string_view(headwords).substr(line.headword, line.headwordSize));
+        return std::string_view(shownRoom);
+    };
+
+    // An article the source holds twice at two places (GCIDE's "Dereling") is given once in its line: its hash and
+    // parts find the candidates, their texts decide. The lines are cut into buckets of about kBucketBytes of text
+    // by the articles' sizes in the .dict, for the third pass.
+    constexpr std::uint64_t kBucketBytes = std::uint64_t{1} << 20;
+    std::vector<std::uint32_t> bucketStarts = {0}; // the first line of each bucket
+    {
+        std::vector<std::uint32_t> givenRuns;
+        std::string text;
+        std::uint64_t bucketBytes = 0;
+        for (std::uint32_t l = 0; l < written.size(); ++l) {
+            const Line& line = written[l];
+            if (bucketBytes >= kBucketBytes) {
+                bucketStarts.push_back(l);
+                bucketBytes = 0;
+            }
+            bucketBytes += line.headwordSize + 3;
+            givenRuns.clear();
+            for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
+                Run& run = runs[r];
+                const auto same = [&](std::uint32_t g) {
+                    if (hashes[g] != hashes[r] || runs[g].at != run.at || runs[g].size != run.size ||
+                        runs[g].body != run.body) {
+                        return false;
+                    }
+                    text = reader.Text(g);
+                    return text == reader.Text(r);
                 };
-                if (std::any_of(lineArticles.begin(), lineArticles.end(), same)) {
-                    NoteWith(summary.sameArticleTwice, [&] { return "\"" + std::string(shownWord) + "\""; });
+                if (line.first != line.last && std::any_of(givenRuns.begin(), givenRuns.end(), same)) {
+                    NoteWith(summary.sameArticleTwice, [&] { return "\"" + std::string(shownOf(line)) + "\""; });
                     --summary.joined;
-                    done += reader.KeyCount(r);
+                    run.line = kNone;
                     continue;
                 }
-                lineArticles.push_back({std::string(utf8Article), run.rest, run.restSize, run.body});
+                givenRuns.push_back(r);
+                bucketBytes += reader.Length(r) + 2;
             }
-            AppendDictdMeaning(writer, out, hasMeaning, utf8Article.substr(run.rest, run.restSize),
-                               utf8Article.substr(run.body), shownWord);
-            done += reader.KeyCount(r);
         }
-        out += "\r\n";
-        if (progress) {
-            progress(std::min(done, 2 * lines), 2 * lines);
+    }
+    hashes = {};
+
+    // Third pass, in the order of the data: each written article's meaning, converted into its line's bucket. The
+    // writer's examples are ranked by line, so that they are those the order of the lines meets first, after those
+    // of the headwords. When there are more buckets than one, a bucket that grows past its share of kHeldBytes goes
+    // to a scratch file; the writing then takes one bucket at a time back into memory.
+    constexpr std::size_t kHeldBytes = std::size_t{1} << 20;
+    const std::size_t spillBytes = std::max<std::size_t>(4096, kHeldBytes / bucketStarts.size());
+    struct Bucket {
+        std::string bytes;                                        // its meanings not yet in the scratch file
+        std::uint64_t spilled = 0;                                // its bytes in the scratch file
+        std::vector<std::pair<std::uint64_t, std::size_t>> parts; // where they lie there, in order
+    };
+    std::vector<Bucket> buckets(bucketStarts.size());
+    std::optional<tools::ScratchFile> scratch;
+    const auto bucketOf = [&](std::uint32_t line) {
+        return static_cast<std::size_t>(std::upper_bound(bucketStarts.begin(), bucketStarts.end(), line) -
+                                        bucketStarts.begin() - 1);
+    };
+    for (std::uint32_t i = 0; i < articles; ++i) {
+        const auto r = static_cast<std::uint32_t>(reader.InDataOrder(i));
+        Run& run = runs[r];
+        if (run.line != kNone) {
+            const std::string_view utf8Article = reader.Text(r);
+            writer.SetExampleRank(std::uint64_t{1} + run.line);
+            Bucket& bucket = buckets[bucketOf(run.line)];
+            const std::size_t mark = bucket.bytes.size();
+            AppendDictdMeaning(writer, bucket.bytes, utf8Article.substr(run.at, run.size), utf8Article.substr(run.body),
+                               shownOf(written[run.line]));
+            const std::uint64_t at = bucket.spilled + mark;
+            const std::size_t size = bucket.bytes.size() - mark;
+            if (at + size > kNone) {
+                throw InputError(files.dict, _("the articles of one headword hold more than 4 GB of text"));
+            }
+            run.at = static_cast<std::uint32_t>(at);
+            run.size = static_cast<std::uint32_t>(size);
+            if (bucket.bytes.size() >= spillBytes && buckets.size() > 1) {
+                if (!scratch) {
+                    scratch.emplace();
+                }
+                bucket.parts.emplace_back(scratch->Append(bucket.bytes), bucket.bytes.size());
+                bucket.spilled += bucket.bytes.size();
+                bucket.bytes.clear();
+            }
+        }
+        report(reader.KeyCount(r));
+    }
+
+    // Last, the lines in their order, a bucket at a time.
+    std::string meanings;
+    for (std::size_t b = 0; b < buckets.size(); ++b) {
+        Bucket& bucket = buckets[b];
+        if (bucket.parts.empty()) {
+            meanings.swap(bucket.bytes);
+        } else {
+            meanings.resize(static_cast<std::size_t>(bucket.spilled));
+            for (std::size_t from = 0; const auto& [at, size] : bucket.parts) {
+                scratch->ReadAt(at, meanings.data() + from, size);
+                from += size;
+            }
+            meanings += bucket.bytes;
+        }
+        bucket = {};
+        const auto end = static_cast<std::uint32_t>(b + 1 < bucketStarts.size() ? bucketStarts[b + 1] : written.size());
+        for (std::uint32_t l = bucketStarts[b]; l < end; ++l) {
+            const Line& line = written[l];
+            out.append(headwords, line.headword, line.headwordSize);
+            out += kSeparator;
+            bool hasMeaning = false;
+            std::size_t keyCount = 0;
+            for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
+                const Run& run = runs[r];
+                keyCount += reader.KeyCount(r);
+                if (run.line == kNone || run.size == 0) {
+                    continue;
+                }
+                if (hasMeaning) {
+                    out += "; ";
+                }
+                out.append(meanings, run.at, run.size);
+                hasMeaning = true;
+            }
+            out += "\r\n";
+            report(keyCount);
         }
     }
     TakeWriterCounts(writer, summary);

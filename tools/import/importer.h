@@ -39,9 +39,12 @@ ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out,
 //   -> "House¤<n> dům; sněmovna", "home¤bydliště"
 // "acorn\tA\tQ", "acorn computers ltd.\tA\tQ" "Acorn Computers Ltd.\nacorn\n<company>\n"
 //   -> "Acorn Computers Ltd., acorn¤acorn; <company>"
-// An index entry identical to another is left out.
+// An index entry identical to another is left out. The articles are read in the order of the data, so that an
+// index in another order (FreeDict's) costs no more: the meanings are made in that order, set aside by line (in a
+// scratch file beyond a megabyte) and written in the order of the lines.
 // Throws InputError for a line of the index that is not "word TAB offset TAB length", an entry beyond the end of
-// the .dict, a broken gzip stream, or a file that cannot be read.
+// the .dict, a broken gzip stream, or a file that cannot be read; WriteError when the scratch file cannot be
+// written.
 ImportSummary ImportDictd(const std::filesystem::path& index, std::string& out, const Progress& progress = {});
 
 // ImportDictd on the lines of the index and the article data; files name them in messages.
