@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "lexidor/cp1250.h"
 #include "lexidor/text.h"
@@ -12,9 +13,10 @@ namespace lexidor::morph {
 
 namespace {
 
-// The blank-separated fields of a line, up to a "#" that begins a field (a comment).
-std::vector<std::string_view> Fields(std::string_view line) {
-    std::vector<std::string_view> fields;
+// The blank-separated fields of a line, up to a "#" that begins a field (a comment), into fields (reused from
+// line to line: the rules have thousands).
+void Fields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
@@ -31,7 +33,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
             fields.push_back(line.substr(start, i - start));
         }
     }
-    return fields;
 }
 
 // "0" is Hunspell's empty text.
@@ -98,9 +99,10 @@ AffixRules AffixRules::Parse(std::string_view aff) {
     std::size_t lineNumber = 0;
     std::size_t pending = 0; // lines of the table begun last still to come
     bool pendingCross = false;
+    std::vector<std::string_view> f;
     for (const std::string_view raw : SplitLines(aff)) {
         ++lineNumber;
-        const std::vector<std::string_view> f = Fields(raw);
+        Fields(raw, f);
         const auto fail = [&](const std::string& why) {
             throw std::runtime_error(Format(Tr("line %s: %s"), {std::to_string(lineNumber), why}));
         };
@@ -159,15 +161,28 @@ AffixRules AffixRules::Parse(std::string_view aff) {
         throw std::runtime_error(Tr("no affix rules (PFX or SFX): not the rules of a Hunspell dictionary"));
     }
 
+    bool follows[256] = {};
+    std::unordered_set<std::string> suffixes; // strip, add and follows, each pair once
     for (const auto& table : rules.tables_) {
         for (const Affix& rule : table) {
+            for (const char next : rule.next) {
+                follows[static_cast<unsigned char>(next)] = true;
+            }
+        }
+    }
+    for (unsigned flag = 0; flag < 256; ++flag) {
+        const auto& table = rules.tables_[flag];
+        for (const Affix& rule : table) {
             if (rule.prefix) {
-                const Prefix prefix{rule.add, rule.strip.size()};
+                const Prefix prefix{rule.add, rule.strip};
                 if ((!rule.add.empty() || !rule.strip.empty()) &&
                     std::find(rules.prefixes_.begin(), rules.prefixes_.end(), prefix) == rules.prefixes_.end()) {
                     rules.prefixes_.push_back(prefix);
                 }
                 continue;
+            }
+            if (suffixes.insert(rule.strip + '\0' + rule.add + (follows[flag] ? '1' : '0')).second) {
+                rules.suffixes_.push_back({rule.strip, rule.add, follows[flag]});
             }
             rules.longestStrip_ = std::max(rules.longestStrip_, rule.strip.size());
             for (const char next : rule.next) {

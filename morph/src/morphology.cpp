@@ -169,21 +169,74 @@ std::vector<Lemma> Morphology::LemmasOf(std::string_view form, const std::vector
 
 FormQuery::FormQuery(std::string_view form, const AffixRules& rules) : longestStrip_(rules.LongestStrip()) {
     const std::string folded = FoldText(form);
-    starts_.push_back({folded, 0});
+    starts_.push_back({folded, ""});
     for (const AffixRules::Prefix& prefix : rules.Prefixes()) {
         const std::string foldedPrefix = FoldText(prefix.add);
         if (folded.size() > foldedPrefix.size() && folded.starts_with(foldedPrefix)) {
-            starts_.push_back({folded.substr(foldedPrefix.size()), prefix.strip});
+            starts_.push_back({folded.substr(foldedPrefix.size()), FoldText(prefix.strip)});
         }
+    }
+    letters_ =
+        !folded.empty() && std::all_of(folded.begin(), folded.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (!letters_) {
+        return;
+    }
+
+    // The way back, from the form's end: each suffix whose addition the form ends with, put back as it was, and
+    // before it, where that suffix may follow another, the other one too.
+    std::unordered_map<std::string, std::vector<std::pair<std::string, bool>>> byAdd; // folded addition -> strips
+    std::size_t longestAdd = 0;
+    for (const AffixRules::Suffix& suffix : rules.Suffixes()) {
+        std::string add = FoldText(suffix.add);
+        longestAdd = std::max(longestAdd, add.size());
+        byAdd[std::move(add)].emplace_back(FoldText(suffix.strip), suffix.follows);
+    }
+    const auto back = [&](const std::string& word, auto&& each) {
+        // The rule keeps at least one byte of the word it is put on.
+        for (std::size_t length = 0; length < word.size() && length <= longestAdd; ++length) {
+            const auto found = byAdd.find(word.substr(word.size() - length));
+            if (found != byAdd.end()) {
+                for (const auto& [strip, follows] : found->second) {
+                    each(word.substr(0, word.size() - length) + strip, follows);
+                }
+            }
+        }
+    };
+    for (const Start& start : starts_) {
+        // The prefix put back as it was: the bytes it took off, folded.
+        const std::string begun = start.strip + start.rest;
+        std::string common = begun;
+        const auto keep = [&](std::string stem) {
+            common.resize(std::mismatch(common.begin(), common.end(), stem.begin(), stem.end()).first - common.begin());
+            stems_.insert(std::move(stem));
+        };
+        keep(begun);
+        back(begun, [&](std::string once, bool follows) {
+            if (follows) {
+                back(once, [&](std::string twice, bool) { keep(std::move(twice)); });
+            }
+            keep(std::move(once));
+        });
+        if (std::find(pieces_.begin(), pieces_.end(), common) == pieces_.end()) {
+            pieces_.push_back(common);
+        }
+    }
+    // A scan looks for a few texts of two bytes or more.
+    if (pieces_.size() > 3 ||
+        std::any_of(pieces_.begin(), pieces_.end(), [](const std::string& piece) { return piece.size() < 2; })) {
+        pieces_.clear();
     }
 }
 
 bool FormQuery::MayBeFormOf(std::string_view headword) const {
+    if (letters_) {
+        return stems_.count(FoldText(headword)) > 0;
+    }
     for (const Start& start : starts_) {
-        if (headword.size() <= start.strip) {
+        if (headword.size() <= start.strip.size()) {
             continue;
         }
-        const std::string_view kept = headword.substr(start.strip);
+        const std::string_view kept = headword.substr(start.strip.size());
         const std::size_t need = kept.size() > longestStrip_ ? kept.size() - longestStrip_ : 1;
         if (start.rest.size() < need) {
             continue;

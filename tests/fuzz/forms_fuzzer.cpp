@@ -1,6 +1,8 @@
 // Arbitrary .aff text and a word with flags: the reading of the rules refuses or takes them, and every form the
-// rules make of the word is one the lookup's first test (FormQuery) lets through, the word itself first.
+// rules make of the word is one the lookup's first test (FormQuery) lets through, the word itself first, and whose
+// pieces the word holds.
 // Input: AFF NUL WORD NUL FLAGS (WORD in Windows-1250).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "lexidor/fold.h"
 #include "lexidor/morph/affixes.h"
 #include "lexidor/morph/morphology.h"
 
@@ -31,7 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         for (const std::string& form : forms) {
-            if (form.empty() || !lexidor::morph::FormQuery(form, rules).MayBeFormOf(word)) {
+            if (form.empty()) {
+                std::abort();
+            }
+            const lexidor::morph::FormQuery query(form, rules);
+            if (!query.MayBeFormOf(word)) {
+                std::abort();
+            }
+            // The scan for the candidates' pieces finds the word.
+            const std::string folded = lexidor::FoldText(word);
+            if (!query.Pieces().empty() &&
+                std::none_of(query.Pieces().begin(), query.Pieces().end(),
+                             [&](const std::string& piece) { return folded.find(piece) != std::string::npos; })) {
                 std::abort();
             }
         }

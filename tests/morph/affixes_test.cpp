@@ -77,7 +77,7 @@ TEST(AffixRules, FormsOfEachKindOfRule) {
 TEST(AffixRules, WhatTheLookupMayAssume) {
     // Q strips two letters, P then V: "ův" -> "ova" strips nothing beyond what P added.
     EXPECT_EQ(Rules().LongestStrip(), 2u);
-    EXPECT_EQ(Rules().Prefixes(), (std::vector<AffixRules::Prefix>{{"ne", 0}}));
+    EXPECT_EQ(Rules().Prefixes(), (std::vector<AffixRules::Prefix>{{"ne", ""}}));
     // "e" off, "ů" on, then "lů" off: the form keeps all of "kole" but its last two letters.
     const AffixRules twofold = AffixRules::Parse("SFX A Y 1\nSFX A e ů/B e\nSFX B Y 1\nSFX B lů lovi lů\n");
     EXPECT_EQ(twofold.LongestStrip(), 2u);

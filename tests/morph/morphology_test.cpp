@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "fixture.h"
@@ -75,6 +76,13 @@ TEST(Morphology, LemmasOfAForm) {
     }
 }
 
+// Whether the folded word holds one of the query's pieces, as the scan for the candidates needs (none: all do).
+bool HoldsAPiece(const FormQuery& query, const std::string& word) {
+    const std::string folded = FoldText(word);
+    return query.Pieces().empty() || std::any_of(query.Pieces().begin(), query.Pieces().end(),
+                                                 [&](const auto& p) { return folded.find(p) != std::string::npos; });
+}
+
 // The test a lookup puts every headword to before anything is read: it must let through each headword of which
 // the form is a form, and keep the others out.
 TEST(FormQuery, LetsThroughEveryHeadwordOfTheForm) {
@@ -85,7 +93,10 @@ TEST(FormQuery, LetsThroughEveryHeadwordOfTheForm) {
         for (const std::string& form : Fixture().Rules().Forms(words[i], flags[i].flags)) {
             for (const std::string& typed : {form, FoldText(form)}) {
                 SCOPED_TRACE(Cp1250ToUtf8(typed) + " of " + Cp1250ToUtf8(words[i]));
-                EXPECT_TRUE(FormQuery(typed, Fixture().Rules()).MayBeFormOf(words[i]));
+                const FormQuery query(typed, Fixture().Rules());
+                EXPECT_TRUE(query.MayBeFormOf(words[i]));
+                // and the scan for the pieces finds its line
+                EXPECT_TRUE(HoldsAPiece(query, words[i]));
             }
         }
     }
@@ -101,12 +112,38 @@ TEST(FormQuery, LetsThroughEveryHeadwordOfTheForm) {
         const char* headword;
         bool may;
     } cases[] = {
-        {"abstrakcemi", "abstrakt", true}, {"abstrakcemi", "absint", false}, {"nerezimu", "režim", true},
-        {"rezimu", "rez", true},           {"ab", "abstrakce", false},       {"e", "e", true},
+        {"abstrakcemi", "abstrakce", true},
+        {"abstrakcemi", "abstrakt", false},
+        {"abstrakcemi", "absint", false},
+        {"nerezimu", "režim", true},
+        {"rezimu", "rez", false},
+        {"ab", "abstrakce", false},
+        {"e", "e", true},
+        {"xyzq", "xyz", false},
+        // Not of letters alone: only the beginning is asked.
+        {"rezimu-", "rez", true},
+        {"rezimu-", "abc", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " of " + c.headword);
         EXPECT_EQ(FormQuery(Cp(c.form), Fixture().Rules()).MayBeFormOf(Cp(c.headword)), c.may);
+    }
+    // The pieces a scan looks for: what every way back keeps of the form, and after the prefix; none where that is
+    // under two bytes, or for a form of other than letters.
+    const struct {
+        const char* form;
+        std::vector<std::string> pieces;
+    } pieces[] = {
+        {"abstrakcemi", {"ABSTRAKCE"}},
+        {"nerezimu", {"NEREZIM", "REZIM"}},
+        {"xyzq", {"XYZQ"}},
+        {"ab", {"AB"}},
+        {"nex", {}},
+        {"rezimu-", {}},
+    };
+    for (const auto& c : pieces) {
+        SCOPED_TRACE(c.form);
+        EXPECT_EQ(FormQuery(Cp(c.form), Fixture().Rules()).Pieces(), c.pieces);
     }
 }
 

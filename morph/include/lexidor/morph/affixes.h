@@ -46,14 +46,25 @@ public:
     // The most a form may keep of a word less than all of it: the longest strip of a suffix together with what
     // a following suffix strips beyond the first one's addition. A form keeps at least word.size() - this.
     std::size_t LongestStrip() const noexcept { return longestStrip_; }
-    // What the prefixes put before a word ("ne", "nej") and how many bytes of its start each takes off first
-    // (none, in Czech), each pair once.
+    // What the prefixes put before a word ("ne", "nej") and what each takes off its start first (nothing, in
+    // Czech), each pair once.
     struct Prefix {
         std::string add;
-        std::size_t strip = 0;
+        std::string strip;
         bool operator==(const Prefix&) const = default;
     };
     const std::vector<Prefix>& Prefixes() const noexcept { return prefixes_; }
+    // What the suffixes take off a word's end and put in its place, each pair once, and whether the suffix may
+    // follow another one (its table is named after another's addition: twofold suffixes), for the way back from
+    // a form to the words it may be a form of.
+    //   "SFX Z e emi ce" -> {"e", "emi", false}
+    struct Suffix {
+        std::string strip;
+        std::string add;
+        bool follows = false;
+        bool operator==(const Suffix&) const = default;
+    };
+    const std::vector<Suffix>& Suffixes() const noexcept { return suffixes_; }
 
 private:
     // Applies rule to word into out; false when it does not apply.
@@ -62,6 +73,7 @@ private:
     std::vector<Affix> tables_[256];
     std::size_t longestStrip_ = 0;
     std::vector<Prefix> prefixes_;
+    std::vector<Suffix> suffixes_;
 };
 
 } // namespace lexidor::morph

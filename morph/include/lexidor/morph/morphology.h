@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lexidor/morph/affixes.h"
@@ -68,19 +69,28 @@ private:
 class FormQuery {
 public:
     FormQuery(std::string_view form, const AffixRules& rules);
-    // Whether the rules may make form of headword (a single word, Windows-1250): after a prefix the form may
-    // have, it begins as headword does (less what the prefix takes off its start) but for at most the longest
-    // strip of its end, case and accents forgiven.
-    //   "abstrakcemi": "abstrakce" -> true, "abstrakt" -> true, "absint" -> false
+    // Whether the rules may make form of headword (a single word, Windows-1250), case and accents forgiven: the
+    // form taken back through a prefix it begins with and one or two suffixes it ends with (each put back as
+    // it was before the rule, its condition and the headword's flags not asked) gives the headword. A form of
+    // other than letters (a hyphen, a blank, a digit), which Hunspell may cut or trim, asks less: after a prefix
+    // the form may have, it begins as headword does but for at most the longest strip of its end.
+    //   "abstrakcemi": "abstrakce" -> true, "abstrakt" -> false, "absint" -> false
     bool MayBeFormOf(std::string_view headword) const;
+    // Folded texts (FoldText) of which every headword MayBeFormOf lets through holds one, for a scan that finds
+    // them without looking at every line: "abstrakcemi" -> {"ABSTRAK"}. Empty when no such text is known
+    // (one too short, too many of them, a form of other than letters): every headword must be asked.
+    const std::vector<std::string>& Pieces() const noexcept { return pieces_; }
 
 private:
     struct Start {
-        std::string rest;      // the folded form, or what follows a prefix it begins with
-        std::size_t strip = 0; // the bytes that prefix took off the headword's start
+        std::string rest;  // the folded form, or what follows a prefix it begins with
+        std::string strip; // what that prefix took off the headword's start, folded
     };
     std::vector<Start> starts_;
     std::size_t longestStrip_;
+    bool letters_ = true;                   // the form is of letters alone: the words in stems_ are all it may be of
+    std::unordered_set<std::string> stems_; // folded
+    std::vector<std::string> pieces_;
 };
 
 } // namespace lexidor::morph
