@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,6 +169,10 @@ public:
     const std::vector<Suggestion>& Best() const noexcept { return best_; }
     const std::vector<Suggestion>& Spellings() const noexcept { return spellings_; }
 
+    // NearWords::Watch: every offer also keeps the lines of the headwords that hold one of texts and are wanted.
+    void Watch(const std::vector<std::string>& texts, std::function<bool(std::string_view)> wanted);
+    const std::vector<NearWords::WatchedLine>& Watched() const noexcept { return watched_; }
+
 private:
     struct Pieces;
 
@@ -182,6 +187,10 @@ private:
     bool BeginsWithQuery(std::string_view word) const noexcept;
     bool HoldsQuery(std::string_view word) const noexcept;
     std::size_t Distance(std::string_view word) const;
+    // The watch over text of whole lines without a NUL, its first line numbered firstLine; over a block.
+    void WatchText(std::string_view text, std::size_t firstLine);
+    void WatchLines(const LineBlock& block);
+    void WatchLine(std::size_t line, std::string_view text);
 
     std::string query_;
     bool folded_;
@@ -193,6 +202,9 @@ private:
     std::vector<Suggestion> spellings_;
     // Limit() + 1 pieces of the folded query, when it is long enough to cut into pieces of two bytes or more.
     std::unique_ptr<Pieces> pieces_;
+    struct Watching;
+    std::unique_ptr<Watching> watching_;
+    std::vector<NearWords::WatchedLine> watched_;
 };
 
 } // namespace lexidor

@@ -79,7 +79,11 @@ void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
     const SearchMode mode = query_.Mode();
     std::optional<NearWordSearch> gathering;
     if (near != nullptr && matched_ == 0 && (mode == smWordStarts || mode == smWordContains || mode == smWordVariant)) {
-        gathering.emplace(query_.Text(), query_.Forgiving());
+        // A watch alone gathers no near words: an empty query has none.
+        gathering.emplace(near->alone_ ? std::string_view() : std::string_view(query_.Text()), query_.Forgiving());
+        if (near->wanted_) {
+            gathering->Watch(near->watchTexts_, near->wanted_);
+        }
     }
     if (ways_->words) {
         // A variant is a whole part of the headword: the block's lines are cut, and looked at one by one.
@@ -136,6 +140,7 @@ void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
     if (gathering) {
         near->best_ = gathering->Best();
         near->spellings_ = gathering->Spellings();
+        near->watched_ = gathering->Watched();
     }
 }
 

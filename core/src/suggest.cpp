@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "lexidor/fold.h"
 #include "lexidor/variants.h"
@@ -222,6 +223,83 @@ void NearWordSearch::OfferLines(const LineBlock& block) {
     for (std::size_t i = 0; i < count; ++i) {
         Offer(block.firstLine + i, EntryWord(block[i]));
     }
+    WatchLines(block);
+}
+
+void NearWords::Watch(std::vector<std::string> texts, std::function<bool(std::string_view headword)> wanted,
+                      bool alone) {
+    watchTexts_ = std::move(texts);
+    wanted_ = std::move(wanted);
+    alone_ = alone;
+}
+
+// The watch's texts in one scan, or none: every line is asked.
+struct NearWordSearch::Watching {
+    std::optional<detail::FoldedTextNeedles> needles;
+    std::function<bool(std::string_view)> wanted;
+};
+
+void NearWordSearch::Watch(const std::vector<std::string>& texts, std::function<bool(std::string_view)> wanted) {
+    watching_ = std::make_unique<Watching>();
+    watching_->wanted = std::move(wanted);
+    std::vector<detail::FoldedTextNeedle> needles;
+    for (const std::string& text : texts) {
+        needles.emplace_back(text);
+        if (text.empty() || !needles.back().Usable()) {
+            return;
+        }
+    }
+    if (!needles.empty() && needles.size() <= detail::kMostNeedles) {
+        watching_->needles.emplace(std::move(needles));
+    }
+}
+
+void NearWordSearch::WatchLine(std::size_t line, std::string_view text) {
+    if (watching_->wanted(EntryWord(text))) {
+        watched_.push_back({line, std::string(text)});
+    }
+}
+
+void NearWordSearch::WatchText(std::string_view text, std::size_t firstLine) {
+    if (!watching_) {
+        return;
+    }
+    if (!watching_->needles) {
+        std::size_t line = firstLine;
+        CutLines(text.data(), text.size(), false,
+                 [&](std::size_t offset, std::size_t length) { WatchLine(line++, text.substr(offset, length)); });
+        return;
+    }
+    const char* base = text.data();
+    const char* end = base + text.size();
+    std::size_t line = firstLine;
+    const char* counted = base;
+    const char* from = base;
+    while (const char* hit = watching_->needles->Find(from, end)) {
+        const char* start = LineStartBefore(base, hit);
+        const char* lineEnd = NextLineBreak(hit, end);
+        const std::string_view whole(start, static_cast<std::size_t>(lineEnd - start));
+        // The hit is the first on its line: in the word, or after it.
+        if (hit < start + EntryWord(whole).size()) {
+            line += CountLineEnds(counted, static_cast<std::size_t>(start - counted));
+            counted = start;
+            WatchLine(line, whole);
+        }
+        from = lineEnd;
+    }
+}
+
+void NearWordSearch::WatchLines(const LineBlock& block) {
+    if (!watching_) {
+        return;
+    }
+    if (watching_->needles) {
+        WatchText(block.text, block.firstLine); // whole lines, numbered by their breaks as the spans are
+        return;
+    }
+    for (std::size_t i = 0; i < block.Count(); ++i) {
+        WatchLine(block.firstLine + i, block[i]);
+    }
 }
 
 bool NearWordSearch::HoldsQuery(std::string_view word) const noexcept {
@@ -234,6 +312,7 @@ bool NearWordSearch::HoldsQuery(std::string_view word) const noexcept {
 }
 
 bool NearWordSearch::OfferText(std::string_view text, std::size_t firstLine) {
+    WatchText(text, firstLine);
     if (query_.empty()) {
         return true;
     }
@@ -251,6 +330,7 @@ std::optional<bool> NearWordSearch::OfferUncheckedText(std::string_view text, st
                                                        std::size_t& lineEnds) {
     bool mayHold = false;
     if (!query_.empty() && pieces_ && OfferLinesWithAPiece(text, firstLine, mayHold, &lineEnds)) {
+        WatchText(text, firstLine); // looked through now: no NUL
         return mayHold;
     }
     return std::nullopt;

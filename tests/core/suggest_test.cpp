@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
+#include "lexidor/line_stream.h"
+#include "lexidor/searcher.h"
 #include "lexidor/suggest.h"
 #include "search_parts.h"
+#include "temp_dir.h"
 #include "test_text.h"
 
 namespace lexidor {
@@ -227,6 +231,67 @@ TEST(NearestOfAll, RanksTheDictionariesSuggestionsTogether) {
             words.push_back(suggestion.word);
         }
         EXPECT_EQ(words, c.words);
+    }
+}
+
+// The watch of a lookup that finds nothing keeps, in the searcher's one pass, the lines whose headword holds a text
+// (folded) and that the caller wants, whatever way the pass reads the file: stretches with the near words' pieces,
+// stretches without them (an empty query), blocks (the word mode), a few lines or one at a time in the buffer.
+TEST(NearWords, WatchKeepsTheLinesWhoseHeadwordHoldsAText) {
+    std::string bytes;
+    const char* const words[] = {
+        "abstrakce", "Abstrakt", "ABSTRAKCIONISMUS",    "neabstraktní", "absint", "režim", "REZIM, režím",
+        "pojem",     "",         "abstrakt, abstraktum"};
+    const char* const breaks[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < 300; ++i) {
+        // Some meanings hold the texts too: only a headword's count.
+        bytes += Cp(words[i % 10]) + (i % 7 == 0 ? "" : Cp("¤význam abstrakce režim č. ") + std::to_string(i)) +
+                 breaks[i % 3];
+        if (i % 50 == 0) {
+            bytes += "\n\n";
+        }
+    }
+    test::TempDir dir;
+    const std::filesystem::path path = *dir / "watch.dat";
+    test::WriteBytes(path, bytes);
+    const Dictionary dictionary = LoadDictionary(path);
+    // Odd lengths only, to see that the caller's test is asked.
+    const auto wanted = [](std::string_view headword) { return headword.size() % 2 == 1; };
+    const std::vector<std::vector<std::string>> textSets = {{"ABSTRAK"}, {"ABSTRAK", "REZ"}, {}, {"A"}, {"ZZZZ"}};
+    for (const std::vector<std::string>& texts : textSets) {
+        std::vector<std::pair<std::size_t, std::string>> expected;
+        for (std::size_t n = 0; n < dictionary.Lines().Count(); ++n) {
+            const std::string_view line = dictionary.Lines()[n];
+            const std::string folded = FoldText(EntryWord(line));
+            const bool holds = texts.empty() || std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+                                   return folded.find(t) != std::string::npos;
+                               });
+            if (holds && wanted(EntryWord(line))) {
+                expected.emplace_back(n, std::string(line));
+            }
+        }
+        for (const SearchMode mode : {smWordStarts, smWordContains, smWordVariant}) {
+            for (const char* query : {"xyzqw", "abstrakcemi", ""}) {
+                for (const std::size_t buffer : {std::size_t{64}, LineStream::kDefaultBufferSize}) {
+                    SCOPED_TRACE(std::to_string(texts.size()) + " texts, mode " +
+                                 std::to_string(static_cast<int>(mode)) + ", query \"" + query + "\", buffer " +
+                                 std::to_string(buffer));
+                    // An empty query gathers no near words; alone neither does a query.
+                    NearWords near;
+                    near.Watch(texts, wanted, std::string_view(query) == "abstrakcemi");
+                    class Nothing : public SearchSink {
+                        void Match(std::size_t, std::string_view) override { ADD_FAILURE() << "a match"; }
+                    } nothing;
+                    LineStream stream(path, buffer);
+                    Searcher(Query(mode == smWordVariant ? "xyzqw" : query, mode)).Search(stream, nothing, &near);
+                    std::vector<std::pair<std::size_t, std::string>> watched;
+                    for (const NearWords::WatchedLine& line : near.Watched()) {
+                        watched.emplace_back(line.line, line.text);
+                    }
+                    EXPECT_EQ(watched, expected);
+                }
+            }
+        }
     }
 }
 

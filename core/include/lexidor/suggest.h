@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +35,28 @@ public:
     // The whole headwords with a variant that is the query, in line order, kMaxSuggestions at most, each once.
     const std::vector<Suggestion>& Spellings() const noexcept { return spellings_; }
 
+    // Asks the Searcher to keep too, in the same passes, each line whose headword holds one of texts (folded, as
+    // FoldText gives them) and that wanted(headword) accepts: the candidates of a test of the caller's own, found
+    // without reading the text again (lexidor-find's headwords that the query may be an inflected form of). With
+    // no texts, or one that cannot be looked for, every headword is asked. alone: no near words are gathered.
+    //   texts {"ABSTRAK"}, wanted: any, over "abstrakce¤…" "absint¤…" "abstrakt¤…" -> lines 0 and 2, whole
+    void Watch(std::vector<std::string> texts, std::function<bool(std::string_view headword)> wanted,
+               bool alone = false);
+    struct WatchedLine {
+        std::size_t line;
+        std::string text; // the whole line
+    };
+    // The lines kept, in line order.
+    const std::vector<WatchedLine>& Watched() const noexcept { return watched_; }
+
 private:
     friend class Searcher; // which gathers them
     std::vector<Suggestion> best_;
     std::vector<Suggestion> spellings_;
+    std::vector<std::string> watchTexts_;
+    std::function<bool(std::string_view)> wanted_; // empty: no watch
+    bool alone_ = false;
+    std::vector<WatchedLine> watched_;
 };
 
 // The suggestions of several dictionaries asked in turn (each one's Best, or each one's Spellings) as one list:
