@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "find_run.h"
+#include "run_program.h"
 #include "temp_dir.h"
 #include "test_text.h"
 
@@ -134,6 +136,59 @@ TEST_F(FindForms, OnlyTheWordLookupPrintsForms) {
     }
     // The letter mode is as it was.
     EXPECT_EQ(lexidor::test::RunFindCaught(WithDict({"-m", "letter", "s"})).out, "stat\tstatistika\nstát\tzemě\n");
+}
+
+// The candidates are gathered in the search's own pass once the rules are read, and always from standard input,
+// which cannot be read again: a dictionary read before the rules, after them, or from standard input answers alike
+// (run as a process: its standard input is the dictionary).
+TEST_F(FindForms, EveryWayOfReadingFindsTheSameForms) {
+    std::string bytes;
+    {
+        std::ifstream file(Dict(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    TempDir other;
+    const std::string none = (*other / "none.dat").string();
+    std::ofstream(none, std::ios::binary) << Cp("pojem¤slovo\r\n");
+    const std::string dict = Dict().string();
+    const std::string form = "\"abstrakcemi\" is a form of \"abstrakce\"\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"-d", "-", "-m", "word", "abstrakcemi"}, bytes, "abstrakce\todtažení\n", "lexidor-find: " + form},
+        {{"-d", "-", "-n", "-m", "word", "rezimech"},
+         bytes,
+         "3\n",
+         "lexidor-find: \"rezimech\" is a form of \"režim\"\n"},
+        {{"-d", "-", "režimech"}, bytes, "", "lexidor-find: nothing found; did you mean: režim\n"},
+        {{"-d", "-", "-m", "contains", "abstrakcemi"},
+         bytes,
+         "",
+         "lexidor-find: nothing found; did you mean: abstrakce\n"},
+        // the rules read after the first dictionary found nothing: the second gathers in its pass
+        {{"-d", none, "-d", dict, "-m", "word", "abstrakcemi"},
+         "",
+         dict + "\tabstrakce\todtažení\n",
+         "lexidor-find: " + form},
+        {{"-d", dict, "-d", none, "-d", "-", "-m", "word", "abstrakcemi"},
+         bytes,
+         dict + "\tabstrakce\todtažení\nstandard input\tabstrakce\todtažení\n",
+         "lexidor-find: " + form + "lexidor-find: " + form},
+        {{"-d", none, "-d", dict, "rezimech"}, "", "", "lexidor-find: nothing found; did you mean: režim\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1] + " " + c.args.back());
+        // A process of its own: standard input is its own.
+        lexidor::test::RunOptions options;
+        options.input = c.input;
+        const lexidor::test::RunResult result = lexidor::test::RunProgram(LEXIDOR_FIND_PROGRAM, c.args, {}, options);
+        EXPECT_EQ(result.exitCode, c.out.empty() ? 1 : 0);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
 }
 
 TEST_F(FindForms, BatchLooksUpEachLine) {

@@ -351,7 +351,7 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
     // One query looked up in every dictionary, its answer written and flushed; returns its status. text is the
     // query in UTF-8, unused with --all.
     bool outputFailed = false;
-    std::optional<std::unique_ptr<morph::Morphology>> morphology; // read at the first lookup that needs it
+    RunMorphology morphology; // read at the first lookup that may need it
     const auto lookUp = [&](const std::string& text) -> int {
         Cp1250Failure failure;
         const std::optional<std::string> cp1250 = all ? std::string() : Utf8ToCp1250(text, &failure);
@@ -368,6 +368,9 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
         std::vector<std::vector<Suggestion>> nearBest;
         std::vector<std::vector<Suggestion>> nearSpellings;
         std::vector<FormHit> formsNamed; // the forms' headwords, for the near words of the starts and contains modes
+        // A word lookup that finds nothing in a dictionary tries the headwords the query is an inflected form of:
+        // the exact-word mode prints them, the starts and contains modes name them first among the near words.
+        const bool formsWanted = cp1250 && !all && (mode == smWordVariant || suggest);
         bool failed = listFailed;
         std::size_t answered = 0; // the dictionaries read to their end
         for (const Asked& dictionary : dictionaries) {
@@ -381,21 +384,36 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                         writer.BeginDictionary(dictionary.name);
                     }
                     NearWords near;
+                    // The forms' candidates are gathered in the search's own pass (the near words' watch) once the
+                    // rules are read, and always from standard input, which cannot be read again. A lookup that
+                    // finds its word never reads them; one that finds nothing reads them and then the file again.
+                    const morph::Morphology* rules =
+                        formsWanted && (morphology.Read() || dictionary.standardInput) ? morphology.Ready() : nullptr;
+                    std::optional<FormSearch> forms;
+                    if (rules != nullptr) {
+                        // Without near words to name, the pass only watches for the forms' candidates.
+                        forms.emplace(*cp1250, *rules);
+                        near.Watch(
+                            forms->Pieces(), [&](std::string_view headword) { return forms->Wants(headword); },
+                            !suggest);
+                    }
+                    // The searcher gathers while it has found nothing, in this dictionary or one before.
+                    const bool watching = forms && searcher->Matched() == 0;
                     const std::size_t before = matched;
                     try {
                         LookUpIn(stream, dictionary.name, searcher ? &*searcher : nullptr,
-                                 suggest && matched == 0 ? &near : nullptr, writer, matched, err);
-                        // A word lookup that found nothing in this dictionary tries the headwords the query is an
-                        // inflected form of: the exact-word mode prints them, the starts and contains modes name
-                        // them first among the near words. The file is read a second time (standard input cannot
-                        // be): a lookup that finds its word never reads the morphology.
-                        if (!all && matched == before && !dictionary.standardInput &&
-                            (mode == smWordVariant || suggest)) {
-                            if (!morphology) {
-                                morphology.emplace(CzechMorphology(err));
-                            }
-                            if (*morphology) {
-                                std::vector<FormHit> hits = FindForms(dictionary.path, *cp1250, **morphology);
+                                 (suggest && matched == 0) || watching ? &near : nullptr, writer, matched, err);
+                        if (formsWanted && matched == before) {
+                            if (const morph::Morphology* found = morphology.Needed(err)) {
+                                std::vector<FormHit> hits;
+                                if (watching) {
+                                    for (const NearWords::WatchedLine& line : near.Watched()) {
+                                        forms->Offer(line.line, line.text);
+                                    }
+                                    hits = forms->Hits();
+                                } else if (!dictionary.standardInput) {
+                                    hits = FindForms(dictionary.path, *cp1250, *found);
+                                }
                                 if (mode == smWordVariant && !hits.empty()) {
                                     Message(err, FormMessage(text, hits));
                                     for (const FormHit& hit : hits) {

@@ -9,27 +9,71 @@
 #include "lexidor/cp1250.h"
 #include "lexidor/fold.h"
 #include "lexidor/line_stream.h"
+#include "lexidor/searcher.h"
+#include "lexidor/suggest.h"
 #include "lexidor/variants.h"
 #include "messages.h"
 
 namespace lexidor::find {
 
+namespace {
+
+const char* FormsOff() {
+    return _("inflected forms are off: Hunspell's Czech dictionary (cs_CZ.aff and cs_CZ.dic, Debian's "
+             "hunspell-cs) is not installed");
+}
+
+} // namespace
+
 std::unique_ptr<morph::Morphology> CzechMorphology(std::FILE* err) {
     if (const std::optional<morph::MorphologyFiles> files = morph::FindCzechFiles()) {
         return std::make_unique<morph::Morphology>(*files);
     }
-    Message(err, _("inflected forms are off: Hunspell's Czech dictionary (cs_CZ.aff and cs_CZ.dic, Debian's "
-                   "hunspell-cs) is not installed"));
+    Message(err, FormsOff());
     return nullptr;
+}
+
+const morph::Morphology* RunMorphology::Ready() {
+    if (!read_) {
+        read_ = true;
+        try {
+            if (const std::optional<morph::MorphologyFiles> files = morph::FindCzechFiles()) {
+                morphology_ = std::make_unique<morph::Morphology>(*files);
+            }
+        } catch (const std::runtime_error&) {
+            failure_ = std::current_exception();
+        }
+    }
+    return morphology_.get();
+}
+
+const morph::Morphology* RunMorphology::Needed(std::FILE* err) {
+    if (Ready() == nullptr) {
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+        if (!told_) {
+            told_ = true;
+            Message(err, FormsOff());
+        }
+    }
+    return morphology_.get();
 }
 
 std::vector<FormHit> FindForms(const std::filesystem::path& path, std::string_view query,
                                const morph::Morphology& morphology) {
     FormSearch search(query, morphology);
+    // The searcher's pass over the file, for an empty query that finds nothing: only the near words' watch.
+    NearWords watch;
+    watch.Watch(
+        search.Pieces(), [&](std::string_view headword) { return search.Wants(headword); }, true);
+    class Nothing : public SearchSink {
+        void Match(std::size_t, std::string_view) override {}
+    } nothing;
     LineStream stream(path);
-    LineBlock block;
-    while (stream.Next(block)) {
-        search.Offer(block);
+    Searcher(Query({}, smWordContains)).Search(stream, nothing, &watch);
+    for (const NearWords::WatchedLine& line : watch.Watched()) {
+        search.Offer(line.line, line.text);
     }
     return search.Hits();
 }
@@ -39,24 +83,37 @@ FormSearch::FormSearch(std::string_view query, const morph::Morphology& morpholo
 
 void FormSearch::Offer(const LineBlock& block) {
     for (std::size_t i = 0; i < block.Count(); ++i) {
-        const std::string_view line = block[i];
-        bool kept = false;
-        ForEachVariant(EntryWord(line), [&](std::string_view variant) {
-            // Hunspell's words are single words.
-            if (variant.find_first_of(" \t/") != std::string_view::npos || !test_.MayBeFormOf(variant)) {
-                return;
-            }
-            // The headword itself, in other letters, is the word lookup's to find (with -f) or to leave.
-            if (variant.size() == folded_.size() && FoldText(variant) == folded_) {
-                return;
-            }
-            if (!kept) {
-                texts_.emplace_back(line);
-                kept = true;
-            }
-            candidates_.push_back({block.firstLine + i, texts_.size() - 1, std::string(variant)});
-        });
+        Offer(block.firstLine + i, block[i]);
     }
+}
+
+bool FormSearch::Wants(std::string_view headword) const {
+    bool wanted = false;
+    ForEachVariant(headword, [&](std::string_view variant) { wanted = wanted || WantsVariant(variant); });
+    return wanted;
+}
+
+bool FormSearch::WantsVariant(std::string_view variant) const {
+    // Hunspell's words are single words.
+    if (variant.find_first_of(" \t/") != std::string_view::npos || !test_.MayBeFormOf(variant)) {
+        return false;
+    }
+    // The headword itself, in other letters, is the word lookup's to find (with -f) or to leave.
+    return variant.size() != folded_.size() || FoldText(variant) != folded_;
+}
+
+void FormSearch::Offer(std::size_t line, std::string_view text) {
+    bool kept = false;
+    ForEachVariant(EntryWord(text), [&](std::string_view variant) {
+        if (!WantsVariant(variant)) {
+            return;
+        }
+        if (!kept) {
+            texts_.emplace_back(text);
+            kept = true;
+        }
+        candidates_.push_back({line, texts_.size() - 1, std::string(variant)});
+    });
 }
 
 std::vector<FormHit> FormSearch::Hits() const {

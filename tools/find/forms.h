@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,17 +29,45 @@ struct FormHit {
 // that forms are off, and gives nullptr. Throws std::runtime_error when its files cannot be read.
 std::unique_ptr<morph::Morphology> CzechMorphology(std::FILE* err);
 
+// The Czech morphology of a run of lookups, read before the first pass that may need it, so that the lookup
+// gathers its candidates on the way (FormSearch::Pieces, Wants), and told of only where a lookup needs forms, as
+// CzechMorphology tells it: that forms are off, once, or why its files cannot be read, each time.
+class RunMorphology {
+public:
+    // The morphology, read at the first call; nullptr when it is off or cannot be read. Says nothing.
+    const morph::Morphology* Ready();
+    // Whether Ready() was called: a lookup after it gathers the candidates in its own pass at no cost.
+    bool Read() const noexcept { return read_; }
+    // For a lookup that needs forms: Ready(), having said on err that forms are off (the first time), or
+    // throwing what reading the files threw.
+    const morph::Morphology* Needed(std::FILE* err);
+
+private:
+    bool read_ = false;
+    bool told_ = false;
+    std::unique_ptr<morph::Morphology> morphology_;
+    std::exception_ptr failure_;
+};
+
 // The headwords of a dictionary read block by block that query (Windows-1250) is a form of.
 class FormSearch {
 public:
     FormSearch(std::string_view query, const morph::Morphology& morphology);
-    // Keeps the lines with a single-word variant the rules may make the query of, other than the query itself with
-    // case and accents forgiven.
+    // Keeps the lines with a single-word variant the rules may make the query of (Wants), other than the query
+    // itself with case and accents forgiven; line is counted from 0.
     void Offer(const LineBlock& block);
+    void Offer(std::size_t line, std::string_view text);
+    // Whether Offer keeps a line with this headword.
+    bool Wants(std::string_view headword) const;
+    // Folded texts of which every headword it wants holds one, for a scan (morph::FormQuery::Pieces); empty
+    // when every headword must be asked.
+    const std::vector<std::string>& Pieces() const noexcept { return test_.Pieces(); }
     // The lines found, most likely first, each once.
     std::vector<FormHit> Hits() const;
 
 private:
+    bool WantsVariant(std::string_view variant) const;
+
     std::string query_;
     std::string folded_;
     const morph::Morphology& morphology_;
@@ -52,7 +81,8 @@ private:
     std::vector<std::string> texts_;
 };
 
-// The lines of the dictionary file at path whose headwords query (Windows-1250) is a form of (FormSearch).
+// The lines of the dictionary file at path whose headwords query (Windows-1250) is a form of (FormSearch), the
+// file read once more, by a scan for the candidates' pieces.
 std::vector<FormHit> FindForms(const std::filesystem::path& path, std::string_view query,
                                const morph::Morphology& morphology);
 
