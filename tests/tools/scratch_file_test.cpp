@@ -76,8 +76,7 @@ TEST(ScratchFile, NamesTheFolderItCannotUse) {
         ScratchFile scratch;
         FAIL() << "a scratch file in a missing folder";
     } catch (const WriteError& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot create a temporary file in it ("), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("cannot create a temporary file in it ("), std::string::npos) << e.what();
     }
 }
 
