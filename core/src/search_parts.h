@@ -89,6 +89,17 @@ private:
 // FoldedSearch over a whole dictionary, a block of whole lines at a time, which bounds the extra memory.
 FoundList SearchFolded(const Dictionary& dictionary, std::string_view query, SearchMode mode);
 
+// Whether two words are the same by the word search's letter rules: a..z and A..Z alike, every other byte exact;
+// with folded, by the forgiving fold of every letter (FoldByte).
+//   ("abusus", "ABUSUS", false) -> true;  ("abúzus", "abuzus", false) -> false;  (…, true) -> true
+bool SameWord(std::string_view a, std::string_view b, bool folded) noexcept;
+
+// Whether a variant of headword equals query by the word search's letter rules: a..z and A..Z alike, every other
+// byte exact. With folded, by the forgiving fold of every letter (FoldByte).
+//   ("abúzus, abusus", "ABUSUS", false) -> true;  ("abúzus", "abuzus", false) -> false;  (…, true) -> true
+//   ("abúzus, abusus", "abú", …) -> false (a variant equals, it does not begin with, the query)
+bool HasVariant(std::string_view headword, std::string_view query, bool folded);
+
 // The lines whose headword has a variant equal to the query (HasVariant), block by block as a file is read: the
 // word-contains search, exact or folded, finds the lines that may hold it, and each of them is checked. The
 // Searcher's exact-word lookup of a stream.

@@ -24,8 +24,8 @@ struct Suggestion {
 //   "abstrakse" over {abstrakce, abstrakt, abstraktní} -> abstrakce (1), abstrakt (2)
 //   "abusis" over {"abulie", "abúzus, abusus", "aušus"} -> abusus (1), abulie (2), aušus (2)
 //   "filozofje" over {"filozofie, filosofie"} -> filozofie (1)
-// A headword with a variant that is the query itself (SameWord, by the lookup's letter rules, forgiving when the
-// query is) is never named by a variant, which would only repeat the query: it is one of the query's Spellings.
+// A headword with a variant that is the query itself (by the word lookup's letter rules, forgiving when the query
+// is) is never named by a variant, which would only repeat the query: it is one of the query's Spellings.
 //   "abusus" over {"abúzus, abusus", "aušus"} -> Best aušus (2), Spellings "abúzus, abusus"
 class NearWords {
 public:

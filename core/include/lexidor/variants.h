@@ -1,5 +1,6 @@
 // A headword's spelling variants: "filozofie, filosofie" is one entry under two spellings. The near words and the
-// exact-word lookup compare a query with each variant rather than with the whole headword.
+// exact-word lookup compare a query with each variant rather than with the whole headword (their rule is the
+// search's, in core/src/search_parts.h); the writers of other formats list each.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lexidor/fold.h"
 #include "lexidor/text.h"
 
 namespace lexidor {
@@ -41,17 +41,7 @@ template <typename Visit> void ForEachVariant(std::string_view headword, Visit&&
         ++p;
     }
 }
+// ForEachVariant's parts as a list.
 std::vector<std::string_view> HeadwordVariants(std::string_view headword);
-
-// Whether two words are the same by the word search's letter rules: a..z and A..Z alike, every other byte exact;
-// with folded, by the forgiving fold of every letter (FoldByte).
-//   ("abusus", "ABUSUS", false) -> true;  ("abúzus", "abuzus", false) -> false;  (…, true) -> true
-bool SameWord(std::string_view a, std::string_view b, bool folded) noexcept;
-
-// Whether a variant of headword equals query by the word search's letter rules: a..z and A..Z alike, every other
-// byte exact. With folded, by the forgiving fold of every letter (FoldByte).
-//   ("abúzus, abusus", "ABUSUS", false) -> true;  ("abúzus", "abuzus", false) -> false;  (…, true) -> true
-//   ("abúzus, abusus", "abú", …) -> false (a variant equals, it does not begin with, the query)
-bool HasVariant(std::string_view headword, std::string_view query, bool folded);
 
 } // namespace lexidor
