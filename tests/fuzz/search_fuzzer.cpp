@@ -2,10 +2,11 @@
 // dictionary file; bit 7 of byte 0 makes the query long (see below). Every mode, and two outside 0..3, must give what
 // the naive search gives on every scan path the processor has (scalar, SSE2, AVX2); the line cutting, entry parts and
 // base letters are checked against plain re-statements as well, and the search of the file read piece by piece (cut
-// into lines, or in stretches of uncut text) against the resident one; the near words gathered from uncut text against
-// those of every line; the forgiving search of the text as written against the naive search of its folded copy, and the
-// count of line ends and the line primitives (the cut, the next separator, undefined byte and break, a line's start,
-// the fold) against a walk through the bytes, on every path too.
+// into lines, or in stretches of uncut text, or by the Searcher with and without the near words) against the
+// resident one; the near words gathered from uncut text against those of every line; the forgiving search of the
+// text as written against the naive search of its folded copy, and the count of line ends and the line primitives
+// (the cut, the next separator, undefined byte and break, a line's start, the fold) against a walk through the
+// bytes, on every path too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "lexidor/line_stream.h"
 #include "lexidor/lines.h"
 #include "lexidor/search.h"
+#include "lexidor/searcher.h"
 #include "lexidor/suggest.h"
 #include "naive_search.h"
 #include "needle.h"
@@ -69,6 +71,20 @@ std::vector<std::string> NaiveLines(std::string_view bytes) {
     return lines;
 }
 
+// The lines a Searcher finds, each checked to be the line of its number.
+class Matches : public lexidor::SearchSink {
+public:
+    explicit Matches(const lexidor::Dictionary& dictionary) : dictionary_(dictionary) {}
+    void Match(std::size_t line, std::string_view text) override {
+        Check(line < dictionary_.Count() && text == dictionary_[line], "a line the Searcher found is not its line");
+        lines.push_back(line);
+    }
+    lexidor::FoundList lines;
+
+private:
+    const lexidor::Dictionary& dictionary_;
+};
+
 // The same file read piece by piece through a small buffer (its size taken from the input) must give the
 // resident search's results in every mode. The bytes go to an in-memory file, which is a regular file.
 void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dictionary,
@@ -82,6 +98,7 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
     }
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     const std::size_t bufferSize = 1 + bytes.size() % 61;
+    const lexidor::Dictionary folded = lexidor::Dictionary::FromBytes(lexidor::FoldText(bytes));
     for (const std::string_view q : queries) {
         for (const lexidor::SearchMode mode : lexidor::naive::Modes(0, 3)) {
             lexidor::LineStream stream(path, bufferSize);
@@ -130,6 +147,30 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
                 }
             }
             Check(counted == streamed, "the search over unchecked stretches differs");
+        }
+        // And through the Searcher, which reads the stream itself, in every mode, exact and forgiving, with the near
+        // words gathered on the way and without: the forgiving modes find what the naive search finds in the folded
+        // text, the word mode what the index of the dictionary in memory finds.
+        for (const lexidor::SearchMode mode : lexidor::naive::Modes(0, 4)) {
+            for (const bool forgiving : {false, true}) {
+                lexidor::FoundList expected;
+                if (mode == lexidor::smWordVariant) {
+                    lexidor::Searcher(lexidor::Query(q, mode, forgiving))
+                        .Search(lexidor::ResidentDictionary(dictionary, mode, forgiving), expected);
+                } else if (forgiving && mode != lexidor::smInitialLetter) {
+                    expected = lexidor::naive::SearchWords(folded, lexidor::FoldText(q), mode);
+                } else {
+                    expected = lexidor::naive::SearchWords(dictionary, q, mode);
+                }
+                for (const bool gather : {false, true}) {
+                    lexidor::Searcher searcher(lexidor::Query(q, mode, forgiving));
+                    lexidor::LineStream stream(path, bufferSize);
+                    Matches sink(dictionary);
+                    lexidor::NearWords near;
+                    searcher.Search(stream, sink, gather ? &near : nullptr);
+                    Check(sink.lines == expected, "the Searcher's search of the stream differs");
+                }
+            }
         }
     }
     ::close(fd);
