@@ -46,15 +46,15 @@ public:
     // and when the file is cut short while it is read: `... The file became shorter while it was read`.
     bool Next(LineBlock& block);
 
-    // The next stretch of whole lines not cut into lines, for SearchText: it begins a line, ends after a
+    // The next stretch of whole lines not cut into lines, for a search of text: it begins a line, ends after a
     // complete line break (or where the text ends) and holds no NUL; firstLine numbers its first line, counted
     // on across the stretches. false once the text has ended. Valid until the next call; a stream gives either
     // blocks or stretches, not both. Throws as Next does.
     //   "a\r\nb\r\n\r\nc" whole -> "a\r\nb\r\n\r\nc" from line 0
     bool NextText(std::string_view& text, std::size_t& firstLine);
 
-    // NextText for a caller whose own pass over each stretch counts its lines and looks for its NUL
-    // (SearchTextToNul): the stretch is neither, and may hold a NUL. Account must follow each one, with how many
+    // NextText for a caller whose own pass over each stretch counts its lines and looks for its NUL (the Searcher's
+    // scans): the stretch is neither, and may hold a NUL. Account must follow each one, with how many
     // lines end in it before its first NUL and that NUL's offset (or its size); the text ends at the NUL.
     bool NextUncheckedText(std::string_view& text, std::size_t& firstLine);
     void Account(std::size_t lineEnds, std::size_t nul);

@@ -21,8 +21,8 @@ enum class SearchMode : int {
     smWordContains = 1,    // the query occurs in the upper-cased word
     smMeaningContains = 2, // the query occurs in the upper-cased meaning
     smInitialLetter = 3,   // the line's base letter equals the query (one character)
-    // A spelling variant of the word equals the query ("abusus" finds "abúzus, abusus"). The tools answer it with
-    // VariantSearch and VariantIndex (variants.h); the scans below are the window's four and match nothing in it.
+    // A spelling variant of the word equals the query ("abusus" finds "abúzus, abusus"). The tools answer it through
+    // the Searcher (searcher.h); the window's SearchWords matches nothing in it.
     smWordVariant = 4,
 };
 using enum SearchMode;
