@@ -542,12 +542,15 @@ private:
         if (current_ == index) {
             return chunk_;
         }
+        // The next one is begun only when this one follows the one before: a reader that skips chunks would
+        // wait for one it does not read.
+        const bool following = current_ != kNoEnd && index == current_ + 1;
         current_ = kNoEnd;
         if (!ahead_ || !ahead_->Take(index, chunk_)) {
             Inflate(index, inflater_, in_, chunk_);
         }
         current_ = index;
-        if (ahead_ && index + 1 < Chunks()) {
+        if (ahead_ && following && index + 1 < Chunks()) {
             ahead_->Start(index + 1);
         }
         return chunk_;
