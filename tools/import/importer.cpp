@@ -74,6 +74,16 @@ std::string_view AliasSpelling(std::string_view body, std::string_view form, std
 
 constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
+// A hash of an article that tells most different ones apart, for finding those a line would give twice: its size,
+// start and end, not its whole text (the articles it finds alike are compared whole).
+std::uint32_t ArticleHash(std::string_view text) {
+    constexpr std::size_t kEnd = 32;
+    const std::hash<std::string_view> hash;
+    const std::size_t start = hash(text.substr(0, kEnd));
+    const std::size_t end = text.size() > kEnd ? hash(text.substr(text.size() - kEnd)) : 0;
+    return static_cast<std::uint32_t>(start ^ (end * 31) ^ (text.size() * 0x9E3779B9u));
+}
+
 // The lines of an import by their headwords, for joining equal ones: open addressing of the line numbers alone,
 // at most half full, the headwords read where the lines keep them (textOf(line)), so that the table costs four to
 // eight bytes a line.
@@ -202,20 +212,31 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     };
 
     // The keys of article r as UTF-8, each once, into keys; repeated(i, key) for one given before. Returns the
-    // number of meta keys (which keys leaves out).
-    std::vector<std::string> keys;
+    // number of meta keys (which keys leaves out). The keys are the index's own bytes where it is UTF-8, and only
+    // a Latin-1 index's are converted, into latin1.
+    std::vector<std::string_view> keys;
+    std::vector<std::string> latin1;
     const auto gatherKeys = [&](std::uint32_t r, const auto& repeated) {
         keys.clear();
         std::size_t metaKeys = 0;
         const std::size_t keyCount = reader.KeyCount(r);
+        if (!reader.Utf8() && latin1.size() < keyCount) {
+            latin1.resize(keyCount);
+        }
         for (std::size_t i = 0; i < keyCount; ++i) {
-            std::string utf8Key = reader.Key(r, i);
+            const std::string_view raw = reader.RawKey(r, i);
+            std::string_view utf8Key = raw;
+            if (!reader.Utf8()) {
+                latin1[i].clear();
+                AppendLatin1AsUtf8(latin1[i], raw);
+                utf8Key = latin1[i];
+            }
             if (std::find(keys.begin(), keys.end(), utf8Key) != keys.end()) {
                 repeated(i, utf8Key);
-            } else if (IsDictdMetaEntry(reader.RawKey(r, i))) {
+            } else if (IsDictdMetaEntry(raw)) {
                 ++metaKeys;
             } else {
-                keys.push_back(std::move(utf8Key));
+                keys.push_back(utf8Key);
             }
         }
         return metaKeys;
@@ -240,8 +261,9 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     // First pass, in the order of the data: the headword each article writes (its first line perhaps, the keys it
     // does not write as variants), kept in words until the second pass, after the size of the part its first line
     // wrote (kNone: none; 4 bytes); and a hash of its text, for the articles that a line would give twice.
-    // 32 bits are enough: a hash only finds the candidates, which are then compared.
+    // 32 bits are enough: a hash only finds the candidates, which are then compared whole.
     std::vector<std::uint32_t> hashes(articles);
+    std::vector<std::uint32_t> sizes(articles); // as UTF-8, for the buckets below (saturated at 4 GB)
     std::string words;
     {
         std::vector<std::string> forms, given;
@@ -249,8 +271,9 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
         for (std::uint32_t i = 0; i < articles; ++i) {
             const auto r = static_cast<std::uint32_t>(reader.InDataOrder(i));
             const std::string_view utf8Article = reader.Text(r);
-            hashes[r] = static_cast<std::uint32_t>(std::hash<std::string_view>{}(utf8Article));
-            if (isWord(r, gatherKeys(r, [](std::size_t, const std::string&) {}))) {
+            hashes[r] = ArticleHash(utf8Article);
+            sizes[r] = static_cast<std::uint32_t>(std::min<std::size_t>(utf8Article.size(), kNone));
+            if (isWord(r, gatherKeys(r, [](std::size_t, std::string_view) {}))) {
                 forms.clear();
                 for (const auto& key : keys) {
                     forms.emplace_back();
@@ -271,7 +294,7 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
                         continue;
                     }
                     const std::string_view spelling =
-                        parts.repeatsKey ? AliasSpelling(parts.body, forms[k], keys[k]) : std::string_view(keys[k]);
+                        parts.repeatsKey ? AliasSpelling(parts.body, forms[k], keys[k]) : keys[k];
                     // An empty key (FreeDict's for "§") names nothing: as a variant it would leave "Paragraph, ".
                     if (spelling.find_first_not_of(" \t") == std::string_view::npos && !word.empty()) {
                         continue;
@@ -326,7 +349,7 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
         LineTable lineOf; // the lines by their headwords
         std::string headword, shown, asUtf8;
         for (std::uint32_t r = 0; r < articles; ++r) {
-            const std::size_t metaKeys = gatherKeys(r, [&](std::size_t i, const std::string& utf8Key) {
+            const std::size_t metaKeys = gatherKeys(r, [&](std::size_t i, std::string_view utf8Key) {
                 NoteWith(summary.duplicates, [&] {
                     return Quoted(utf8Key) + " (" + tools::Format(_("line %s"), {std::to_string(reader.Line(r, i))}) +
                            ")";
@@ -404,6 +427,7 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     }
     words = {};
     keys = {};
+    latin1 = {};
 
     // The shown form of a line's headword, in shownOf's room.
     std::string shownRoom;
@@ -417,13 +441,32 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     };
 
     // An article the source holds twice at two places (GCIDE's "Dereling") is given once in its line: its hash and
-    // parts find the candidates, their texts decide. The lines are cut into buckets of about kBucketBytes of text
-    // by the articles' sizes in the .dict, for the third pass.
+    // parts find the candidates (an article and an earlier one of its line alike in both: few), their texts decide.
+    // The third pass keeps the candidates' texts instead of converting them; then the lines decide, and the
+    // candidates given are converted.
+    const auto alike = [&](std::uint32_t g, std::uint32_t r) {
+        return hashes[g] == hashes[r] && runs[g].at == runs[r].at && runs[g].size == runs[r].size &&
+               runs[g].body == runs[r].body;
+    };
+    std::vector<bool> isCandidate(articles);
+    {
+        std::vector<std::uint32_t> before;
+        for (const Line& line : written) {
+            before.clear();
+            for (std::uint32_t r = line.first; r != kNone && line.first != line.last; r = runs[r].next) {
+                for (const std::uint32_t g : before) {
+                    if (alike(g, r)) {
+                        isCandidate[g] = isCandidate[r] = true;
+                    }
+                }
+                before.push_back(r);
+            }
+        }
+    }
+    // The lines are cut into buckets of about kBucketBytes of text by the articles' sizes.
     constexpr std::uint64_t kBucketBytes = std::uint64_t{1} << 20;
     std::vector<std::uint32_t> bucketStarts = {0}; // the first line of each bucket
     {
-        std::vector<std::uint32_t> givenRuns;
-        std::string text;
         std::uint64_t bucketBytes = 0;
         for (std::uint32_t l = 0; l < written.size(); ++l) {
             const Line& line = written[l];
@@ -432,29 +475,12 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
                 bucketBytes = 0;
             }
             bucketBytes += line.headwordSize + 3;
-            givenRuns.clear();
             for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
-                Run& run = runs[r];
-                const auto same = [&](std::uint32_t g) {
-                    if (hashes[g] != hashes[r] || runs[g].at != run.at || runs[g].size != run.size ||
-                        runs[g].body != run.body) {
-                        return false;
-                    }
-                    text = reader.Text(g);
-                    return text == reader.Text(r);
-                };
-                if (line.first != line.last && std::any_of(givenRuns.begin(), givenRuns.end(), same)) {
-                    NoteWith(summary.sameArticleTwice, [&] { return "\"" + std::string(shownOf(line)) + "\""; });
-                    --summary.joined;
-                    run.line = kNone;
-                    continue;
-                }
-                givenRuns.push_back(r);
-                bucketBytes += reader.Length(r) + 2;
+                bucketBytes += sizes[r] + 2;
             }
         }
     }
-    hashes = {};
+    sizes = {};
 
     // Third pass, in the order of the data: each written article's meaning, converted into its line's bucket. The
     // writer's examples are ranked by line, so that they are those the order of the lines meets first, after those
@@ -469,38 +495,69 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
     };
     std::vector<Bucket> buckets(bucketStarts.size());
     std::optional<tools::ScratchFile> scratch;
-    const auto bucketOf = [&](std::uint32_t line) {
-        return static_cast<std::size_t>(std::upper_bound(bucketStarts.begin(), bucketStarts.end(), line) -
-                                        bucketStarts.begin() - 1);
+    const auto convert = [&](Run& run, std::string_view utf8Article) {
+        writer.SetExampleRank(std::uint64_t{1} + run.line);
+        const auto b = static_cast<std::size_t>(std::upper_bound(bucketStarts.begin(), bucketStarts.end(), run.line) -
+                                                bucketStarts.begin() - 1);
+        Bucket& bucket = buckets[b];
+        const std::size_t mark = bucket.bytes.size();
+        AppendDictdMeaning(writer, bucket.bytes, utf8Article.substr(run.at, run.size), utf8Article.substr(run.body),
+                           shownOf(written[run.line]));
+        const std::uint64_t at = bucket.spilled + mark;
+        const std::size_t size = bucket.bytes.size() - mark;
+        if (at + size > kNone) {
+            throw InputError(files.dict, _("the articles of one headword hold more than 4 GB of text"));
+        }
+        run.at = static_cast<std::uint32_t>(at);
+        run.size = static_cast<std::uint32_t>(size);
+        if (bucket.bytes.size() >= spillBytes && buckets.size() > 1) {
+            if (!scratch) {
+                scratch.emplace();
+            }
+            bucket.parts.emplace_back(scratch->Append(bucket.bytes), bucket.bytes.size());
+            bucket.spilled += bucket.bytes.size();
+            bucket.bytes.clear();
+        }
     };
+    std::unordered_map<std::uint32_t, std::string> candidates;
     for (std::uint32_t i = 0; i < articles; ++i) {
         const auto r = static_cast<std::uint32_t>(reader.InDataOrder(i));
-        Run& run = runs[r];
-        if (run.line != kNone) {
-            const std::string_view utf8Article = reader.Text(r);
-            writer.SetExampleRank(std::uint64_t{1} + run.line);
-            Bucket& bucket = buckets[bucketOf(run.line)];
-            const std::size_t mark = bucket.bytes.size();
-            AppendDictdMeaning(writer, bucket.bytes, utf8Article.substr(run.at, run.size), utf8Article.substr(run.body),
-                               shownOf(written[run.line]));
-            const std::uint64_t at = bucket.spilled + mark;
-            const std::size_t size = bucket.bytes.size() - mark;
-            if (at + size > kNone) {
-                throw InputError(files.dict, _("the articles of one headword hold more than 4 GB of text"));
-            }
-            run.at = static_cast<std::uint32_t>(at);
-            run.size = static_cast<std::uint32_t>(size);
-            if (bucket.bytes.size() >= spillBytes && buckets.size() > 1) {
-                if (!scratch) {
-                    scratch.emplace();
-                }
-                bucket.parts.emplace_back(scratch->Append(bucket.bytes), bucket.bytes.size());
-                bucket.spilled += bucket.bytes.size();
-                bucket.bytes.clear();
+        if (runs[r].line != kNone) {
+            if (isCandidate[r]) {
+                candidates.emplace(r, reader.Text(r));
+            } else {
+                convert(runs[r], reader.Text(r));
             }
         }
         report(reader.KeyCount(r));
     }
+    if (!candidates.empty()) {
+        std::vector<std::uint32_t> given, kept;
+        for (const Line& line : written) {
+            given.clear();
+            for (std::uint32_t r = line.first; r != kNone && line.first != line.last; r = runs[r].next) {
+                if (!isCandidate[r] || runs[r].line == kNone) {
+                    continue;
+                }
+                const auto same = [&](std::uint32_t g) { return alike(g, r) && candidates.at(g) == candidates.at(r); };
+                if (std::any_of(given.begin(), given.end(), same)) {
+                    NoteWith(summary.sameArticleTwice, [&] { return "\"" + std::string(shownOf(line)) + "\""; });
+                    --summary.joined;
+                    runs[r].line = kNone;
+                } else {
+                    given.push_back(r);
+                    kept.push_back(r);
+                }
+            }
+        }
+        // After every decision: the conversion puts the meaning's place where the parts were.
+        for (const std::uint32_t r : kept) {
+            convert(runs[r], candidates.at(r));
+        }
+    }
+    candidates = {};
+    hashes = {};
+    isCandidate = {};
 
     // Last, the lines in their order, a bucket at a time.
     std::string meanings;
