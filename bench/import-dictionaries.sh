@@ -4,12 +4,14 @@
 # and peak memory of the import, what lexidor-check finds duplicated, lines that hold an article twice, the
 # characters written as "?", and what the summary says the import changed.
 #   bench/import-dictionaries.sh [BIN]    BIN holds lexidor-import and lexidor-check (default build/release/bin)
-# Run it on a quiet machine (heavy --quiet) for figures that count.
+# Run it on a quiet machine (heavy --quiet) for figures that count: the load before and after is printed with the
+# table, and only a load below 1.5 makes its seconds count.
 set -euo pipefail
 bin=$(realpath "${1:-$(dirname "$0")/../build/release/bin}")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+uptime
 printf '%-22s %8s %7s %9s %6s %7s %8s  %s\n' dictionary entries seconds "peak KB" dupl doubled '"?"' changes
 for source in /usr/share/dictd/*.index /usr/share/stardict/dic/*.ifo; do
     [[ -e $source ]] || continue
@@ -47,3 +49,4 @@ changes = ", ".join("%s %d" % (k, v) for k, v in changes.items() if v)
 print("%-22s %8d %7s %9s %6s %7d %8d  %s" % (name, len(lines), seconds, peak, duplicates, doubled, question, changes))
 PY
 done
+uptime
