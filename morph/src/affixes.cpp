@@ -95,7 +95,17 @@ bool InSet(const Affix::ByteSet& set, char byte) noexcept {
 } // namespace
 
 AffixRules AffixRules::Parse(std::string_view aff) {
+    return Parse(aff, true);
+}
+
+AffixRules AffixRules::ParseEndings(std::string_view aff) {
+    return Parse(aff, false);
+}
+
+AffixRules AffixRules::Parse(std::string_view aff, bool whole) {
     AffixRules rules;
+    // The endings alone keep each rule's flag, what it strips and adds and what may follow it, not its condition.
+    std::vector<Ending> endings;
     std::size_t lineNumber = 0;
     std::size_t pending = 0; // lines of the table begun last still to come
     bool pendingCross = false;
@@ -143,6 +153,12 @@ AffixRules AffixRules::Parse(std::string_view aff) {
         }
         const std::optional<std::string> strip = AffixText(f[2]);
         const std::optional<std::string> added = AffixText(add);
+        if (!whole) {
+            if (strip && added) {
+                endings.push_back({flag, rule.prefix, *strip, *added, std::move(rule.next)});
+            }
+            continue;
+        }
         const auto condition = Condition(f.size() > 4 ? f[4] : ".");
         if (!strip || !added || !condition) {
             continue; // no Windows-1250 word takes or makes it
@@ -157,45 +173,57 @@ AffixRules AffixRules::Parse(std::string_view aff) {
             TrPlural("the last affix table ends %s line early", "the last affix table ends %s lines early", pending),
             {std::to_string(pending)}));
     }
-    if (std::all_of(std::begin(rules.tables_), std::end(rules.tables_), [](const auto& t) { return t.empty(); })) {
+    if (whole) {
+        for (unsigned flag = 0; flag < 256; ++flag) {
+            for (const Affix& rule : rules.tables_[flag]) {
+                endings.push_back({static_cast<unsigned char>(flag), rule.prefix, rule.strip, rule.add, rule.next});
+            }
+        }
+    }
+    if (endings.empty()) {
         throw std::runtime_error(Tr("no affix rules (PFX or SFX): not the rules of a Hunspell dictionary"));
     }
-
-    bool follows[256] = {};
-    std::unordered_set<std::string> suffixes; // strip, add and follows, each pair once
-    for (const auto& table : rules.tables_) {
-        for (const Affix& rule : table) {
-            for (const char next : rule.next) {
-                follows[static_cast<unsigned char>(next)] = true;
-            }
-        }
-    }
-    for (unsigned flag = 0; flag < 256; ++flag) {
-        const auto& table = rules.tables_[flag];
-        for (const Affix& rule : table) {
-            if (rule.prefix) {
-                const Prefix prefix{rule.add, rule.strip};
-                if ((!rule.add.empty() || !rule.strip.empty()) &&
-                    std::find(rules.prefixes_.begin(), rules.prefixes_.end(), prefix) == rules.prefixes_.end()) {
-                    rules.prefixes_.push_back(prefix);
-                }
-                continue;
-            }
-            if (suffixes.insert(rule.strip + '\0' + rule.add + (follows[flag] ? '1' : '0')).second) {
-                rules.suffixes_.push_back({rule.strip, rule.add, follows[flag]});
-            }
-            rules.longestStrip_ = std::max(rules.longestStrip_, rule.strip.size());
-            for (const char next : rule.next) {
-                for (const Affix& second : rules.tables_[static_cast<unsigned char>(next)]) {
-                    if (!second.prefix && second.strip.size() > rule.add.size()) {
-                        rules.longestStrip_ =
-                            std::max(rules.longestStrip_, rule.strip.size() + second.strip.size() - rule.add.size());
-                    }
-                }
-            }
-        }
-    }
+    // In the order of the tables, as the whole rules keep them.
+    std::stable_sort(endings.begin(), endings.end(), [](const Ending& a, const Ending& b) { return a.flag < b.flag; });
+    rules.Sum(endings);
     return rules;
+}
+
+void AffixRules::Sum(const std::vector<Ending>& endings) {
+    bool follows[256] = {};
+    std::size_t longestSuffixStrip[256] = {}; // of each table
+    for (const Ending& ending : endings) {
+        for (const char next : ending.next) {
+            follows[static_cast<unsigned char>(next)] = true;
+        }
+        if (!ending.prefix) {
+            longestSuffixStrip[ending.flag] = std::max(longestSuffixStrip[ending.flag], ending.strip.size());
+        }
+    }
+    std::unordered_set<std::string> suffixes; // strip, add and follows, each pair once
+    for (const Ending& ending : endings) {
+        if (ending.prefix) {
+            const Prefix prefix{ending.add, ending.strip};
+            if ((!ending.add.empty() || !ending.strip.empty()) &&
+                std::find(prefixes_.begin(), prefixes_.end(), prefix) == prefixes_.end()) {
+                prefixes_.push_back(prefix);
+            }
+            continue;
+        }
+        const bool second = follows[ending.flag];
+        if (suffixes.insert(ending.strip + '\0' + ending.add + (second ? '1' : '0')).second) {
+            suffixes_.push_back({ending.strip, ending.add, second});
+        }
+        longestStrip_ = std::max(longestStrip_, ending.strip.size());
+        // A suffix that may follow strips at most its table's longest strip, of which this one's addition goes
+        // first.
+        for (const char next : ending.next) {
+            const std::size_t then = longestSuffixStrip[static_cast<unsigned char>(next)];
+            if (then > ending.add.size()) {
+                longestStrip_ = std::max(longestStrip_, ending.strip.size() + then - ending.add.size());
+            }
+        }
+    }
 }
 
 bool AffixRules::Apply(const Affix& rule, std::string_view word, std::string& out) {

@@ -70,10 +70,21 @@ std::optional<MorphologyFiles> FindCzechFiles() {
 
 Morphology::Morphology(MorphologyFiles files) : files_(std::move(files)), aff_(ReadText(files_.aff)) {
     try {
-        rules_ = AffixRules::Parse(aff_);
+        endings_ = AffixRules::ParseEndings(aff_);
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(PathToUtf8(files_.aff) + ": " + e.what());
     }
+}
+
+const AffixRules& Morphology::Rules() const {
+    if (!rules_) {
+        try {
+            rules_ = AffixRules::Parse(aff_);
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(PathToUtf8(files_.aff) + ": " + e.what());
+        }
+    }
+    return *rules_;
 }
 
 std::vector<WordFlags> Morphology::Flags(const std::vector<std::string>& words) const {
@@ -89,7 +100,7 @@ std::vector<WordFlags> Morphology::Flags(const std::vector<std::string>& words) 
             dic_ = ReadText(files_.dic);
             dicRead_ = true;
         }
-        const std::vector<WordFlags> found = FindFlags(dic_, InUtf8(missing), rules_);
+        const std::vector<WordFlags> found = FindFlags(dic_, InUtf8(missing), Rules());
         for (std::size_t i = 0; i < missing.size(); ++i) {
             flags_[missing[i]] = found[i];
         }
@@ -134,7 +145,7 @@ std::vector<Lemma> Morphology::LemmasOf(std::string_view form, const std::vector
     for (std::size_t i = 0; i < words.size(); ++i) {
         bool found = exact[i];
         if (!found) {
-            for (const std::string& made : rules_.Forms(words[i], flags[i].flags)) {
+            for (const std::string& made : Rules().Forms(words[i], flags[i].flags)) {
                 if (made.size() == folded.size() && FoldText(made) == folded) {
                     found = true;
                     break;

@@ -82,6 +82,24 @@ TEST(AffixRules, WhatTheLookupMayAssume) {
     const AffixRules twofold = AffixRules::Parse("SFX A Y 1\nSFX A e ů/B e\nSFX B Y 1\nSFX B lů lovi lů\n");
     EXPECT_EQ(twofold.LongestStrip(), 2u);
     EXPECT_EQ(Sorted(twofold.Forms("kole", "A")), Sorted(CpAll({"kole", "kolů", "kolovi"})));
+    EXPECT_EQ(twofold.Suffixes(), (std::vector<AffixRules::Suffix>{{"e", Cp("ů"), false}, {Cp("lů"), "lovi", true}}));
+    // The endings alone, for the way back from a form, are those of the whole rules, and on the installed Czech
+    // rules more at most (a rule whose condition no Windows-1250 word meets is kept).
+    const AffixRules endings = AffixRules::ParseEndings(FixtureText(test::FixtureFiles().aff));
+    EXPECT_EQ(endings.Suffixes(), Rules().Suffixes());
+    EXPECT_EQ(endings.Prefixes(), Rules().Prefixes());
+    EXPECT_EQ(endings.LongestStrip(), Rules().LongestStrip());
+    EXPECT_EQ(endings.Forms("abstrakce", "Z"), std::vector<std::string>{"abstrakce"});
+    if (std::filesystem::exists("/usr/share/hunspell/cs_CZ.aff")) {
+        const std::string aff = FixtureText("/usr/share/hunspell/cs_CZ.aff");
+        const AffixRules whole = AffixRules::Parse(aff);
+        const AffixRules czech = AffixRules::ParseEndings(aff);
+        for (const AffixRules::Suffix& suffix : whole.Suffixes()) {
+            EXPECT_NE(std::find(czech.Suffixes().begin(), czech.Suffixes().end(), suffix), czech.Suffixes().end());
+        }
+        EXPECT_EQ(czech.Prefixes(), whole.Prefixes());
+        EXPECT_GE(czech.LongestStrip(), whole.LongestStrip());
+    }
 }
 
 TEST(AffixRules, RefusesWhatIsNotSuchAFile) {

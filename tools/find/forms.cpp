@@ -79,7 +79,7 @@ std::vector<FormHit> FindForms(const std::filesystem::path& path, std::string_vi
 }
 
 FormSearch::FormSearch(std::string_view query, const morph::Morphology& morphology)
-    : query_(query), folded_(FoldText(query)), morphology_(morphology), test_(query, morphology.Rules()) {}
+    : query_(query), folded_(FoldText(query)), morphology_(morphology), test_(query, morphology.Endings()) {}
 
 void FormSearch::Offer(const LineBlock& block) {
     for (std::size_t i = 0; i < block.Count(); ++i) {

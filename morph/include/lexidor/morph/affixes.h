@@ -35,6 +35,10 @@ public:
     // file is not such an .aff.
     //   "SFX Z Y 1\nSFX Z e emi ce\n" -> one suffix of Z: "abstrakce" -> "abstrakcemi"
     static AffixRules Parse(std::string_view aff);
+    // Only what the way back from a form needs, several times faster: Suffixes(), Prefixes() and LongestStrip()
+    // (the conditions are not read, so a rule whose condition no Windows-1250 word meets still counts); Forms()
+    // makes no form but the word. Throws as Parse, but for a fault in a condition.
+    static AffixRules ParseEndings(std::string_view aff);
 
     // Every form the flags make of word (Windows-1250), the word itself first, each once: the flags' suffixes,
     // the suffixes their forms allow next, each prefix, and each prefix with each suffix where both allow it.
@@ -67,6 +71,17 @@ public:
     const std::vector<Suffix>& Suffixes() const noexcept { return suffixes_; }
 
 private:
+    // A rule as the sums below need it: its table's flag, what it strips and adds, the tables that may follow.
+    struct Ending {
+        unsigned char flag;
+        bool prefix;
+        std::string strip;
+        std::string add;
+        Flags next;
+    };
+    static AffixRules Parse(std::string_view aff, bool whole);
+    // Suffixes(), Prefixes() and LongestStrip() of the rules.
+    void Sum(const std::vector<Ending>& endings);
     // Applies rule to word into out; false when it does not apply.
     static bool Apply(const Affix& rule, std::string_view word, std::string& out);
 

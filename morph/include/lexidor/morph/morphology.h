@@ -37,11 +37,15 @@ struct Lemma {
 
 class Morphology {
 public:
-    // Reads the rules; the word list is read only when flags are needed. Throws std::runtime_error when a file
-    // cannot be read or is not what it should be, its text naming the file.
+    // Reads the rules' endings (AffixRules::ParseEndings), which is all a lookup needs until it has candidates;
+    // the whole rules and the word list are read only when forms or flags are needed. Throws std::runtime_error
+    // when a file cannot be read or is not what it should be, its text naming the file.
     explicit Morphology(MorphologyFiles files);
 
-    const AffixRules& Rules() const noexcept { return rules_; }
+    // The endings, for FormQuery.
+    const AffixRules& Endings() const noexcept { return endings_; }
+    // The whole rules, read at the first call; throws as the constructor does.
+    const AffixRules& Rules() const;
 
     // The flags of each headword (Windows-1250 words; FindFlags). The word list is read at the first call and
     // kept, and so are the flags found: a batch of lookups reads the list once.
@@ -59,8 +63,9 @@ public:
 private:
     MorphologyFiles files_;
     std::string aff_;
-    AffixRules rules_;
-    mutable std::string dic_; // read when first needed
+    AffixRules endings_;
+    mutable std::optional<AffixRules> rules_; // read when first needed
+    mutable std::string dic_;                 // read when first needed
     mutable bool dicRead_ = false;
     mutable std::unordered_map<std::string, WordFlags> flags_;
 };
