@@ -183,8 +183,6 @@ AffixRules AffixRules::Parse(std::string_view aff, bool whole) {
     if (endings.empty()) {
         throw std::runtime_error(Tr("no affix rules (PFX or SFX): not the rules of a Hunspell dictionary"));
     }
-    // In the order of the tables, as the whole rules keep them.
-    std::stable_sort(endings.begin(), endings.end(), [](const Ending& a, const Ending& b) { return a.flag < b.flag; });
     rules.Sum(endings);
     return rules;
 }

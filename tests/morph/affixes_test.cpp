@@ -25,6 +25,14 @@ const AffixRules& Rules() {
     return rules;
 }
 
+std::vector<std::string> PrefixTexts(const AffixRules& rules) {
+    std::vector<std::string> texts;
+    for (const AffixRules::Prefix& prefix : rules.Prefixes()) {
+        texts.push_back(prefix.strip + '\0' + prefix.add);
+    }
+    return texts;
+}
+
 std::vector<std::string> Sorted(std::vector<std::string> words) {
     std::sort(words.begin(), words.end());
     return words;
@@ -86,7 +94,15 @@ TEST(AffixRules, WhatTheLookupMayAssume) {
     // The endings alone, for the way back from a form, are those of the whole rules, and on the installed Czech
     // rules more at most (a rule whose condition no Windows-1250 word meets is kept).
     const AffixRules endings = AffixRules::ParseEndings(FixtureText(test::FixtureFiles().aff));
-    EXPECT_EQ(endings.Suffixes(), Rules().Suffixes());
+    const auto key = [](const AffixRules::Suffix& s) { return s.strip + '\0' + s.add + (s.follows ? '1' : '0'); };
+    const auto keys = [&](const AffixRules& rules) {
+        std::vector<std::string> all;
+        for (const AffixRules::Suffix& suffix : rules.Suffixes()) {
+            all.push_back(key(suffix));
+        }
+        return Sorted(all);
+    };
+    EXPECT_EQ(keys(endings), keys(Rules()));
     EXPECT_EQ(endings.Prefixes(), Rules().Prefixes());
     EXPECT_EQ(endings.LongestStrip(), Rules().LongestStrip());
     EXPECT_EQ(endings.Forms("abstrakce", "Z"), std::vector<std::string>{"abstrakce"});
@@ -97,7 +113,7 @@ TEST(AffixRules, WhatTheLookupMayAssume) {
         for (const AffixRules::Suffix& suffix : whole.Suffixes()) {
             EXPECT_NE(std::find(czech.Suffixes().begin(), czech.Suffixes().end(), suffix), czech.Suffixes().end());
         }
-        EXPECT_EQ(czech.Prefixes(), whole.Prefixes());
+        EXPECT_EQ(Sorted(PrefixTexts(czech)), Sorted(PrefixTexts(whole)));
         EXPECT_GE(czech.LongestStrip(), whole.LongestStrip());
     }
 }

@@ -36,8 +36,9 @@ public:
     //   "SFX Z Y 1\nSFX Z e emi ce\n" -> one suffix of Z: "abstrakce" -> "abstrakcemi"
     static AffixRules Parse(std::string_view aff);
     // Only what the way back from a form needs, several times faster: Suffixes(), Prefixes() and LongestStrip()
-    // (the conditions are not read, so a rule whose condition no Windows-1250 word meets still counts); Forms()
-    // makes no form but the word. Throws as Parse, but for a fault in a condition.
+    // (the conditions are not read, so a rule whose condition no Windows-1250 word meets still counts; the pairs
+    // in the order of the file, not of the tables); Forms() makes no form but the word. Throws as Parse, but for a
+    // fault in a condition.
     static AffixRules ParseEndings(std::string_view aff);
 
     // Every form the flags make of word (Windows-1250), the word itself first, each once: the flags' suffixes,
