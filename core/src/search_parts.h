@@ -180,8 +180,12 @@ public:
     const std::vector<Suggestion>& Best() const noexcept { return best_; }
     const std::vector<Suggestion>& Spellings() const noexcept { return spellings_; }
 
-    // NearWords::Watch: every offer also keeps the lines of the headwords that hold one of texts and are wanted.
-    void Watch(const std::vector<std::string>& texts, std::function<bool(std::string_view)> wanted);
+    // NearWords::Watch: WatchText and WatchLines keep the lines watched for, prepare asked at their first call.
+    void Watch(std::function<std::optional<NearWords::WatchFor>()> prepare);
+    // Over text of whole lines without a NUL that the search found nothing in, its first line numbered firstLine;
+    // over a block.
+    void WatchText(std::string_view text, std::size_t firstLine);
+    void WatchLines(const LineBlock& block);
     const std::vector<NearWords::WatchedLine>& Watched() const noexcept { return watched_; }
 
 private:
@@ -198,10 +202,11 @@ private:
     bool BeginsWithQuery(std::string_view word) const noexcept;
     bool HoldsQuery(std::string_view word) const noexcept;
     std::size_t Distance(std::string_view word) const;
-    // The watch over text of whole lines without a NUL, its first line numbered firstLine; over a block.
-    void WatchText(std::string_view text, std::size_t firstLine);
-    void WatchLines(const LineBlock& block);
+    // Whether a watch is on, prepared at the first call.
+    bool Watching();
     void WatchLine(std::size_t line, std::string_view text);
+    // Whether [word, wordEnd) holds a text watched for.
+    bool WatchedIn(const char* word, const char* wordEnd) const noexcept;
 
     std::string query_;
     bool folded_;
@@ -213,8 +218,10 @@ private:
     std::vector<Suggestion> spellings_;
     // Limit() + 1 pieces of the folded query, when it is long enough to cut into pieces of two bytes or more.
     std::unique_ptr<Pieces> pieces_;
-    struct Watching;
-    std::unique_ptr<Watching> watching_;
+    struct Watcher;
+    std::function<std::optional<NearWords::WatchFor>()> prepare_;
+    std::unique_ptr<Watcher> watching_;
+    bool watchedHere_ = false; // the last text offered was watched for on the way
     std::vector<NearWords::WatchedLine> watched_;
 };
 

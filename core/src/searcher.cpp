@@ -81,9 +81,7 @@ void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
     if (near != nullptr && matched_ == 0 && (mode == smWordStarts || mode == smWordContains || mode == smWordVariant)) {
         // A watch alone gathers no near words: an empty query has none.
         gathering.emplace(near->alone_ ? std::string_view() : std::string_view(query_.Text()), query_.Forgiving());
-        if (near->wanted_) {
-            gathering->Watch(near->watchTexts_, near->wanted_);
-        }
+        gathering->Watch(near->prepare_);
     }
     if (ways_->words) {
         // A variant is a whole part of the headword: the block's lines are cut, and looked at one by one.
@@ -98,6 +96,7 @@ void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
             matched_ += ways_->found.size();
             if (gathering && matched_ == 0) {
                 gathering->OfferLines(block);
+                gathering->WatchLines(block);
             }
         }
     } else {
@@ -122,6 +121,10 @@ void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
                 if (*mayHold) {
                     ways_->folded ? ways_->folded->SearchText(text, firstLine, matches)
                                   : SearchText(text, firstLine, query_, matches);
+                }
+                // The watch looks only while nothing is found, as the near words do, and so is prepared only then.
+                if (matches.empty()) {
+                    gathering->WatchText(text, firstLine); // looked through: no NUL
                 }
             } else if (ways_->folded) {
                 ways_->folded->SearchTextToNul(text, firstLine, matches, lineEnds, nul);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "lexidor/fold.h"
 #include "lexidor/variants.h"
@@ -113,6 +114,7 @@ std::size_t FoldedEditDistance(std::string_view a, std::string_view b, std::size
 struct NearWordSearch::Pieces {
     detail::FoldedTextNeedles needles;
     std::vector<std::size_t> starts; // the lines to offer, by the offset of their start
+    std::vector<std::string> texts;  // the pieces, folded
 };
 
 NearWordSearch::NearWordSearch(std::string_view query, bool folded)
@@ -125,15 +127,17 @@ NearWordSearch::NearWordSearch(std::string_view query, bool folded)
     if (query_.size() >= 2 * count) {
         const std::string folded = FoldText(query_);
         std::vector<detail::FoldedTextNeedle> needles;
+        std::vector<std::string> texts;
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t from = folded.size() * k / count;
             const std::size_t to = folded.size() * (k + 1) / count;
-            needles.emplace_back(std::string_view(folded).substr(from, to - from));
+            texts.push_back(folded.substr(from, to - from));
+            needles.emplace_back(texts.back());
             if (!needles.back().Usable()) {
                 return;
             }
         }
-        pieces_ = std::make_unique<Pieces>(Pieces{detail::FoldedTextNeedles(std::move(needles)), {}});
+        pieces_ = std::make_unique<Pieces>(Pieces{detail::FoldedTextNeedles(std::move(needles)), {}, std::move(texts)});
     }
 }
 
@@ -223,35 +227,48 @@ void NearWordSearch::OfferLines(const LineBlock& block) {
     for (std::size_t i = 0; i < count; ++i) {
         Offer(block.firstLine + i, EntryWord(block[i]));
     }
-    WatchLines(block);
 }
 
-void NearWords::Watch(std::vector<std::string> texts, std::function<bool(std::string_view headword)> wanted,
-                      bool alone) {
-    watchTexts_ = std::move(texts);
-    wanted_ = std::move(wanted);
+void NearWords::Watch(std::function<std::optional<WatchFor>()> prepare, bool alone) {
+    prepare_ = std::move(prepare);
     alone_ = alone;
 }
 
 // The watch's texts in one scan, or none: every line is asked.
-struct NearWordSearch::Watching {
+struct NearWordSearch::Watcher {
     std::optional<detail::FoldedTextNeedles> needles;
     std::function<bool(std::string_view)> wanted;
+    bool withPieces = false; // each text holds one of the near words' pieces, so their pass finds its lines
 };
 
-void NearWordSearch::Watch(const std::vector<std::string>& texts, std::function<bool(std::string_view)> wanted) {
-    watching_ = std::make_unique<Watching>();
-    watching_->wanted = std::move(wanted);
-    std::vector<detail::FoldedTextNeedle> needles;
-    for (const std::string& text : texts) {
-        needles.emplace_back(text);
-        if (text.empty() || !needles.back().Usable()) {
-            return;
+void NearWordSearch::Watch(std::function<std::optional<NearWords::WatchFor>()> prepare) {
+    prepare_ = std::move(prepare);
+}
+
+bool NearWordSearch::Watching() {
+    if (prepare_) {
+        const std::optional<NearWords::WatchFor> watch = std::exchange(prepare_, nullptr)();
+        if (watch) {
+            watching_ = std::make_unique<Watcher>();
+            watching_->wanted = watch->wanted;
+            std::vector<detail::FoldedTextNeedle> needles;
+            bool usable = !watch->texts.empty() && watch->texts.size() <= detail::kMostNeedles;
+            for (const std::string& text : watch->texts) {
+                needles.emplace_back(text);
+                usable = usable && !text.empty() && needles.back().Usable();
+            }
+            if (usable) {
+                watching_->needles.emplace(std::move(needles));
+                watching_->withPieces =
+                    pieces_ && std::all_of(watch->texts.begin(), watch->texts.end(), [&](const std::string& text) {
+                        return std::any_of(pieces_->texts.begin(), pieces_->texts.end(), [&](const std::string& piece) {
+                            return text.find(piece) != std::string::npos;
+                        });
+                    });
+            }
         }
     }
-    if (!needles.empty() && needles.size() <= detail::kMostNeedles) {
-        watching_->needles.emplace(std::move(needles));
-    }
+    return watching_ != nullptr;
 }
 
 void NearWordSearch::WatchLine(std::size_t line, std::string_view text) {
@@ -260,9 +277,18 @@ void NearWordSearch::WatchLine(std::size_t line, std::string_view text) {
     }
 }
 
+bool NearWordSearch::WatchedIn(const char* word, const char* wordEnd) const noexcept {
+    for (const detail::FoldedTextNeedle& needle : watching_->needles->Needles()) {
+        if (needle.Find(word, wordEnd) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void NearWordSearch::WatchText(std::string_view text, std::size_t firstLine) {
-    if (!watching_) {
-        return;
+    if (!Watching() || std::exchange(watchedHere_, false)) {
+        return; // or watched for already by the near words' pass over the text
     }
     if (!watching_->needles) {
         std::size_t line = firstLine;
@@ -290,7 +316,7 @@ void NearWordSearch::WatchText(std::string_view text, std::size_t firstLine) {
 }
 
 void NearWordSearch::WatchLines(const LineBlock& block) {
-    if (!watching_) {
+    if (!Watching()) {
         return;
     }
     if (watching_->needles) {
@@ -312,7 +338,6 @@ bool NearWordSearch::HoldsQuery(std::string_view word) const noexcept {
 }
 
 bool NearWordSearch::OfferText(std::string_view text, std::size_t firstLine) {
-    WatchText(text, firstLine);
     if (query_.empty()) {
         return true;
     }
@@ -330,7 +355,6 @@ std::optional<bool> NearWordSearch::OfferUncheckedText(std::string_view text, st
                                                        std::size_t& lineEnds) {
     bool mayHold = false;
     if (!query_.empty() && pieces_ && OfferLinesWithAPiece(text, firstLine, mayHold, &lineEnds)) {
-        WatchText(text, firstLine); // looked through now: no NUL
         return mayHold;
     }
     return std::nullopt;
@@ -338,6 +362,7 @@ std::optional<bool> NearWordSearch::OfferUncheckedText(std::string_view text, st
 
 bool NearWordSearch::OfferLinesWithAPiece(std::string_view text, std::size_t firstLine, bool& mayHold,
                                           std::size_t* lineEnds) {
+    watchedHere_ = false;
     // Finding the line around a hit costs about as much as looking at a few lines in turn: when the pieces turn
     // out to be common, every line is looked at instead, here and in the rest of the file.
     const std::size_t most = text.size() / 1024 + 16;
@@ -383,7 +408,9 @@ bool NearWordSearch::OfferLinesWithAPiece(std::string_view text, std::size_t fir
         }
         *lineEnds = tally.lines;
     }
-    // A line is numbered only when its word joins the best: most lines with a piece are not near at all.
+    // A line is numbered only when its word joins the best (or is watched for): most lines with a piece are not
+    // near at all. Where every text watched for holds a piece, the lines with a piece are all it can want.
+    const bool watch = watching_ && watching_->withPieces;
     std::size_t line = firstLine;
     const char* counted = base;
     for (const std::size_t offset : starts) {
@@ -391,12 +418,17 @@ bool NearWordSearch::OfferLinesWithAPiece(std::string_view text, std::size_t fir
         const char* lineEnd = NextLineBreak(start, end);
         const std::string_view word = EntryWord(std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
         mayHold = mayHold || HoldsQuery(word);
-        OfferNumbered(word, [&] {
+        const auto lineOf = [&] {
             line += CountLineEnds(counted, static_cast<std::size_t>(start - counted));
             counted = start;
             return line;
-        });
+        };
+        OfferNumbered(word, lineOf);
+        if (watch && WatchedIn(start, start + word.size())) {
+            WatchLine(lineOf(), std::string_view(start, static_cast<std::size_t>(lineEnd - start)));
+        }
     }
+    watchedHere_ = watch;
     return true;
 }
 

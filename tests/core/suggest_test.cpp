@@ -271,19 +271,21 @@ TEST(NearWords, WatchKeepsTheLinesWhoseHeadwordHoldsAText) {
             }
         }
         for (const SearchMode mode : {smWordStarts, smWordContains, smWordVariant}) {
-            for (const char* query : {"xyzqw", "abstrakcemi", ""}) {
-                for (const std::size_t buffer : {std::size_t{64}, LineStream::kDefaultBufferSize}) {
+            // The near words' pieces of "abstrakcemi" are in "ABSTRAK", so their pass finds its lines; those of
+            // "xyzqwv" are not; an empty query has none.
+            for (const char* query : {"xyzqwv", "abstrakcemi", ""}) {
+                for (const auto& [buffer, alone] : {std::pair{std::size_t{64}, false}, std::pair{std::size_t{64}, true},
+                                                    std::pair{LineStream::kDefaultBufferSize, false}}) {
                     SCOPED_TRACE(std::to_string(texts.size()) + " texts, mode " +
                                  std::to_string(static_cast<int>(mode)) + ", query \"" + query + "\", buffer " +
-                                 std::to_string(buffer));
-                    // An empty query gathers no near words; alone neither does a query.
+                                 std::to_string(buffer) + (alone ? ", alone" : ""));
                     NearWords near;
-                    near.Watch(texts, wanted, std::string_view(query) == "abstrakcemi");
+                    near.Watch([&] { return NearWords::WatchFor{texts, wanted}; }, alone);
                     class Nothing : public SearchSink {
                         void Match(std::size_t, std::string_view) override { ADD_FAILURE() << "a match"; }
                     } nothing;
                     LineStream stream(path, buffer);
-                    Searcher(Query(mode == smWordVariant ? "xyzqw" : query, mode)).Search(stream, nothing, &near);
+                    Searcher(Query(mode == smWordVariant ? "xyzqwv" : query, mode)).Search(stream, nothing, &near);
                     std::vector<std::pair<std::size_t, std::string>> watched;
                     for (const NearWords::WatchedLine& line : near.Watched()) {
                         watched.emplace_back(line.line, line.text);
@@ -292,6 +294,24 @@ TEST(NearWords, WatchKeepsTheLinesWhoseHeadwordHoldsAText) {
                 }
             }
         }
+    }
+    // What to watch for is asked only once a stretch has found nothing: a lookup that finds its word in the first
+    // never prepares it, one that finds nothing prepares it once.
+    for (const auto& [query, prepared] : {std::pair{"abstrakce", 0}, std::pair{"xyzqw", 1}}) {
+        SCOPED_TRACE(query);
+        int asked = 0;
+        NearWords near;
+        near.Watch([&] {
+            ++asked;
+            return std::optional<NearWords::WatchFor>();
+        });
+        class Count : public SearchSink {
+            void Match(std::size_t, std::string_view) override {}
+        } count;
+        LineStream stream(path); // one stretch
+        Searcher(Query(query, smWordStarts)).Search(stream, count, &near);
+        EXPECT_EQ(asked, prepared);
+        EXPECT_TRUE(near.Watched().empty());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,13 +36,19 @@ public:
     // The whole headwords with a variant that is the query, in line order, kMaxSuggestions at most, each once.
     const std::vector<Suggestion>& Spellings() const noexcept { return spellings_; }
 
-    // Asks the Searcher to keep too, in the same passes, each line whose headword holds one of texts (folded, as
-    // FoldText gives them) and that wanted(headword) accepts: the candidates of a test of the caller's own, found
-    // without reading the text again (lexidor-find's headwords that the query may be an inflected form of). With
-    // no texts, or one that cannot be looked for, every headword is asked. alone: no near words are gathered.
-    //   texts {"ABSTRAK"}, wanted: any, over "abstrakce¤…" "absint¤…" "abstrakt¤…" -> lines 0 and 2, whole
-    void Watch(std::vector<std::string> texts, std::function<bool(std::string_view headword)> wanted,
-               bool alone = false);
+    // What a watch keeps: each line whose headword holds one of texts (folded, as FoldText gives them) and that
+    // wanted(headword) accepts. With no texts, or one that cannot be looked for, every headword is asked.
+    struct WatchFor {
+        std::vector<std::string> texts;
+        std::function<bool(std::string_view headword)> wanted;
+    };
+    // Asks the Searcher to keep too, in the same passes, the lines a watch wants: the candidates of a test of the
+    // caller's own, found without reading the text again (lexidor-find's headwords that the query may be an
+    // inflected form of). What to watch for is asked of prepare only when a stretch (or block) has been searched
+    // without a match, so a lookup that finds its word in the first never pays for it; nullopt: no watch. alone:
+    // no near words are gathered.
+    //   prepare -> {{"ABSTRAK"}, any}, over "abstrakce¤…" "absint¤…" "abstrakt¤…" -> lines 0 and 2, whole
+    void Watch(std::function<std::optional<WatchFor>()> prepare, bool alone = false);
     struct WatchedLine {
         std::size_t line;
         std::string text; // the whole line
@@ -53,8 +60,7 @@ private:
     friend class Searcher; // which gathers them
     std::vector<Suggestion> best_;
     std::vector<Suggestion> spellings_;
-    std::vector<std::string> watchTexts_;
-    std::function<bool(std::string_view)> wanted_; // empty: no watch
+    std::function<std::optional<WatchFor>()> prepare_; // empty: no watch
     bool alone_ = false;
     std::vector<WatchedLine> watched_;
 };
