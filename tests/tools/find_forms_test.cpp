@@ -151,6 +151,16 @@ TEST_F(FindForms, EveryWayOfReadingFindsTheSameForms) {
     const std::string none = (*other / "none.dat").string();
     std::ofstream(none, std::ios::binary) << Cp("pojem¤slovo\r\n");
     const std::string dict = Dict().string();
+    // A file so large that its pass watches for the candidates before the rules are read.
+    const std::string large = (*other / "large.dat").string();
+    {
+        std::ofstream out(large, std::ios::binary);
+        const std::string filler = Cp("pojem¤slovo, které nic netvoří\r\n");
+        for (std::size_t size = 0; size < (std::size_t{9} << 20); size += filler.size()) {
+            out << filler;
+        }
+        out << bytes;
+    }
     const std::string form = "\"abstrakcemi\" is a form of \"abstrakce\"\n";
     const struct {
         std::vector<std::string> args;
@@ -178,6 +188,12 @@ TEST_F(FindForms, EveryWayOfReadingFindsTheSameForms) {
          dict + "\tabstrakce\todtažení\nstandard input\tabstrakce\todtažení\n",
          "lexidor-find: " + form + "lexidor-find: " + form},
         {{"-d", none, "-d", dict, "rezimech"}, "", "", "lexidor-find: nothing found; did you mean: režim\n"},
+        {{"-d", large, "-m", "word", "abstrakcemi"}, "", "abstrakce\todtažení\n", "lexidor-find: " + form},
+        {{"-d", large, "-m", "word", "--no-suggest", "rezimech"},
+         "",
+         "režim\tzpůsob\n",
+         "lexidor-find: \"rezimech\" is a form of \"režim\"\n"},
+        {{"-d", large, "režimech"}, "", "", "lexidor-find: nothing found; did you mean: režim\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args[1] + " " + c.args.back());

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "batch.h"
@@ -196,6 +197,16 @@ void LookUpIn(LineStream& stream, const std::string& name, Searcher* searcher, N
         matched += searcher->Matched() - before;
     }
     WarnIfUtf8(sink.utf8, name, err);
+}
+
+// Whether a lookup that may need forms gathers their candidates in its own pass in the file at path even before
+// the rules are read: a file so large that reading it again costs more than reading the rules (the rules' endings
+// cost about what a pass over 8 MB does, which the lookups that find their word after the first stretch then pay).
+bool WatchesInPass(const std::filesystem::path& path) {
+    constexpr std::uintmax_t kLarge = std::uintmax_t{8} << 20;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size > kLarge;
 }
 
 // The names of -m; the options' help lists them in its own words.
@@ -384,21 +395,29 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                         writer.BeginDictionary(dictionary.name);
                     }
                     NearWords near;
-                    // The forms' candidates are gathered in the search's own pass (the near words' watch) once the
-                    // rules are read, and always from standard input, which cannot be read again. A lookup that
-                    // finds its word never reads them; one that finds nothing reads them and then the file again.
-                    const morph::Morphology* rules =
-                        formsWanted && (morphology.Read() || dictionary.standardInput) ? morphology.Ready() : nullptr;
+                    // The forms' candidates are gathered in the search's own pass (the near words' watch) wherever
+                    // that costs less than reading the file again: once the rules are read; from standard input,
+                    // which cannot be read again; from a large file, where the rules are read at its first stretch
+                    // that finds nothing. A small file that finds nothing is read once more after the rules, so a
+                    // lookup in it that finds its word never reads them.
                     std::optional<FormSearch> forms;
-                    if (rules != nullptr) {
-                        // Without near words to name, the pass only watches for the forms' candidates.
-                        forms.emplace(*cp1250, *rules);
+                    const bool inPass = formsWanted && (morphology.Read() || dictionary.standardInput ||
+                                                        WatchesInPass(dictionary.path));
+                    if (inPass) {
                         near.Watch(
-                            forms->Pieces(), [&](std::string_view headword) { return forms->Wants(headword); },
-                            !suggest);
+                            [&]() -> std::optional<NearWords::WatchFor> {
+                                const morph::Morphology* rules = morphology.Ready();
+                                if (rules == nullptr) {
+                                    return std::nullopt;
+                                }
+                                forms.emplace(*cp1250, *rules);
+                                return NearWords::WatchFor{
+                                    forms->Pieces(), [&](std::string_view headword) { return forms->Wants(headword); }};
+                            },
+                            !suggest); // without near words to name, the pass only watches
                     }
                     // The searcher gathers while it has found nothing, in this dictionary or one before.
-                    const bool watching = forms && searcher->Matched() == 0;
+                    const bool watching = inPass && searcher->Matched() == 0;
                     const std::size_t before = matched;
                     try {
                         LookUpIn(stream, dictionary.name, searcher ? &*searcher : nullptr,
@@ -407,10 +426,12 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                             if (const morph::Morphology* found = morphology.Needed(err)) {
                                 std::vector<FormHit> hits;
                                 if (watching) {
-                                    for (const NearWords::WatchedLine& line : near.Watched()) {
-                                        forms->Offer(line.line, line.text);
+                                    if (forms) { // none when the file holds no line
+                                        for (const NearWords::WatchedLine& line : near.Watched()) {
+                                            forms->Offer(line.line, line.text);
+                                        }
+                                        hits = forms->Hits();
                                     }
-                                    hits = forms->Hits();
                                 } else if (!dictionary.standardInput) {
                                     hits = FindForms(dictionary.path, *cp1250, *found);
                                 }

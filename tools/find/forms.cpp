@@ -66,7 +66,11 @@ std::vector<FormHit> FindForms(const std::filesystem::path& path, std::string_vi
     // The searcher's pass over the file, for an empty query that finds nothing: only the near words' watch.
     NearWords watch;
     watch.Watch(
-        search.Pieces(), [&](std::string_view headword) { return search.Wants(headword); }, true);
+        [&] {
+            return NearWords::WatchFor{search.Pieces(),
+                                       [&](std::string_view headword) { return search.Wants(headword); }};
+        },
+        true);
     class Nothing : public SearchSink {
         void Match(std::size_t, std::string_view) override {}
     } nothing;
