@@ -13,6 +13,7 @@
 
 #include "lexidor/dictionary.h"
 #include "lexidor/fold.h"
+#include "lexidor/line_stream.h"
 #include "lexidor/search.h"
 #include "lexidor/suggest.h"
 
@@ -20,6 +21,17 @@ namespace lexidor {
 
 namespace detail {
 class FoldedTextNeedle;
+
+// A stream's stretches for a pass that counts their lines and finds their NUL itself (the Searcher's scans, and the
+// tests that hold them against the stream's own count): after each Next, Account with how many lines end in the
+// stretch before its first NUL and that NUL's offset (or the stretch's size); the text ends at the NUL.
+//   "a\r\nb\0c" -> Next: "a\r\nb\0c" from line 0; Account(1, 4): the text ends after "b"
+struct UncheckedStretches {
+    static bool Next(LineStream& stream, std::string_view& text, std::size_t& firstLine) {
+        return stream.NextUncheckedText(text, firstLine);
+    }
+    static void Account(LineStream& stream, std::size_t lineEnds, std::size_t nul) { stream.Account(lineEnds, nul); }
+};
 } // namespace detail
 
 // Appends the numbers of the block's lines that match query in mode, by the rules of SearchWords. A search run

@@ -105,7 +105,7 @@ void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
         std::size_t firstLine = 0;
         // The passes over a stretch count its lines and find its NUL themselves, which spares the stream a pass of its
         // own over the text.
-        while (stream.NextUncheckedText(text, firstLine)) {
+        while (detail::UncheckedStretches::Next(stream, text, firstLine)) {
             matches.clear();
             std::size_t lineEnds = 0;
             std::size_t nul = text.size();
@@ -131,7 +131,7 @@ void Searcher::Search(LineStream& stream, SearchSink& sink, NearWords* near) {
             } else {
                 SearchTextToNul(text, firstLine, query_, matches, lineEnds, nul);
             }
-            stream.Account(lineEnds, nul);
+            detail::UncheckedStretches::Account(stream, lineEnds, nul);
             text = text.substr(0, nul);
             sink.Read(text);
             for (const TextMatch& match : matches) {

@@ -141,12 +141,12 @@ TEST(LineStream, GivesTheLoadersLinesWhereverThePiecesEnd) {
                 // Unchecked stretches, whose lines and NUL the caller finds: the same text and the same numbers.
                 LineStream unchecked(path, size, LineStream::kDefaultMaxLine);
                 std::string joinedUnchecked;
-                while (unchecked.NextUncheckedText(text, firstLine)) {
+                while (detail::UncheckedStretches::Next(unchecked, text, firstLine)) {
                     EXPECT_FALSE(text.empty());
                     EXPECT_EQ(firstLine, CountLineEnds(joinedUnchecked.data(), joinedUnchecked.size()));
                     std::size_t nul = 0;
                     const std::size_t ends = CountLineEnds(text.data(), text.size(), &nul);
-                    unchecked.Account(ends, nul);
+                    detail::UncheckedStretches::Account(unchecked, ends, nul);
                     joinedUnchecked += text.substr(0, nul);
                 }
                 EXPECT_EQ(joinedUnchecked, dictionary.Text());
@@ -186,12 +186,12 @@ TEST(LineStream, SearchPieceByPieceFindsWhatTheWholeFileGives) {
                 std::string_view stretch;
                 std::size_t firstLine = 0;
                 std::vector<TextMatch> matches;
-                while (texts.NextUncheckedText(stretch, firstLine)) {
+                while (detail::UncheckedStretches::Next(texts, stretch, firstLine)) {
                     matches.clear();
                     std::size_t lineEnds = 0;
                     std::size_t nul = 0;
                     SearchTextToNul(stretch, firstLine, query, mode, matches, lineEnds, nul);
-                    texts.Account(lineEnds, nul);
+                    detail::UncheckedStretches::Account(texts, lineEnds, nul);
                     for (const TextMatch& match : matches) {
                         counted.push_back(match.line);
                         ASSERT_LE(match.offset + match.length, nul) << "a match past the NUL";
@@ -396,11 +396,11 @@ TEST(LineStream, AFileCutShortWhileReadIsAClearError) {
             std::string_view text;
             std::size_t firstLine = 0;
             std::size_t read = 0;
-            for (bool first = true; stream.NextUncheckedText(text, firstLine); first = false) {
+            for (bool first = true; detail::UncheckedStretches::Next(stream, text, firstLine); first = false) {
                 std::size_t lineEnds = 0;
                 std::size_t nul = text.size();
                 search(text, firstLine, lineEnds, nul);
-                stream.Account(lineEnds, nul);
+                detail::UncheckedStretches::Account(stream, lineEnds, nul);
                 read += nul;
                 if (first) {
                     cut();

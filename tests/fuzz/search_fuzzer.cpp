@@ -133,12 +133,12 @@ void CheckStreamedSearch(std::string_view bytes, const lexidor::Dictionary& dict
             // And over unchecked stretches, the search counting their lines and finding the NUL itself.
             lexidor::LineStream unchecked(path, bufferSize);
             lexidor::FoundList counted;
-            while (unchecked.NextUncheckedText(text, firstLine)) {
+            while (lexidor::detail::UncheckedStretches::Next(unchecked, text, firstLine)) {
                 matches.clear();
                 std::size_t lineEnds = 0;
                 std::size_t nul = 0;
                 lexidor::SearchTextToNul(text, firstLine, q, mode, matches, lineEnds, nul);
-                unchecked.Account(lineEnds, nul);
+                lexidor::detail::UncheckedStretches::Account(unchecked, lineEnds, nul);
                 for (const lexidor::TextMatch& match : matches) {
                     Check(match.line < dictionary.Count() && match.offset + match.length <= nul &&
                               text.substr(match.offset, match.length) == dictionary[match.line],

@@ -14,6 +14,9 @@
 namespace lexidor {
 
 class InputFile;
+namespace detail {
+struct UncheckedStretches;
+} // namespace detail
 
 // Gives the lines of a file as LoadDictionary would cut them, a block of whole lines at a time, numbered on
 // across the blocks: the same line cutter, a NUL ends the text, trailing empty lines are dropped. A line longer
@@ -53,16 +56,19 @@ public:
     //   "a\r\nb\r\n\r\nc" whole -> "a\r\nb\r\n\r\nc" from line 0
     bool NextText(std::string_view& text, std::size_t& firstLine);
 
+    // Where the text of the last block or stretch begins in the file, so that a line can be read there again.
+    std::uint64_t TextOffset() const noexcept { return bufferOffset_; }
+
+private:
+    // The Searcher's scans count the lines and look for the NUL in their own pass, and read the stretches so
+    // (core/src/search_parts.h); no other caller drives the stream's count.
+    friend struct detail::UncheckedStretches;
     // NextText for a caller whose own pass over each stretch counts its lines and looks for its NUL (the Searcher's
     // scans): the stretch is neither, and may hold a NUL. Account must follow each one, with how many
     // lines end in it before its first NUL and that NUL's offset (or its size); the text ends at the NUL.
     bool NextUncheckedText(std::string_view& text, std::size_t& firstLine);
     void Account(std::size_t lineEnds, std::size_t nul);
 
-    // Where the text of the last block or stretch begins in the file, so that a line can be read there again.
-    std::uint64_t TextOffset() const noexcept { return bufferOffset_; }
-
-private:
     LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize, std::size_t maxLine);
     void GrowForLongLine();
     // Moves what was not given out to the front and reads on (growing the buffer when one line fills it);
