@@ -45,8 +45,6 @@ public:
     // inflates each part of a dictzip once, whatever the order of the index.
     //   "b\tQ\tB", "a\tA\tB" -> articles "b" (0) and "a" (1); InDataOrder(0) == 1
     std::size_t InDataOrder(std::size_t i) const noexcept { return inDataOrder_[i]; }
-    // The length of article a in the .dict, before any conversion.
-    std::uint64_t Length(std::size_t a) const noexcept { return KeyOf(a, 0).length; }
 
     // Article a as UTF-8, valid until the next call. Throws InputError for an article beyond the end of the .dict or
     // a broken gzip stream.

@@ -201,6 +201,25 @@ TEST(DictdFormat, TheReaderGroupsTheKeysOfEachArticle) {
     }
 }
 
+TEST(DictdFormat, TheReaderGivesTheArticlesInTheOrderOfTheData) {
+    // The index names "b" (offset 5) first, "a" (offset 0) second; "c" lies last in both.
+    DictdTextLines lines("b\tF\tF\na\tA\tF\nc\tK\tF\n");
+    const std::string dict = "aaaaabbbbbccccc";
+    const auto data = MakeDictData(ByteSourceOf(dict), false, "x.dict");
+    const DictdPaths paths{"x.index", "x.dict"};
+    DictdReader reader(paths, lines, *data);
+    ASSERT_EQ(reader.Articles(), 3u);
+    std::string keys, texts;
+    for (std::size_t i = 0; i < reader.Articles(); ++i) {
+        const std::size_t a = reader.InDataOrder(i);
+        keys += reader.Key(a, 0);
+        texts += std::string(reader.Text(a)) + " ";
+    }
+    EXPECT_EQ(keys, "abc");
+    EXPECT_EQ(texts, "aaaaa bbbbb ccccc ");
+    EXPECT_EQ(reader.Key(0, 0), "b"); // the articles themselves keep the order of the index
+}
+
 TEST(DictdFormat, NamesMetaEntries) {
     EXPECT_TRUE(IsDictdMetaEntry("00databaseshort"));
     EXPECT_TRUE(IsDictdMetaEntry("00-database-url"));

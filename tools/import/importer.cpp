@@ -126,6 +126,61 @@ private:
     std::size_t used_ = 0;
 };
 
+// The converted meanings of an import, kept by bucket (a range of lines) until their lines are written: made in
+// any order, they are appended to their bucket, and the buckets are taken back one at a time in their order. With
+// more buckets than one, a bucket that grows past its share of kHeld bytes goes to a scratch file, so that memory
+// holds about kHeld bytes while they are made and one bucket while they are written.
+//   MeaningBuckets b(2); b.Append(1) += "x"; b.Append(0) += "yz";  // places 0 (bucket 1) and 0 (bucket 0)
+//   b.Take(0) -> "yz", b.Take(1) -> "x"
+class MeaningBuckets {
+public:
+    explicit MeaningBuckets(std::size_t buckets)
+        : buckets_(buckets), spillBytes_(std::max<std::size_t>(4096, kHeld / buckets)) {}
+
+    // Where the next bytes of bucket b start among its bytes, and the room they are appended to; Appended(b) when
+    // they are.
+    std::uint64_t Place(std::size_t b) const { return buckets_[b].spilled + buckets_[b].bytes.size(); }
+    std::string& Room(std::size_t b) { return buckets_[b].bytes; }
+    void Appended(std::size_t b) {
+        Bucket& bucket = buckets_[b];
+        if (bucket.bytes.size() >= spillBytes_ && buckets_.size() > 1) {
+            if (!scratch_) {
+                scratch_.emplace();
+            }
+            bucket.parts.emplace_back(scratch_->Append(bucket.bytes), bucket.bytes.size());
+            bucket.spilled += bucket.bytes.size();
+            bucket.bytes.clear();
+        }
+    }
+
+    // Bucket b's bytes, into bytes; the bucket is given up.
+    void Take(std::size_t b, std::string& bytes) {
+        Bucket& bucket = buckets_[b];
+        if (bucket.parts.empty()) {
+            bytes.swap(bucket.bytes);
+        } else {
+            bytes.resize(static_cast<std::size_t>(bucket.spilled));
+            for (std::size_t from = 0; const auto& [at, size] : bucket.parts) {
+                scratch_->ReadAt(at, bytes.data() + from, size);
+                from += size;
+            }
+            bytes += bucket.bytes;
+        }
+        bucket = {};
+    }
+
+private:
+    static constexpr std::size_t kHeld = std::size_t{1} << 20;
+    struct Bucket {
+        std::string bytes;                                        // not yet in the scratch file
+        std::uint64_t spilled = 0;                                // the bytes in the scratch file
+        std::vector<std::pair<std::uint64_t, std::size_t>> parts; // where they lie there, in order
+    };
+    std::vector<Bucket> buckets_;
+    std::size_t spillBytes_;
+    std::optional<tools::ScratchFile> scratch_;
+};
+
 } // namespace
 
 ImportSummary ImportStarDict(const std::filesystem::path& ifo, std::string& out, const Progress& progress) {
@@ -484,40 +539,22 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
 
     // Third pass, in the order of the data: each written article's meaning, converted into its line's bucket. The
     // writer's examples are ranked by line, so that they are those the order of the lines meets first, after those
-    // of the headwords. When there are more buckets than one, a bucket that grows past its share of kHeldBytes goes
-    // to a scratch file; the writing then takes one bucket at a time back into memory.
-    constexpr std::size_t kHeldBytes = std::size_t{1} << 20;
-    const std::size_t spillBytes = std::max<std::size_t>(4096, kHeldBytes / bucketStarts.size());
-    struct Bucket {
-        std::string bytes;                                        // its meanings not yet in the scratch file
-        std::uint64_t spilled = 0;                                // its bytes in the scratch file
-        std::vector<std::pair<std::uint64_t, std::size_t>> parts; // where they lie there, in order
-    };
-    std::vector<Bucket> buckets(bucketStarts.size());
-    std::optional<tools::ScratchFile> scratch;
+    // of the headwords.
+    MeaningBuckets buckets(bucketStarts.size());
     const auto convert = [&](Run& run, std::string_view utf8Article) {
         writer.SetExampleRank(std::uint64_t{1} + run.line);
         const auto b = static_cast<std::size_t>(std::upper_bound(bucketStarts.begin(), bucketStarts.end(), run.line) -
                                                 bucketStarts.begin() - 1);
-        Bucket& bucket = buckets[b];
-        const std::size_t mark = bucket.bytes.size();
-        AppendDictdMeaning(writer, bucket.bytes, utf8Article.substr(run.at, run.size), utf8Article.substr(run.body),
+        const std::uint64_t at = buckets.Place(b);
+        AppendDictdMeaning(writer, buckets.Room(b), utf8Article.substr(run.at, run.size), utf8Article.substr(run.body),
                            shownOf(written[run.line]));
-        const std::uint64_t at = bucket.spilled + mark;
-        const std::size_t size = bucket.bytes.size() - mark;
+        const std::uint64_t size = buckets.Place(b) - at;
         if (at + size > kNone) {
             throw InputError(files.dict, _("the articles of one headword hold more than 4 GB of text"));
         }
         run.at = static_cast<std::uint32_t>(at);
         run.size = static_cast<std::uint32_t>(size);
-        if (bucket.bytes.size() >= spillBytes && buckets.size() > 1) {
-            if (!scratch) {
-                scratch.emplace();
-            }
-            bucket.parts.emplace_back(scratch->Append(bucket.bytes), bucket.bytes.size());
-            bucket.spilled += bucket.bytes.size();
-            bucket.bytes.clear();
-        }
+        buckets.Appended(b);
     };
     std::unordered_map<std::uint32_t, std::string> candidates;
     for (std::uint32_t i = 0; i < articles; ++i) {
@@ -561,19 +598,8 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
 
     // Last, the lines in their order, a bucket at a time.
     std::string meanings;
-    for (std::size_t b = 0; b < buckets.size(); ++b) {
-        Bucket& bucket = buckets[b];
-        if (bucket.parts.empty()) {
-            meanings.swap(bucket.bytes);
-        } else {
-            meanings.resize(static_cast<std::size_t>(bucket.spilled));
-            for (std::size_t from = 0; const auto& [at, size] : bucket.parts) {
-                scratch->ReadAt(at, meanings.data() + from, size);
-                from += size;
-            }
-            meanings += bucket.bytes;
-        }
-        bucket = {};
+    for (std::size_t b = 0; b < bucketStarts.size(); ++b) {
+        buckets.Take(b, meanings);
         const auto end = static_cast<std::uint32_t>(b + 1 < bucketStarts.size() ? bucketStarts[b + 1] : written.size());
         for (std::uint32_t l = bucketStarts[b]; l < end; ++l) {
             const Line& line = written[l];
