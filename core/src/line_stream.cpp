@@ -1,6 +1,7 @@
 #include "lexidor/line_stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -31,9 +32,16 @@ LineStream::LineStream(std::unique_ptr<InputFile> input, std::size_t bufferSize,
     // The file is read into the buffer, never mapped: a map of a file that another program cuts short faults
     // where its bytes were lost, which a reader cannot answer safely; a read finds the end early and says so.
     fileSize_ = input_->SizeAtOpen();
-    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
+    if (!buffer_) {
+        throw std::bad_alloc();
+    }
     data_ = buffer_.get();
     spans_.reserve(capacity_ / 32 + 16);
+}
+
+void LineStream::FreeBytes::operator()(char* bytes) const noexcept {
+    std::free(bytes);
 }
 
 LineStream::~LineStream() = default;
@@ -48,15 +56,14 @@ void LineStream::GrowForLongLine() {
             Format(Tr("Line %s is longer than %s bytes"), {std::to_string(line), std::to_string(maxLine_)}));
     }
     const std::size_t grown = capacity_ > (maxLine_ + 2) / 2 ? maxLine_ + 2 : capacity_ * 2;
-    std::unique_ptr<char[]> bigger;
-    try {
-        bigger = std::make_unique_for_overwrite<char[]>(grown);
-    } catch (const std::bad_alloc&) {
+    // On failure the buffer stays as it was, and is freed with the stream.
+    char* bigger = static_cast<char*>(std::realloc(buffer_.get(), grown));
+    if (bigger == nullptr) {
         throw input_->Failure(Format(Tr("Not enough memory for line %s (over %s bytes)"),
                                      {std::to_string(line), std::to_string(filled_)}));
     }
-    std::memcpy(bigger.get(), buffer_.get(), filled_);
-    buffer_ = std::move(bigger);
+    (void)buffer_.release(); // realloc freed or kept it
+    buffer_.reset(bigger);
     data_ = buffer_.get();
     capacity_ = grown;
 }

@@ -81,8 +81,13 @@ private:
     void EndTextAt(std::size_t nul);
 
     std::unique_ptr<InputFile> input_;
-    std::unique_ptr<char[]> buffer_; // not cleared first: every byte used has been read into it
-    const char* data_ = nullptr;     // buffer_'s first byte
+    // From malloc, so that a long line grows it by realloc, which moves a large block's pages instead of copying
+    // them: a line of 64 MiB then costs its 64 MiB, not the old and the new buffer at once.
+    struct FreeBytes {
+        void operator()(char* bytes) const noexcept;
+    };
+    std::unique_ptr<char, FreeBytes> buffer_; // not cleared first: every byte used has been read into it
+    const char* data_ = nullptr;              // buffer_'s first byte
     std::size_t capacity_;
     std::uint64_t fileSize_ = 0; // the file's size when it was opened; 0 for standard input
     std::vector<Dictionary::Span> spans_;
