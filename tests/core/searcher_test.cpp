@@ -103,7 +103,7 @@ TEST(Searcher, FindsWhatTheNaiveSearchFindsInAStreamAndInMemory) {
                         for (std::size_t i = 0; i < sink.lines.size(); ++i) {
                             ASSERT_EQ(sink.texts[i], dictionary[sink.lines[i]]);
                         }
-                        // The stream keeps back the breaks of the empty lines it counts: the lines' bytes are read.
+                        // Every line's bytes; a line break where a piece ended may be left out.
                         EXPECT_EQ(WithoutBreaks(sink.read), WithoutBreaks(dictionary.Text()));
                         if (!gather || !resident.empty()) {
                             continue;

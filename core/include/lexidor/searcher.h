@@ -47,7 +47,8 @@ public:
     virtual ~SearchSink() = default;
     // A line that matches: its number, counted from 0, and its text (valid during the call).
     virtual void Match(std::size_t line, std::string_view text) = 0;
-    // The text as it is read, every byte of it once, up to the NUL that ends it (for a look at its encoding).
+    // The text as it is read, up to the NUL that ends it, in pieces that each end between two lines: every line's
+    // bytes once, the line breaks between pieces not always (for a look at its encoding, which reads each piece).
     virtual void Read(std::string_view) {}
 };
 
