@@ -110,7 +110,9 @@ AffixRules AffixRules::Parse(std::string_view aff, bool whole) {
     std::size_t pending = 0; // lines of the table begun last still to come
     bool pendingCross = false;
     std::vector<std::string_view> f;
-    for (const std::string_view raw : SplitLines(aff)) {
+    const std::vector<std::string_view> lines = SplitLines(aff);
+    endings.reserve(whole ? 0 : lines.size());
+    for (const std::string_view raw : lines) {
         ++lineNumber;
         Fields(raw, f);
         const auto fail = [&](const std::string& why) {
@@ -151,11 +153,11 @@ AffixRules AffixRules::Parse(std::string_view aff, bool whole) {
             rule.next = std::string(add.substr(slash + 1));
             add = add.substr(0, slash);
         }
-        const std::optional<std::string> strip = AffixText(f[2]);
-        const std::optional<std::string> added = AffixText(add);
+        std::optional<std::string> strip = AffixText(f[2]);
+        std::optional<std::string> added = AffixText(add);
         if (!whole) {
             if (strip && added) {
-                endings.push_back({flag, rule.prefix, *strip, *added, std::move(rule.next)});
+                endings.push_back({flag, rule.prefix, std::move(*strip), std::move(*added), std::move(rule.next)});
             }
             continue;
         }
