@@ -478,7 +478,8 @@ public:
 
     std::uint64_t Size() override { return (Chunks() - 1) * table_.chunkLength + Chunk(Chunks() - 1).size(); }
     void ReadInOrder() override {
-        if (ahead_) {
+        // A small dictionary is kept whole as before: inflating it again would cost more than holding it.
+        if (ahead_ || sequential_ || Chunks() * table_.chunkLength <= kKeptWhole) {
             return;
         }
         kept_.clear();
@@ -587,6 +588,7 @@ private:
 
     // Room for a dictionary of a quarter of a gigabyte held whole; a larger one read out of order is slower.
     static constexpr std::size_t kKeptBytes = std::size_t{256} << 20;
+    static constexpr std::uint64_t kKeptWhole = std::uint64_t{2} << 20; // read in order, kept whole up to this
     struct Kept {
         std::unique_ptr<std::string> bytes; // null while not kept
         std::list<std::uint64_t>::iterator age;

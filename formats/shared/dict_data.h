@@ -49,8 +49,9 @@ public:
     virtual std::uint64_t Size() = 0;
     // The ranges asked for from now on mostly follow the order of the data, each at or after the one before: a
     // dictzip then keeps only the chunk being read (none of the chunks kept so far) and inflates the next one
-    // meanwhile, on a thread of its own. A range out of that order is read all the same, only slower. The others
-    // read as before.
+    // meanwhile, on a thread of its own (one of at most 2 MiB inflated is kept whole as before, which costs less
+    // than inflating it again). A range out of that order is read all the same, only slower. The others read as
+    // before.
     virtual void ReadInOrder() {}
 };
 
