@@ -128,14 +128,14 @@ private:
 
 // The converted meanings of an import, kept by bucket (a range of lines) until their lines are written: made in
 // any order, they are appended to their bucket, and the buckets are taken back one at a time in their order. With
-// more buckets than one, a bucket that grows past its share of kHeld bytes goes to a scratch file, so that memory
-// holds about kHeld bytes while they are made and one bucket while they are written.
-//   MeaningBuckets b(2); b.Append(1) += "x"; b.Append(0) += "yz";  // places 0 (bucket 1) and 0 (bucket 0)
+// more buckets than one, a bucket that grows past its share of held bytes goes to a scratch file, so that memory
+// holds about that many bytes while they are made and one bucket while they are written.
+//   MeaningBuckets b(2, 1 << 20); b.Room(1) += "x"; b.Room(0) += "yz";  // at places 0 (bucket 1) and 0 (bucket 0)
 //   b.Take(0) -> "yz", b.Take(1) -> "x"
 class MeaningBuckets {
 public:
-    explicit MeaningBuckets(std::size_t buckets)
-        : buckets_(buckets), spillBytes_(std::max<std::size_t>(4096, kHeld / buckets)) {}
+    MeaningBuckets(std::size_t buckets, std::size_t held)
+        : buckets_(buckets), spillBytes_(std::max<std::size_t>(4096, held / buckets)) {}
 
     // Where the next bytes of bucket b start among its bytes, and the room they are appended to; Appended(b) when
     // they are.
@@ -170,7 +170,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kHeld = std::size_t{1} << 20;
     struct Bucket {
         std::string bytes;                                        // not yet in the scratch file
         std::uint64_t spilled = 0;                                // the bytes in the scratch file
@@ -518,29 +517,35 @@ ImportSummary ImportDictdData(const DictdPaths& files, DictdLines& index, DictDa
             }
         }
     }
-    // The lines are cut into buckets of about kBucketBytes of text by the articles' sizes.
-    constexpr std::uint64_t kBucketBytes = std::uint64_t{1} << 20;
-    std::vector<std::uint32_t> bucketStarts = {0}; // the first line of each bucket
-    {
-        std::uint64_t bucketBytes = 0;
-        for (std::uint32_t l = 0; l < written.size(); ++l) {
-            const Line& line = written[l];
-            if (bucketBytes >= kBucketBytes) {
-                bucketStarts.push_back(l);
-                bucketBytes = 0;
-            }
-            bucketBytes += line.headwordSize + 3;
-            for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
-                bucketBytes += sizes[r] + 2;
-            }
+    // The lines are cut into buckets by the articles' sizes: sixteen, each at least 64 KiB of text and at most
+    // 1 MiB, so that a small dictionary holds little more than a large one while its meanings are set aside.
+    std::uint64_t heldBytes = 0;
+    const auto lineBytes = [&](const Line& line) {
+        std::uint64_t bytes = line.headwordSize + 3;
+        for (std::uint32_t r = line.first; r != kNone; r = runs[r].next) {
+            bytes += sizes[r] + 2;
         }
+        return bytes;
+    };
+    for (const Line& line : written) {
+        heldBytes += lineBytes(line);
+    }
+    heldBytes = std::clamp<std::uint64_t>(heldBytes / 16, std::uint64_t{64} << 10, std::uint64_t{1} << 20);
+    std::vector<std::uint32_t> bucketStarts = {0}; // the first line of each bucket
+    std::uint64_t bucketBytes = 0;
+    for (std::uint32_t l = 0; l < written.size(); ++l) {
+        if (bucketBytes >= heldBytes) {
+            bucketStarts.push_back(l);
+            bucketBytes = 0;
+        }
+        bucketBytes += lineBytes(written[l]);
     }
     sizes = {};
 
     // Third pass, in the order of the data: each written article's meaning, converted into its line's bucket. The
     // writer's examples are ranked by line, so that they are those the order of the lines meets first, after those
     // of the headwords.
-    MeaningBuckets buckets(bucketStarts.size());
+    MeaningBuckets buckets(bucketStarts.size(), static_cast<std::size_t>(heldBytes));
     const auto convert = [&](Run& run, std::string_view utf8Article) {
         writer.SetExampleRank(std::uint64_t{1} + run.line);
         const auto b = static_cast<std::size_t>(std::upper_bound(bucketStarts.begin(), bucketStarts.end(), run.line) -
