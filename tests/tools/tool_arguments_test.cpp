@@ -106,6 +106,7 @@ TEST(ToolArguments, AWrongValueNamesItsOptionOnce) {
         const char* said;
     } cases[] = {
         {find, {"-m", "foo", "x"}, "--mode: foo is not one of contains, letter, meaning, starts, word"},
+        {find, {"-m", "", "x"}, "--mode: \"\" is not one of contains, letter, meaning, starts, word"},
         {find, {"-m"}, "--mode: 1 required MODE missing"},
         {find, {"x", "-d"}, "--dict: 1 required FILE missing"},
         {find, {"-d", "", "x"}, "--dict: the dictionary's name is empty"},

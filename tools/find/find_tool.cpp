@@ -244,7 +244,9 @@ int RunFind(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                     for (const auto& [known, value] : kModes) {
                         names += (names.empty() ? "" : ", ") + known;
                     }
-                    throw CLI::ValidationError("--mode", tools::Format(_("%s is not one of %s"), {name, names}));
+                    // an empty value is shown as "", so that the message does not seem to lack a word
+                    const std::string shown = name.empty() ? std::string("\"\"") : name;
+                    throw CLI::ValidationError("--mode", tools::Format(_("%s is not one of %s"), {shown, names}));
                 }
                 return std::to_string(static_cast<int>(found->second));
             },
