@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lexidor/dictionary.h"
@@ -85,6 +86,24 @@ inline std::vector<SearchMode> Modes(int first, int last) {
         modes.push_back(static_cast<SearchMode>(mode));
     }
     return modes;
+}
+
+// The lines of text as a walk through its bytes finds them, each as (start, length): CR, LF and CR LF end a
+// line, a last line without a break counts. "a\r\nb\rc" -> (0,1) (3,1) (5,1)
+inline std::vector<std::pair<std::size_t, std::size_t>> WalkedLines(std::string_view text) {
+    std::vector<std::pair<std::size_t, std::size_t>> walked;
+    std::size_t p = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            walked.emplace_back(p, i - p);
+            i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+            p = i + 1;
+        }
+    }
+    if (p < text.size()) {
+        walked.emplace_back(p, text.size() - p);
+    }
+    return walked;
 }
 
 inline FoundList SearchWords(const Dictionary& dictionary, std::string_view query, SearchMode mode) {

@@ -378,18 +378,7 @@ TEST_P(ScanPaths, LineCutSeparatorAndUndefinedByteAgreeWithAWalk) {
     std::mt19937 random(29 + static_cast<unsigned>(GetParam()));
     for (int round = 0; round < 1500; ++round) {
         const std::string text = test::RandomText(random, round % 2 == 0 ? "ab\r\n" : "ab\r\n\xA4\x81\x98\x99", 1300);
-        std::vector<std::pair<std::size_t, std::size_t>> walked;
-        std::size_t p = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' || text[i] == '\n') {
-                walked.emplace_back(p, i - p);
-                i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-                p = i + 1;
-            }
-        }
-        if (p < text.size()) {
-            walked.emplace_back(p, text.size() - p);
-        }
+        const std::vector<std::pair<std::size_t, std::size_t>> walked = naive::WalkedLines(text);
         std::vector<std::pair<std::size_t, std::size_t>> cut;
         CutLines(text.data(), text.size(), false,
                  [&](std::size_t at, std::size_t length) { cut.emplace_back(at, length); });

@@ -295,18 +295,7 @@ void CheckCountLineEnds(std::string_view text) {
 // places the first separator and undefined Windows-1250 byte after it, the next break (or NUL), its line's start
 // and the marks of the 64 bytes there; and the fold of every byte.
 void CheckLinePrimitives(std::string_view text) {
-    std::vector<std::pair<std::size_t, std::size_t>> walked;
-    std::size_t p = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            walked.emplace_back(p, i - p);
-            i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-            p = i + 1;
-        }
-    }
-    if (p < text.size()) {
-        walked.emplace_back(p, text.size() - p);
-    }
+    const std::vector<std::pair<std::size_t, std::size_t>> walked = lexidor::naive::WalkedLines(text);
     std::vector<std::pair<std::size_t, std::size_t>> cut;
     lexidor::CutLines(text.data(), text.size(), false,
                       [&](std::size_t at, std::size_t length) { cut.emplace_back(at, length); });
